@@ -1,0 +1,30 @@
+#include "data/AppError.h"
+#include "session/AppSettings.h"
+#include "session/BudgettingMain.h"
+#include "suite/SuiteComponents.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setApplicationName(QStringLiteral("Budgeting"));
+
+    // A settings file that cannot serve stops the program before it touches the database.
+    try {
+        appSettings();
+    } catch (const AppError &error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Budgeting"), error.description());
+        return 1;
+    }
+
+    registerSuiteComponents();
+
+    BudgettingMain mainWindow;
+    mainWindow.load(QApplication::arguments().mid(1).join(u' '));
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,264 @@
+-- Budgeting module: test and demo database, PostgreSQL edition.
+--
+-- The suite owns the real schema. This copy holds the tables and columns that the
+-- module reads and writes, plus the two tables behind our audit-trail and
+-- grid-settings stand-ins. Keep it in step with schema-sqlite.sql.
+--
+-- Identifiers are unquoted, so PostgreSQL folds them to lower case and any
+-- spelling matches. Every text column is citext, so text compares without regard
+-- to case as on the suite's server, with a length check so that over-long text is
+-- refused as there. The citext extension must already exist in the database (it
+-- needs a superuser, the test harness creates it).
+--
+-- Loader rules: every statement ends with a semicolon at the end of a line, no
+-- semicolon appears anywhere else (not in literals, not in comments), and comments
+-- are whole lines only.
+
+drop table if exists budgetmaster cascade;
+drop table if exists BudgetAccountsLink cascade;
+drop table if exists targetmaster cascade;
+drop table if exists targetaccountslink cascade;
+drop table if exists budgetallocationdetail cascade;
+drop table if exists targetfixationdetail cascade;
+drop table if exists ausers cascade;
+drop table if exists auserrights cascade;
+drop table if exists aReportRights cascade;
+drop table if exists aReports cascade;
+drop table if exists acompanymaster cascade;
+drop table if exists adepartmentmaster cascade;
+drop table if exists aUserDeptDetails cascade;
+drop table if exists adeptaccounts cascade;
+drop table if exists ainterface cascade;
+drop table if exists aPrefix cascade;
+drop table if exists aaccountmaster cascade;
+drop table if exists agroupmaster cascade;
+drop table if exists asettings cascade;
+drop table if exists acurrencymaster cascade;
+drop table if exists atables cascade;
+drop table if exists atablecolumns cascade;
+drop table if exists atrailmark cascade;
+drop table if exists agridsettings cascade;
+
+-- Budget and target heads and their account lines (written by the module).
+
+create table budgetmaster (
+    CompanyID integer not null,
+    BudgetID integer not null,
+    BudgetCode citext not null check (char_length(BudgetCode) <= 50),
+    BudgetHead citext not null check (char_length(BudgetHead) <= 100),
+    budcurid integer,
+    primary key (CompanyID, BudgetID)
+);
+
+-- A null bacDepartmentID makes an account-wise line, any other value a department-wise one.
+create table BudgetAccountsLink (
+    bacCompanyID integer not null,
+    bacBudgetID integer not null,
+    bacDetailID integer not null,
+    bacAccountID integer not null,
+    bacDepartmentID integer,
+    primary key (bacCompanyID, bacBudgetID, bacDetailID)
+);
+
+create table targetmaster (
+    CompanyID integer not null,
+    TargetID integer not null,
+    TargetCode citext not null check (char_length(TargetCode) <= 50),
+    TargetHead citext not null check (char_length(TargetHead) <= 100),
+    tarcurid integer,
+    primary key (CompanyID, TargetID)
+);
+
+create table targetaccountslink (
+    tacCompanyID integer not null,
+    tacTargetID integer not null,
+    tacDetailID integer not null,
+    tacAccountID integer not null,
+    tacDepartmentID integer,
+    primary key (tacCompanyID, tacTargetID, tacDetailID)
+);
+
+-- Written by the allocation and fixation screens of the suite. The module only
+-- looks for rows of a head before it lets the head be changed or deleted.
+
+create table budgetallocationdetail (
+    badCompanyID integer not null,
+    badAllocationID integer,
+    badBudgetHeadID integer not null,
+    badDepartmentID integer,
+    badAccountID integer,
+    badFromDate date,
+    badToDate date,
+    badAmount numeric(18,2),
+    badRemarks citext check (char_length(badRemarks) <= 200)
+);
+
+create table targetfixationdetail (
+    tfdCompanyID integer not null,
+    tfdFixationID integer,
+    tfdTargetID integer not null,
+    tfdDepartmentID integer,
+    tfdAccountID integer,
+    tfdFromDate date,
+    tfdToDate date,
+    tfdAmount numeric(18,2),
+    tfdRemarks citext check (char_length(tfdRemarks) <= 200)
+);
+
+-- Users, rights and the report catalogue.
+
+create table ausers (
+    companyid integer not null,
+    userid integer not null,
+    username citext not null check (char_length(username) <= 50),
+    FullName citext check (char_length(FullName) <= 100),
+    logedon integer not null default 0,
+    primary key (companyid, userid)
+);
+
+-- No key: the suite tolerates repeated rows and the module must as well.
+create table auserrights (
+    companyid integer not null,
+    userid integer not null,
+    modulecode citext not null check (char_length(modulecode) <= 10),
+    interfaceid integer not null,
+    FunctionRights citext check (char_length(FunctionRights) <= 20)
+);
+
+create table aReports (
+    ReportId integer not null primary key,
+    ReportCatId integer not null,
+    ReportName citext check (char_length(ReportName) <= 100)
+);
+
+create table aReportRights (
+    CompanyId integer not null,
+    UserId integer not null,
+    ReportId integer not null,
+    primary key (CompanyId, UserId, ReportId)
+);
+
+-- Companies, departments and what a user may work in.
+
+create table acompanymaster (
+    companyid integer not null primary key,
+    name citext not null check (char_length(name) <= 100),
+    shortname citext check (char_length(shortname) <= 20),
+    city citext check (char_length(city) <= 50)
+);
+
+-- Department ids are unique across companies in practice: several lookups
+-- (caption, currency symbol) name a department without its company.
+create table adepartmentmaster (
+    CompanyID integer not null,
+    DepartmentID integer not null,
+    DepartmentName citext not null check (char_length(DepartmentName) <= 100),
+    depcurrencyid integer,
+    primary key (CompanyID, DepartmentID)
+);
+
+create table aUserDeptDetails (
+    userid integer not null,
+    companyid integer not null,
+    deptid integer not null
+);
+
+-- A department is offered only when it has account settings here. A department
+-- may have several rows (one per kind of default account).
+create table adeptaccounts (
+    dacompanyid integer not null,
+    dadepartmentid integer not null,
+    dasettingname citext check (char_length(dasettingname) <= 50),
+    daaccountid integer
+);
+
+-- Screens of the suite and their document prefixes.
+
+create table ainterface (
+    interfaceid integer not null primary key,
+    ModuleCode citext not null check (char_length(ModuleCode) <= 10),
+    InterfaceName citext check (char_length(InterfaceName) <= 100),
+    prefixneeded integer not null default 0
+);
+
+-- Rows with shopid and godownid both null are the department-level prefixes.
+create table aPrefix (
+    companyid integer,
+    interfaceid integer not null,
+    departmentid integer,
+    shopid integer,
+    godownid integer,
+    prefix citext check (char_length(prefix) <= 20)
+);
+
+-- Ledger.
+
+create table agroupmaster (
+    groupid integer not null primary key,
+    groupname citext not null check (char_length(groupname) <= 100),
+    accounttype citext not null check (char_length(accounttype) <= 1)
+);
+
+create table aaccountmaster (
+    CompanyID integer not null,
+    AccountID integer not null,
+    accountcode citext check (char_length(accountcode) <= 20),
+    accountdesc citext not null check (char_length(accountdesc) <= 100),
+    groupid integer not null,
+    currencyid integer,
+    primary key (CompanyID, AccountID)
+);
+
+create table asettings (
+    companyid integer not null primary key,
+    basecurrencyid integer,
+    finyearfrom date,
+    finyearto date,
+    decimalplaces integer
+);
+
+create table acurrencymaster (
+    currencyid integer not null primary key,
+    Currencyname citext not null check (char_length(Currencyname) <= 50),
+    Symbol citext not null check (char_length(Symbol) <= 10)
+);
+
+-- Column catalogue that titles the master browser's grid. Rows are read in
+-- catalogue order. The first row of a table stands for the hidden id column.
+
+create table atables (
+    tableid integer not null primary key,
+    tablename citext not null check (char_length(tablename) <= 100)
+);
+
+create table atablecolumns (
+    tableid integer not null,
+    colorder integer not null,
+    columnheader citext check (char_length(columnheader) <= 100),
+    columnname citext check (char_length(columnname) <= 100),
+    primary key (tableid, colorder)
+);
+
+-- Stand-ins for the suite's components.
+
+-- Audit trail: one row per saved target head.
+create table atrailmark (
+    trailid integer generated by default as identity primary key,
+    companyid integer not null,
+    userid integer not null,
+    interfaceid integer,
+    caption citext check (char_length(caption) <= 100),
+    headcode citext check (char_length(headcode) <= 50),
+    editflag citext check (char_length(editflag) <= 10),
+    savedat timestamp not null default current_timestamp
+);
+
+-- Remembered column widths (twips) per user, company and grid.
+create table agridsettings (
+    companyid integer not null,
+    userid integer not null,
+    gridname citext not null check (char_length(gridname) <= 100),
+    colindex integer not null,
+    colwidth integer not null,
+    primary key (companyid, userid, gridname, colindex)
+);

@@ -1,0 +1,262 @@
+-- Budgeting module: test and demo database, SQLite edition.
+--
+-- The suite owns the real schema. This copy holds the tables and columns that the
+-- module reads and writes, plus the two tables behind our audit-trail and
+-- grid-settings stand-ins. Keep it in step with schema-postgresql.sql.
+--
+-- Identifiers are unquoted (SQLite matches them without regard to case) and every
+-- text column is COLLATE NOCASE, so text compares as on the suite's server.
+-- Lengths are declared for documentation, SQLite does not enforce them.
+--
+-- Loader rules: every statement ends with a semicolon at the end of a line, no
+-- semicolon appears anywhere else (not in literals, not in comments), and comments
+-- are whole lines only.
+
+drop table if exists budgetmaster;
+drop table if exists BudgetAccountsLink;
+drop table if exists targetmaster;
+drop table if exists targetaccountslink;
+drop table if exists budgetallocationdetail;
+drop table if exists targetfixationdetail;
+drop table if exists ausers;
+drop table if exists auserrights;
+drop table if exists aReportRights;
+drop table if exists aReports;
+drop table if exists acompanymaster;
+drop table if exists adepartmentmaster;
+drop table if exists aUserDeptDetails;
+drop table if exists adeptaccounts;
+drop table if exists ainterface;
+drop table if exists aPrefix;
+drop table if exists aaccountmaster;
+drop table if exists agroupmaster;
+drop table if exists asettings;
+drop table if exists acurrencymaster;
+drop table if exists atables;
+drop table if exists atablecolumns;
+drop table if exists atrailmark;
+drop table if exists agridsettings;
+
+-- Budget and target heads and their account lines (written by the module).
+
+create table budgetmaster (
+    CompanyID integer not null,
+    BudgetID integer not null,
+    BudgetCode varchar(50) collate nocase not null,
+    BudgetHead varchar(100) collate nocase not null,
+    budcurid integer,
+    primary key (CompanyID, BudgetID)
+);
+
+-- A null bacDepartmentID makes an account-wise line, any other value a department-wise one.
+create table BudgetAccountsLink (
+    bacCompanyID integer not null,
+    bacBudgetID integer not null,
+    bacDetailID integer not null,
+    bacAccountID integer not null,
+    bacDepartmentID integer,
+    primary key (bacCompanyID, bacBudgetID, bacDetailID)
+);
+
+create table targetmaster (
+    CompanyID integer not null,
+    TargetID integer not null,
+    TargetCode varchar(50) collate nocase not null,
+    TargetHead varchar(100) collate nocase not null,
+    tarcurid integer,
+    primary key (CompanyID, TargetID)
+);
+
+create table targetaccountslink (
+    tacCompanyID integer not null,
+    tacTargetID integer not null,
+    tacDetailID integer not null,
+    tacAccountID integer not null,
+    tacDepartmentID integer,
+    primary key (tacCompanyID, tacTargetID, tacDetailID)
+);
+
+-- Written by the allocation and fixation screens of the suite. The module only
+-- looks for rows of a head before it lets the head be changed or deleted.
+
+create table budgetallocationdetail (
+    badCompanyID integer not null,
+    badAllocationID integer,
+    badBudgetHeadID integer not null,
+    badDepartmentID integer,
+    badAccountID integer,
+    badFromDate date,
+    badToDate date,
+    badAmount numeric(18,2),
+    badRemarks varchar(200) collate nocase
+);
+
+create table targetfixationdetail (
+    tfdCompanyID integer not null,
+    tfdFixationID integer,
+    tfdTargetID integer not null,
+    tfdDepartmentID integer,
+    tfdAccountID integer,
+    tfdFromDate date,
+    tfdToDate date,
+    tfdAmount numeric(18,2),
+    tfdRemarks varchar(200) collate nocase
+);
+
+-- Users, rights and the report catalogue.
+
+create table ausers (
+    companyid integer not null,
+    userid integer not null,
+    username varchar(50) collate nocase not null,
+    FullName varchar(100) collate nocase,
+    logedon integer not null default 0,
+    primary key (companyid, userid)
+);
+
+-- No key: the suite tolerates repeated rows and the module must as well.
+create table auserrights (
+    companyid integer not null,
+    userid integer not null,
+    modulecode varchar(10) collate nocase not null,
+    interfaceid integer not null,
+    FunctionRights varchar(20) collate nocase
+);
+
+create table aReports (
+    ReportId integer not null primary key,
+    ReportCatId integer not null,
+    ReportName varchar(100) collate nocase
+);
+
+create table aReportRights (
+    CompanyId integer not null,
+    UserId integer not null,
+    ReportId integer not null,
+    primary key (CompanyId, UserId, ReportId)
+);
+
+-- Companies, departments and what a user may work in.
+
+create table acompanymaster (
+    companyid integer not null primary key,
+    name varchar(100) collate nocase not null,
+    shortname varchar(20) collate nocase,
+    city varchar(50) collate nocase
+);
+
+-- Department ids are unique across companies in practice: several lookups
+-- (caption, currency symbol) name a department without its company.
+create table adepartmentmaster (
+    CompanyID integer not null,
+    DepartmentID integer not null,
+    DepartmentName varchar(100) collate nocase not null,
+    depcurrencyid integer,
+    primary key (CompanyID, DepartmentID)
+);
+
+create table aUserDeptDetails (
+    userid integer not null,
+    companyid integer not null,
+    deptid integer not null
+);
+
+-- A department is offered only when it has account settings here. A department
+-- may have several rows (one per kind of default account).
+create table adeptaccounts (
+    dacompanyid integer not null,
+    dadepartmentid integer not null,
+    dasettingname varchar(50) collate nocase,
+    daaccountid integer
+);
+
+-- Screens of the suite and their document prefixes.
+
+create table ainterface (
+    interfaceid integer not null primary key,
+    ModuleCode varchar(10) collate nocase not null,
+    InterfaceName varchar(100) collate nocase,
+    prefixneeded integer not null default 0
+);
+
+-- Rows with shopid and godownid both null are the department-level prefixes.
+create table aPrefix (
+    companyid integer,
+    interfaceid integer not null,
+    departmentid integer,
+    shopid integer,
+    godownid integer,
+    prefix varchar(20) collate nocase
+);
+
+-- Ledger.
+
+create table agroupmaster (
+    groupid integer not null primary key,
+    groupname varchar(100) collate nocase not null,
+    accounttype varchar(1) collate nocase not null
+);
+
+create table aaccountmaster (
+    CompanyID integer not null,
+    AccountID integer not null,
+    accountcode varchar(20) collate nocase,
+    accountdesc varchar(100) collate nocase not null,
+    groupid integer not null,
+    currencyid integer,
+    primary key (CompanyID, AccountID)
+);
+
+create table asettings (
+    companyid integer not null primary key,
+    basecurrencyid integer,
+    finyearfrom date,
+    finyearto date,
+    decimalplaces integer
+);
+
+create table acurrencymaster (
+    currencyid integer not null primary key,
+    Currencyname varchar(50) collate nocase not null,
+    Symbol varchar(10) collate nocase not null
+);
+
+-- Column catalogue that titles the master browser's grid. Rows are read in
+-- catalogue order. The first row of a table stands for the hidden id column.
+
+create table atables (
+    tableid integer not null primary key,
+    tablename varchar(100) collate nocase not null
+);
+
+create table atablecolumns (
+    tableid integer not null,
+    colorder integer not null,
+    columnheader varchar(100) collate nocase,
+    columnname varchar(100) collate nocase,
+    primary key (tableid, colorder)
+);
+
+-- Stand-ins for the suite's components.
+
+-- Audit trail: one row per saved target head.
+create table atrailmark (
+    trailid integer primary key,
+    companyid integer not null,
+    userid integer not null,
+    interfaceid integer,
+    caption varchar(100) collate nocase,
+    headcode varchar(50) collate nocase,
+    editflag varchar(10) collate nocase,
+    savedat timestamp not null default current_timestamp
+);
+
+-- Remembered column widths (twips) per user, company and grid.
+create table agridsettings (
+    companyid integer not null,
+    userid integer not null,
+    gridname varchar(100) collate nocase not null,
+    colindex integer not null,
+    colwidth integer not null,
+    primary key (companyid, userid, gridname, colindex)
+);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <exception>
+
+// The system's error numbers, as its error reports and messages show them.
+namespace ErrorNumber {
+inline constexpr qint32 ConnectionFailed = -2147467259;   // data source missing, log-on refused, link lost
+inline constexpr qint32 StatementFailed = -2147217900;    // a statement the server rejects
+inline constexpr qint32 CannotCreateComponent = 429;
+inline constexpr qint32 SubscriptOutOfRange = 9;
+inline constexpr qint32 TypeMismatch = 13;
+inline constexpr qint32 Overflow = 6;
+inline constexpr qint32 Unexpected = -2147418113;
+}
+
+// An error carried from where it happens to the trap of the event handler that
+// reports it: number, source and description, as the error reports hold them.
+class AppError : public std::exception
+{
+public:
+    AppError(qint32 number, QString source, QString description);
+
+    qint32 number() const { return m_number; }
+    const QString &source() const { return m_source; }
+    const QString &description() const { return m_description; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    qint32 m_number;
+    QString m_source;
+    QString m_description;
+    QByteArray m_what;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+class Connection;
+
+// A statement with '?' placeholders, prepared once and run with positional
+// values; a null QVariant of the column's type writes NULL.
+class Command
+{
+public:
+    Command(Connection &connection, const QString &sql);
+
+    // Runs the statement with the values in placeholder order; the rows changed.
+    int execute(const QVariantList &parameters);
+
+private:
+    QSqlQuery m_query;
+};

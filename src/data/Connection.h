@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+// Where and as whom the connection logs on. The password never leaves this
+// structure: it is not logged, shown or put into an error description.
+struct ConnectionTarget
+{
+    enum class Driver { Odbc, Sqlite };
+    Driver driver = Driver::Odbc;
+    QString dataSource;   // ODBC data source name, or the SQLite file
+    QString user;
+    QString password;
+};
+
+// The module's one database connection. Statement failures become AppErrors
+// with the system's numbers; a transaction on SQLite takes its write lock at
+// once, so that the next free id it reads cannot be taken by another writer.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setConnectionTimeout(int seconds) { m_connectionTimeout = seconds; }
+    int connectionTimeout() const { return m_connectionTimeout; }
+    void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
+    int commandTimeout() const { return m_commandTimeout; }
+
+    void open(const ConnectionTarget &target);
+    bool isOpen() const;
+    bool isSqlite() const { return m_driver == ConnectionTarget::Driver::Sqlite; }
+
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int execute(const QString &sql);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    QSqlDatabase database() const;
+
+    // Raises the error a failed statement gives.
+    [[noreturn]] static void raiseStatementError(const QSqlError &error);
+
+private:
+    void requireOpen() const;
+    void runTransactionStatement(const QString &sql);
+
+    QString m_name;
+    ConnectionTarget::Driver m_driver = ConnectionTarget::Driver::Odbc;
+    int m_connectionTimeout = 15;
+    int m_commandTimeout = 30;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Component.h"
+
+#include <QString>
+
+// The suite's error component: records one report and shows it to the user.
+class IErrorDetails : public Component
+{
+public:
+    virtual bool ErrorTrack(QString &windowName, QString &userName, QString &routineName, qint32 &number,
+                            QString &source, QString &description, QString &newEditFlag, bool flag) = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class Connection;
+
+// Rows of one query, read forward: it opens on its first row, eof() is true past
+// the last. Values typed by a user are bound to '?' placeholders, never joined
+// into the statement.
+class Recordset
+{
+public:
+    Recordset(Connection &connection, const QString &sql, const QVariantList &parameters = {});
+
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return m_empty; }
+    void moveNext();
+
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    QVariant field(int index) const;
+    QVariant field(const QString &name) const;
+    // The field's value as text ('' for null).
+    QString text(int index) const;
+    QString text(const QString &name) const;
+
+    void close();
+
+private:
+    QSqlQuery m_query;
+    bool m_eof = true;
+    bool m_empty = true;
+};

@@ -1,0 +1,114 @@
+#include "TextConversion.h"
+
+#include "AppError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace TextConversion {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Length of the number that starts at 'pos' (after blanks), 0 when there is none.
+qsizetype numberLength(const QString &text, qsizetype pos)
+{
+    const qsizetype start = pos;
+    const qsizetype n = text.size();
+    if (pos < n && (text[pos] == u'+' || text[pos] == u'-'))
+        ++pos;
+    qsizetype digits = 0;
+    while (pos < n && text[pos].isDigit() && text[pos].unicode() < 128) {
+        ++pos;
+        ++digits;
+    }
+    if (pos < n && text[pos] == u'.') {
+        ++pos;
+        while (pos < n && text[pos].isDigit() && text[pos].unicode() < 128) {
+            ++pos;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (pos < n && (text[pos] == u'e' || text[pos] == u'E')) {
+        qsizetype e = pos + 1;
+        if (e < n && (text[e] == u'+' || text[e] == u'-'))
+            ++e;
+        qsizetype expDigits = 0;
+        while (e < n && text[e].isDigit() && text[e].unicode() < 128) {
+            ++e;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            pos = e;
+    }
+    return pos - start;
+}
+
+qsizetype skipBlanks(const QString &text, qsizetype pos)
+{
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+}
+
+double leadingNumber(const QString &text)
+{
+    const qsizetype start = skipBlanks(text, 0);
+    const qsizetype length = numberLength(text, start);
+    if (length == 0)
+        return 0.0;
+    bool ok = false;
+    const double value = QStringView(text).mid(start, length).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+bool isNumeric(const QString &text)
+{
+    const qsizetype start = skipBlanks(text, 0);
+    const qsizetype length = numberLength(text, start);
+    return length > 0 && skipBlanks(text, start + length) == text.size();
+}
+
+double roundHalfEven(double value)
+{
+    return std::nearbyint(value);   // the default rounding mode rounds halves to even
+}
+
+qint16 toInt16(double value)
+{
+    const double rounded = roundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+    return static_cast<qint16>(rounded);
+}
+
+qint32 toInt32(double value)
+{
+    const double rounded = roundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+    return static_cast<qint32>(rounded);
+}
+
+QString textOf(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    return value.toString();
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Conversions with the rules the module's data relies on.
+namespace TextConversion {
+
+// The numeric value at the start of a text: blanks skipped, an optional sign,
+// digits with at most one decimal point and an optional exponent; reading stops
+// at the first other character, and a text without a number gives 0.
+double leadingNumber(const QString &text);
+
+// True when the whole text, blanks around it allowed, is a number.
+bool isNumeric(const QString &text);
+
+// Rounds to the nearest whole number, halves to even.
+double roundHalfEven(double value);
+
+// Converts to a 16-bit or 32-bit whole number with the rounding above; a value
+// outside the range raises the overflow error.
+qint16 toInt16(double value);
+qint32 toInt32(double value);
+
+// The text of a value read from the database: empty for null, whole numbers
+// without a decimal part, everything else as its text.
+QString textOf(const QVariant &value);
+
+}

@@ -1,0 +1,45 @@
+#include "TrackError.h"
+
+#include "ICommonDb.h"
+#include "IErrorDetails.h"
+#include "ProgIds.h"
+#include "TextConversion.h"
+#include "platform/ComponentRegistry.h"
+#include "session/Globals.h"
+
+qint32 lastFiveDigits(qint32 number)
+{
+    const QString text = QString::number(number);
+    return text.size() <= 5 ? number : text.right(5).toInt();
+}
+
+namespace {
+
+// The user's login name; empty when it cannot be read (no connection, no row).
+QString userNameOf(qint32 userId)
+{
+    try {
+        std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+        commonDb->setAdocon(&adoConnection());
+        commonDb->setStrTablename(QStringLiteral("aUSERS where userid=") + QString::number(userId));
+        return TextConversion::textOf(commonDb->fnreturnfield(QStringLiteral("username")));
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+}
+
+void TrackError(const QString &windowName, qint32 userId, const QString &routineName, qint32 &number,
+                const QString &source, const QString &description, const QString &newEditFlag, bool flag)
+{
+    std::unique_ptr<IErrorDetails> details = createComponent<IErrorDetails>(ProgId::ErrorDetails);
+    number = lastFiveDigits(number);
+    QString window = windowName;
+    QString user = userNameOf(userId);
+    QString routine = routineName;
+    QString errorSource = source;
+    QString errorDescription = description;
+    QString editFlag = newEditFlag;
+    details->ErrorTrack(window, user, routine, number, errorSource, errorDescription, editFlag, flag);
+}

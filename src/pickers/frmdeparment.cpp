@@ -1,0 +1,126 @@
+#include "frmdeparment.h"
+
+#include "data/ICommonDb.h"
+#include "data/ICommonGen.h"
+#include "data/ITintset.h"
+#include "data/ProgIds.h"
+#include "data/Recordset.h"
+#include "data/TextConversion.h"
+#include "data/Trap.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ListView.h"
+#include "platform/Prompter.h"
+#include "session/Globals.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString windowName = QStringLiteral("frmdeparment");
+
+// A prefix counts as set unless it is missing, empty or the number zero.
+bool isPrefixSet(const QVariant &prefix)
+{
+    const QString text = TextConversion::textOf(prefix);
+    if (text.isEmpty())
+        return false;
+    return !(TextConversion::isNumeric(text) && TextConversion::leadingNumber(text) == 0.0);
+}
+
+}
+
+frmdeparment::frmdeparment(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(windowName);
+    setWindowTitle(QStringLiteral("Select Department"));
+
+    auto *frame = new QGroupBox(QStringLiteral("Departments"), this);
+    frame->setObjectName(QStringLiteral("frmunclosedfinyears"));
+    lvwdepartment = new ListView(frame);
+    lvwdepartment->setObjectName(QStringLiteral("lvwdepartment"));
+    lvwdepartment->addColumn(QStringLiteral("depid"), 0);
+    lvwdepartment->addColumn(QStringLiteral("SlNo"), 700);
+    lvwdepartment->addColumn(QStringLiteral("Department Name"), 0);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(lvwdepartment);
+
+    cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    resize(460, 340);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { acceptDepartment(QStringLiteral("cmdOK_Click")); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lvwdepartment, &ListView::lineDoubleClicked, this,
+            [this] { acceptDepartment(QStringLiteral("lvwdepartment_DblClick")); });
+
+    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+}
+
+frmdeparment::~frmdeparment() = default;
+
+void frmdeparment::Form_Load()
+{
+    if (gobjTintset)
+        gobjTintset->Applytintset(this);
+    mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+    mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
+    mobjCommonDb->setAdocon(&adoConnection());
+    mobjCommonDb->populatelistview(
+        lvwdepartment, QStringLiteral(" adepartmentmaster m , adeptaccounts d,aUserDeptDetails U"),
+        QStringLiteral(" m.companyid =") + QString::number(gintCompanyId)
+            + QStringLiteral(" and u.companyid=m.companyid and userid=") + QString::number(glngUserId)
+            + QStringLiteral(" and m.DepartmentID=u.deptid and m.departmentid = d.dadepartmentid ")
+            + QStringLiteral(" and m.companyid = d.dacompanyid order by DepartmentName"),
+        QStringLiteral("distinct Departmentid"), QStringLiteral("Skip"), QStringLiteral("DepartmentName"));
+    lvwdepartment->setColumnWidthTwips(2, 4100);
+    if (lvwdepartment->count() > 0)
+        lvwdepartment->selectLine(0);
+}
+
+void frmdeparment::acceptDepartment(const QString &routineName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    trap(windowName, routineName, [this] {
+        gintDepartmentId = TextConversion::toInt16(
+            TextConversion::leadingNumber(lvwdepartment->lineText(lvwdepartment->selectedPosition())));
+        if (!fncheckPrefix(QStringLiteral("p&c"))) {
+            msgBox(QStringLiteral("The prefixes for all account transactions are not set for this department"),
+                   MsgButtons::OK, MsgIcon::Exclamation, gstrMsgTitle);
+            gintDepartmentId = 0;
+            return;
+        }
+        accept();
+    });
+    QApplication::restoreOverrideCursor();
+}
+
+bool frmdeparment::fncheckPrefix(const QString &strModulecode)
+{
+    mobjCommonDb->setStrTablename(QStringLiteral("aPrefix"));
+    for (Recordset screens(adoConnection(), QStringLiteral("Select interfaceid from ainterface where ModuleCode=? and prefixneeded=1"),
+                           {strModulecode});
+         !screens.eof(); screens.moveNext()) {
+        const QVariant prefix = mobjCommonDb->fnreturnfield(
+            QStringLiteral("prefix"), QStringLiteral("interfaceid=") + screens.text(0)
+                                          + QStringLiteral(" and shopid is null and godownid is null and departmentid =")
+                                          + QString::number(gintDepartmentId));
+        if (!isPrefixSet(prefix))
+            return false;
+    }
+    return true;
+}

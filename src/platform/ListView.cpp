@@ -1,0 +1,129 @@
+#include "ListView.h"
+
+#include "Twips.h"
+#include "data/AppError.h"
+
+#include <QHeaderView>
+
+ListView::ListView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setColumnCount(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit lineDoubleClicked(); });
+}
+
+void ListView::addColumn(const QString &header, double widthTwips)
+{
+    const int column = columnCount();
+    setColumnCount(column + 1);
+    QTreeWidgetItem *head = headerItem();
+    head->setText(column, header);
+    m_widths.append(0);
+    setColumnWidthTwips(column, widthTwips);
+}
+
+void ListView::setColumnWidthTwips(int column, double twips)
+{
+    if (column < 0 || column >= columnCount())
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("ListView"), QStringLiteral("Subscript out of range"));
+    m_widths[column] = twips;
+    setColumnHidden(column, twips <= 0);
+    if (twips > 0)
+        setColumnWidth(column, Twips::toPixels(twips, this));
+}
+
+double ListView::columnWidthTwips(int column) const
+{
+    return column >= 0 && column < m_widths.size() ? m_widths.at(column) : 0;
+}
+
+int ListView::addLine(const QString &text)
+{
+    auto *item = new QTreeWidgetItem(this);
+    item->setText(0, text);
+    return count() - 1;
+}
+
+void ListView::removeLine(int position)
+{
+    delete lineAt(position);
+}
+
+void ListView::clearLines()
+{
+    clear();
+}
+
+QString ListView::lineText(int position) const
+{
+    return lineAt(position)->text(0);
+}
+
+void ListView::setLineText(int position, const QString &text)
+{
+    lineAt(position)->setText(0, text);
+}
+
+QString ListView::subItem(int position, int subItem) const
+{
+    return lineAt(position)->text(subItem);
+}
+
+void ListView::setSubItem(int position, int subItem, const QString &text)
+{
+    if (subItem < 1 || subItem >= columnCount())
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("ListView"), QStringLiteral("Invalid property value"));
+    lineAt(position)->setText(subItem, text);
+}
+
+void ListView::setSubItemToolTip(int position, int subItem, const QString &text)
+{
+    lineAt(position)->setToolTip(subItem, text);
+}
+
+QString ListView::subItemToolTip(int position, int subItem) const
+{
+    return lineAt(position)->toolTip(subItem);
+}
+
+int ListView::selectedPosition() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ListView::selectLine(int position)
+{
+    QTreeWidgetItem *item = lineAt(position);
+    setCurrentItem(item);
+    item->setSelected(true);
+    scrollToItem(item);
+}
+
+QString ListView::signature() const
+{
+    QString result = QString::number(count());
+    const int columns = columnCount();
+    for (int i = 0; i < count(); ++i) {
+        const QTreeWidgetItem *item = topLevelItem(i);
+        for (int c = 0; c < columns; ++c)
+            result += item->text(c);
+    }
+    return result;
+}
+
+QTreeWidgetItem *ListView::lineAt(int position) const
+{
+    QTreeWidgetItem *item = position >= 0 ? topLevelItem(position) : nullptr;
+    if (!item)
+        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("ListView"),
+                       QStringLiteral("Object variable or With block variable not set"));
+    return item;
+}

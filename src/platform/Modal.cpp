@@ -1,0 +1,8 @@
+#include "Modal.h"
+
+#include <QDialog>
+
+int showModal(QDialog &dialog)
+{
+    return dialog.exec();
+}

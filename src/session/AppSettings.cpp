@@ -1,0 +1,81 @@
+#include "AppSettings.h"
+
+#include "data/AppError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+std::optional<AppSettings> &cached()
+{
+    static std::optional<AppSettings> settings;
+    return settings;
+}
+
+}
+
+QString AppSettings::filePath()
+{
+    const QString named = qEnvironmentVariable("BUDGETING_CONFIG");
+    if (!named.isEmpty())
+        return named;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("budgeting.ini"));
+}
+
+AppSettings AppSettings::load()
+{
+    AppSettings settings;
+    const QSettings file(filePath(), QSettings::IniFormat);
+
+    const QString driver = file.value(QStringLiteral("database/driver"), QStringLiteral("odbc")).toString().trimmed().toLower();
+    if (driver == QLatin1String("odbc"))
+        settings.driver = ConnectionTarget::Driver::Odbc;
+    else if (driver == QLatin1String("sqlite"))
+        settings.driver = ConnectionTarget::Driver::Sqlite;
+    else
+        throw AppError(ErrorNumber::ConnectionFailed, QStringLiteral("budgeting.ini"),
+                       QStringLiteral("The setting database/driver in %1 must be odbc or sqlite, not '%2'.")
+                           .arg(QDir::toNativeSeparators(filePath()), driver));
+
+    settings.dsn = file.value(QStringLiteral("database/dsn"), settings.dsn).toString();
+    settings.user = file.value(QStringLiteral("database/user"), settings.user).toString();
+    settings.password = file.value(QStringLiteral("database/password")).toString();
+    settings.databaseName = file.value(QStringLiteral("database/name"), settings.databaseName).toString();
+    settings.sqlitePath = file.value(QStringLiteral("database/path")).toString();
+    settings.accessToken = file.value(QStringLiteral("session/access_token")).toString();
+
+    if (settings.driver == ConnectionTarget::Driver::Sqlite && QFileInfo(settings.sqlitePath).isRelative()
+        && !settings.sqlitePath.isEmpty()) {
+        settings.sqlitePath = QFileInfo(filePath()).dir().filePath(settings.sqlitePath);
+    }
+    if (qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD"))
+        settings.password = qEnvironmentVariable("BUDGETING_DB_PASSWORD");
+    return settings;
+}
+
+ConnectionTarget AppSettings::connectionTarget() const
+{
+    ConnectionTarget target;
+    target.driver = driver;
+    target.dataSource = driver == ConnectionTarget::Driver::Sqlite ? sqlitePath : dsn;
+    target.user = user;
+    target.password = password;
+    return target;
+}
+
+const AppSettings &appSettings()
+{
+    if (!cached())
+        cached() = AppSettings::load();
+    return *cached();
+}
+
+void reloadAppSettings()
+{
+    cached().reset();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class ICommonDb;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// The module's main window: its load step starts the session, its menus and
+// toolbars offer every command, and every way of closing it asks to log off.
+class BudgettingMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit BudgettingMain(QWidget *parent = nullptr);
+    ~BudgettingMain() override;
+
+    // The load step: session, connection, rights, department and caption.
+    // 'argumentText' is the command line after the program name.
+    void load(const QString &argumentText);
+
+    // Set by the log-off dialog when the user confirms.
+    bool blnUnload = false;
+    // False until the command line has been accepted: a refused session writes nothing.
+    bool sessionAccepted() const { return m_sessionAccepted; }
+
+    QAction *button(QToolBar *toolBar, const QString &key) const;
+    QString statusPanel(int panel) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+
+    void runLoadSteps(const std::vector<std::function<bool()>> &steps);
+    bool applyColours();
+    bool loadWallpaper();
+    bool openSession(const QString &argumentText);
+    void readUserName();
+    void chooseDepartment();
+    void writeCaption();
+
+    void SetBudgetButtonImages();
+    void DisableBudgetButtons();
+    void LoadUserRights();
+    bool fnReportRights();
+    void enableForInterface(int interfaceId);
+
+    QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
+                         bool enabled);
+    QAction *addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip);
+
+    bool m_skipFailedSteps = false;
+    bool m_connected = false;
+    bool m_sessionAccepted = false;
+    QString m_companyName;
+    std::unique_ptr<ICommonDb> mobjCommonDb;
+    QList<QLabel *> m_panels;
+
+public:
+    QAction *mnuexit = nullptr;
+    QAction *mnuBudget = nullptr;
+    QAction *mnutarget = nullptr;
+    QAction *mnuBudgetAllocationEntry = nullptr;
+    QAction *mnubudgetUtilization = nullptr;
+    QAction *mnutargetfixation = nullptr;
+    QAction *mnuTargetAchievement = nullptr;
+    QAction *mnuledgerentry = nullptr;
+    QAction *mnureport = nullptr;
+    QAction *mnuVendralUserManual = nullptr;
+    QAction *mnuVendralProcessFlow = nullptr;
+    QAction *mnuAbtAdmin = nullptr;
+    QToolBar *tbrBudget = nullptr;
+    QToolBar *tbrmain = nullptr;
+    QToolBar *TbrTransSub = nullptr;
+};

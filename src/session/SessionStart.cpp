@@ -1,0 +1,124 @@
+#include "SessionStart.h"
+
+#include "AppSettings.h"
+#include "Globals.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/ITrailmark.h"
+#include "data/ProgIds.h"
+#include "data/TextConversion.h"
+#include "data/Trap.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ProcessEnd.h"
+#include "platform/Prompter.h"
+
+#include <QDate>
+
+#include <limits>
+
+namespace SessionStart {
+
+namespace {
+
+constexpr int connectionTimeoutSeconds = 900;
+constexpr int commandTimeoutSeconds = 1200;
+
+// Position of the first colon minus one, as the 16-bit number the parse counts with.
+int colonOffset(const QString &text)
+{
+    const qsizetype offset = text.indexOf(u':');
+    if (offset > std::numeric_limits<qint16>::max())
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+    return int(offset);
+}
+
+void storeField(int index, const QString &field)
+{
+    switch (index) {
+    case 1: gintCompanyId = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 2: gintSessionField2 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 3: gintSessionField3 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 4: glngUserId = TextConversion::toInt32(TextConversion::leadingNumber(field)); break;
+    case 5: gdtProcessDate = parseProcessDate(field); break;
+    default: break;
+    }
+}
+
+bool isAccessToken(const QString &text)
+{
+    const QString &token = appSettings().accessToken;
+    return !token.isEmpty() && text == token;
+}
+
+}
+
+QDate parseProcessDate(const QString &text)
+{
+    static const QStringList formats{QStringLiteral("d/M/yyyy"), QStringLiteral("d-M-yyyy"), QStringLiteral("d.M.yyyy"),
+                                     QStringLiteral("yyyy-M-d"), QStringLiteral("d/M/yy"), QStringLiteral("d MMM yyyy")};
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid()) {
+            if (format.endsWith(QLatin1String("yy")) && !format.endsWith(QLatin1String("yyyy")) && date.year() < 1930)
+                date = date.addYears(100);
+            return date;
+        }
+    }
+    throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Budgeting"), QStringLiteral("Type mismatch"));
+}
+
+bool fnValidUser(const QString &strCommand)
+{
+    bool result = false;
+    trap(QStringLiteral("BudgettingMain"), QStringLiteral("fnValidUser "), [&] {
+        QString rest = strCommand;
+        int n = colonOffset(rest);
+        if (n < 1)
+            return;
+        QString field = rest.left(n);
+        int i = 1;
+        while (n >= 1) {
+            storeField(i, field);
+            rest = rest.mid(field.size() + 1);
+            n = colonOffset(rest);
+            if (n > 0) {
+                field = rest.left(n);
+            } else if (isAccessToken(rest)) {
+                result = true;
+                gstrAccessToken = rest;
+            } else {
+                result = false;
+            }
+            ++i;
+        }
+    });
+    return result;
+}
+
+bool ConnectDatabase()
+{
+    try {
+        const AppSettings &settings = appSettings();
+        gstrDsn = settings.dsn;
+        gstrDbUser = settings.user;
+        gstrDbPassword = settings.password;
+        Connection &connection = adoConnection();
+        connection.setConnectionTimeout(connectionTimeoutSeconds);
+        connection.setCommandTimeout(commandTimeoutSeconds);
+        connection.open(settings.connectionTarget());
+        gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
+        return true;
+    } catch (const std::exception &raised) {
+        const AppError error = asAppError(raised);
+        const QString text = error.number() == ErrorNumber::ConnectionFailed
+            ? QStringLiteral("Data Source Name '%1' not found.Register Database").arg(gstrDsn)
+            : QString::number(error.number()) + error.description();
+        msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+        // Nothing can work without the database, and the error path needs it too.
+        endProcess();
+        return false;
+    }
+}
+
+}

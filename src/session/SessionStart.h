@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The start of a session: the command line the suite's launcher passes, and the
+// connection to the suite's database.
+namespace SessionStart {
+
+// Parses the command line (fields separated by ':', the access token last)
+// into the session values; true when the text after the last colon is the
+// access token. A field that cannot be converted is reported and refuses.
+bool fnValidUser(const QString &strCommand);
+
+// Opens the one connection and creates the audit trail. A connection that
+// fails is shown to the user and ends the process; false then.
+bool ConnectDatabase();
+
+// The day-first date the launcher sends; an invalid date raises a type mismatch.
+QDate parseProcessDate(const QString &text);
+
+}

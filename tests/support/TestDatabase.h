@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh database for one test, on the engine the test run chose: SQLite by
+// default, the PostgreSQL server behind the ODBC data source when
+// BUDGETING_TEST_DRIVER=odbc. It writes a settings file naming the database and
+// points BUDGETING_CONFIG at it, so the module under test connects to it.
+class TestDatabase
+{
+public:
+    // Loads the schema and, when 'withDemo', the demo data.
+    explicit TestDatabase(bool withDemo = true);
+    ~TestDatabase();
+
+    static bool onOdbc();
+    static QString sourcePath(const QString &relative);
+    // The access token and password the shipped settings hold.
+    static QString shippedSetting(const QString &key);
+
+    // The test's own connection, separate from the module's.
+    Connection &connection() { return *m_connection; }
+    void exec(const QString &sql);
+    // The first value of a query, as text.
+    QString value(const QString &sql);
+    int count(const QString &sql);
+
+    QString settingsPath() const;
+    // Rewrites the settings file with one key changed.
+    void writeSettings(const QString &key = {}, const QString &value = {});
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_connection;
+};

@@ -1,0 +1,204 @@
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "TestSession.h"
+#include "data/AppError.h"
+#include "data/TrackError.h"
+#include "session/AppSettings.h"
+#include "session/Globals.h"
+#include "session/SessionStart.h"
+#include "suite/ErrorDetails.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The command line, the settings, the connection and the error path of a session's start.
+class SessionStartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void conversionErrorIsReported();
+    void settingsFallBackToDefaults();
+    void unknownDriverNamesTheKey();
+    void passwordFromEnvironment();
+    void missingDataSourceEndsTheProgram();
+    void lastFiveDigits_data();
+    void lastFiveDigits();
+    void trackErrorReportsUserAndFlag();
+};
+
+namespace {
+
+const QString token = TestDatabase::shippedSetting(QStringLiteral("session/access_token"));
+
+}
+
+void SessionStartTest::commandLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("company");
+    QTest::addColumn<int>("field2");
+    QTest::addColumn<int>("field3");
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QDate>("date");
+
+    const QDate zero(1899, 12, 30);
+    QTest::newRow("full line") << "5:1:2:17:04/12/2026:" + token << true << 5 << 1 << 2 << 17 << QDate(2026, 12, 4);
+    QTest::newRow("token in lower case") << "5:1:2:17:04/12/2026:" + token.toLower() << false << 5 << 1 << 2 << 17
+                                         << QDate(2026, 12, 4);
+    QTest::newRow("blank after token") << "5:1:2:17:04/12/2026:" + token + " " << false << 5 << 1 << 2 << 17
+                                       << QDate(2026, 12, 4);
+    QTest::newRow("token alone") << token << false << 0 << 0 << 0 << 0 << zero;
+    QTest::newRow("leading colon") << ":" + token << false << 0 << 0 << 0 << 0 << zero;
+    QTest::newRow("company and token") << "5:" + token << true << 5 << 0 << 0 << 0 << zero;
+    QTest::newRow("empty second field") << "5::2:17:04/12/2026:" + token << false << 5 << 0 << 0 << 0 << zero;
+    QTest::newRow("12.5 rounds to even") << "12.5:" + token << true << 12 << 0 << 0 << 0 << zero;
+    QTest::newRow("13.5 rounds to even") << "13.5:" + token << true << 14 << 0 << 0 << 0 << zero;
+    QTest::newRow("no number gives 0") << "abc:" + token << true << 0 << 0 << 0 << 0 << zero;
+    QTest::newRow("extra fields ignored") << "5:1:2:17:04/12/2026:x:y:" + token << true << 5 << 1 << 2 << 17
+                                          << QDate(2026, 12, 4);
+    QTest::newRow("empty token never matches") << QString("5:") << false << 5 << 0 << 0 << 0 << zero;
+    QTest::newRow("empty line") << QString() << false << 0 << 0 << 0 << 0 << zero;
+}
+
+void SessionStartTest::commandLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, accepted);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+
+    QCOMPARE(SessionStart::fnValidUser(line), accepted);
+    QTEST(int(gintCompanyId), "company");
+    QTEST(int(gintSessionField2), "field2");
+    QTEST(int(gintSessionField3), "field3");
+    QTEST(int(glngUserId), "user");
+    QTEST(gdtProcessDate, "date");
+    QCOMPARE(gstrAccessToken, accepted ? token : QString());
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+void SessionStartTest::conversionErrorIsReported()
+{
+    const QStringList lines{"70000:" + token, "5:1:2:17:31/02/2026:" + token, "1:1:1:99999999999:" + token};
+    for (const QString &line : lines) {
+        TestSession session;
+        ScriptedPrompter prompter;
+        TestDatabase database(false);
+        QVERIFY2(!SessionStart::fnValidUser(line), qPrintable(line));
+        QCOMPARE(prompter.prompts().size(), 1);
+        QFile log(ErrorDetails::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
+        QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tfnValidUser \t"), qPrintable(lastLine));
+    }
+}
+
+void SessionStartTest::settingsFallBackToDefaults()
+{
+    qputenv("BUDGETING_CONFIG", "/nonexistent/folder/budgeting.ini");
+    reloadAppSettings();
+    const AppSettings &settings = appSettings();
+    QCOMPARE(settings.driver, ConnectionTarget::Driver::Odbc);
+    QCOMPARE(settings.dsn, QString("admindsnv2"));
+    QCOMPARE(settings.user, QString("admin"));
+    QCOMPARE(settings.databaseName, QString("adminv2"));
+    QVERIFY(settings.accessToken.isEmpty());
+    qunsetenv("BUDGETING_CONFIG");
+    reloadAppSettings();
+}
+
+void SessionStartTest::unknownDriverNamesTheKey()
+{
+    TestSession session;
+    TestDatabase database(false);
+    database.writeSettings("database/driver", "oracle");
+    try {
+        AppSettings::load();
+        QFAIL("an unknown driver was accepted");
+    } catch (const AppError &error) {
+        QVERIFY(error.description().contains("database/driver"));
+        QVERIFY(error.description().contains("oracle"));
+    }
+}
+
+void SessionStartTest::passwordFromEnvironment()
+{
+    TestSession session;
+    TestDatabase database(false);
+    qputenv("BUDGETING_DB_PASSWORD", "from-the-environment");
+    reloadAppSettings();
+    QCOMPARE(appSettings().password, QString("from-the-environment"));
+    qunsetenv("BUDGETING_DB_PASSWORD");
+    reloadAppSettings();
+    QCOMPARE(appSettings().password, TestDatabase::shippedSetting("database/password"));
+}
+
+void SessionStartTest::missingDataSourceEndsTheProgram()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+    if (TestDatabase::onOdbc())
+        database.writeSettings("database/dsn", "nosuchdsn");
+    else
+        database.writeSettings("database/path", "/nonexistent/folder/budgeting.db");
+
+    QVERIFY(!SessionStart::ConnectDatabase());
+    QCOMPARE(session.processEnds(), 1);
+    QCOMPARE(prompter.prompts().size(), 1);
+    const Prompt &prompt = prompter.prompts().first();
+    const QString dsn = TestDatabase::onOdbc() ? "nosuchdsn" : "admindsnv2";
+    QCOMPARE(prompt.text, "Data Source Name '" + dsn + "' not found.Register Database");
+    QCOMPARE(prompt.icon, MsgIcon::Information);
+    QVERIFY(!gobjTrailmark);
+}
+
+void SessionStartTest::lastFiveDigits_data()
+{
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<qint32>("reported");
+    QTest::newRow("four digits") << 1234 << 1234;
+    QTest::newRow("five digits") << 12345 << 12345;
+    QTest::newRow("negative five characters") << -1234 << -1234;
+    QTest::newRow("ten-digit negative") << ErrorNumber::ConnectionFailed << 67259;
+    QTest::newRow("statement failure") << ErrorNumber::StatementFailed << 17900;
+    QTest::newRow("429") << 429 << 429;
+}
+
+void SessionStartTest::lastFiveDigits()
+{
+    QFETCH(qint32, number);
+    QTEST(::lastFiveDigits(number), "reported");
+}
+
+void SessionStartTest::trackErrorReportsUserAndFlag()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+    database.exec("insert into ausers (companyid, userid, username, FullName, logedon) values (1, 7, 'meera', 'Meera Nair', 1)");
+    QVERIFY(SessionStart::ConnectDatabase());
+    GStrMasterNewEditFlag = "E";
+
+    qint32 number = ErrorNumber::StatementFailed;
+    TrackError("frmMaster", 7, "CmdEdit_Click", number, "source", "the description", GStrMasterNewEditFlag, true);
+
+    QCOMPARE(number, 17900);
+    QCOMPARE(prompter.texts(), QStringList{"the description"});
+    QFile log(ErrorDetails::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    const QStringList fields = written.trimmed().split('\n').last().split('\t');
+    QCOMPARE(fields.mid(1), (QStringList{"frmMaster", "meera", "CmdEdit_Click", "17900", "source", "the description",
+                                         "E", "True"}));
+    QVERIFY(!written.contains(TestDatabase::shippedSetting("database/password")));
+}
+
+QTEST_MAIN(SessionStartTest)
+#include "tst_sessionstart.moc"
