@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// The cells of a FlexGrid, addressed as the grid addresses them: row 0 and
+// column 0 are the first cells, fixed or not. The fixed row (when there is one)
+// is the view's horizontal header and the fixed column its vertical header, so
+// the view's rows and columns start after them.
+//
+// Each row keeps all its cells in one string (see FlexGridModel.cpp), which
+// keeps a large list to one allocation per row.
+class FlexGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit FlexGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    int rows() const { return static_cast<int>(m_rows.size()); }
+    int cols() const { return m_cols; }
+    // Growing keeps every cell and adds empty ones; shrinking drops the cells cut off.
+    void setRows(int rows);
+    void setCols(int cols);
+    int fixedRows() const { return m_fixedRows; }
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedRows(int fixedRows);
+    void setFixedCols(int fixedCols);
+
+    QString text(int row, int col) const;
+    void setText(int row, int col, QStringView text);
+    // Alignment codes of the grid: 0 left-top … 8 right-bottom, 9 general.
+    int alignment(int col) const;
+    void setAlignment(int col, int alignment);
+
+    // Empties every cell; the numbers of rows and columns stay.
+    void clear();
+    // Appends one row; cells past the last column are dropped.
+    void appendRow(const QStringList &cells);
+    void appendTabbedRow(QStringView tabbedCells);
+    void reserveRows(int rows);
+
+    // Stable sort of rows fixedRows … rows−1 by columns firstCol … lastCol, left
+    // to right. Cells that both read as numbers compare as numbers and come
+    // before text; text compares upper-cased by character codes. A sort the
+    // rows are known to be in already returns at once. Rows move, indexes do
+    // not: the view sees a data change, not a layout change.
+    void sort(int firstCol, int lastCol, bool descending);
+
+    // Between these calls no change is signalled to views; the end resets them
+    // once. Calls nest.
+    void beginBulkChange();
+    void endBulkChange();
+
+    // The view's index of a grid cell; invalid for a fixed cell.
+    QModelIndex cellIndex(int row, int col) const;
+
+private:
+    QStringView cell(int row, int col) const;
+    void checkCell(int row, int col) const;
+    bool signalling() const { return m_bulkDepth == 0; }
+    void rowsChanged() { m_sortedFirstCol = -1; }
+
+    std::vector<QString> m_rows;
+    std::vector<int> m_alignments;
+    int m_cols = 0;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    int m_bulkDepth = 0;
+
+    // The order the rows are known to be in: any change of cells or rows forgets it.
+    int m_sortedFirstCol = -1;
+    int m_sortedLastCol = -1;
+    bool m_sortedDescending = false;
+};
