@@ -1,0 +1,91 @@
+#include "ReportPreview.h"
+
+#include "data/AppError.h"
+#include "data/ICommonDb.h"
+#include "data/IReport.h"
+#include "data/IReportEngine.h"
+#include "data/ProgIds.h"
+#include "data/ReportParameterFields.h"
+#include "data/ReportWindowOptions.h"
+#include "data/TextConversion.h"
+#include "platform/ComponentRegistry.h"
+#include "session/AppSettings.h"
+#include "session/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+const QString engineOdbcDriver = QStringLiteral("pdsodbc.dll");
+const QString reportHeading = QStringLiteral("Target Allocation Report");
+
+}
+
+ReportPreview::ReportPreview() = default;
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::show(ICommonDb &commonDb, const QString &masterTable, const QString &headIdText,
+                         const QString &windowCaption)
+{
+    logOn();
+    const qint32 id = headId(headIdText);
+    const QString login = loginName(commonDb);
+    openReportOfMode(masterTable);
+
+    ReportParameterFields &parameters = m_report->parameters();
+    parameters.item(1).setValue(login);
+    parameters.item(2).setValue(reportHeading);
+    parameters.item(3).setValue(QString());
+    parameters.item(4).setValue(id);
+
+    // The list is a picture of the head as the browser shows it; running it
+    // again from the preview would not refresh the browser.
+    ReportWindowOptions &options = m_report->windowOptions();
+    options.navigationControls = true;
+    options.zoomControl = true;
+    options.pageLayoutButtons = true;
+    options.printButton = true;
+    options.exportButton = true;
+    options.closeButton = true;
+    options.refreshButton = false;
+
+    m_report->Preview(windowCaption, 0, 0, 800, 600);
+}
+
+void ReportPreview::logOn()
+{
+    // A new engine for every preview; the one before goes with it.
+    m_engine = createComponent<IReportEngine>(ProgId::ReportEngine);
+    const AppSettings &settings = appSettings();
+    m_engine->LogOnServer(engineOdbcDriver, settings.dsn, settings.databaseName, settings.user, settings.password);
+}
+
+qint32 ReportPreview::headId(const QString &headIdText)
+{
+    if (!TextConversion::isNumeric(headIdText))
+        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Budgeting"),
+                       QStringLiteral("Type mismatch: the head id '%1' of the selected row is not a number.")
+                           .arg(headIdText));
+    return TextConversion::toInt32(TextConversion::leadingNumber(headIdText));
+}
+
+QString ReportPreview::loginName(ICommonDb &commonDb)
+{
+    commonDb.setStrTablename(QStringLiteral("ausers where userid=") + QString::number(glngUserId));
+    return TextConversion::textOf(commonDb.fnreturnfield(QStringLiteral("username")));
+}
+
+void ReportPreview::openReportOfMode(const QString &masterTable)
+{
+    const QString mode = masterTable.trimmed();
+    const QDir reports(QCoreApplication::applicationDirPath() + QStringLiteral("/reports"));
+    if (mode == QLatin1String("budgetmaster"))
+        m_report = m_engine->OpenReport(reports.filePath(QStringLiteral("rptbudgetaccount.rpt")));
+    else if (mode == QLatin1String("targetmaster"))
+        m_report = m_engine->OpenReport(reports.filePath(QStringLiteral("rpttargetaccount.rpt")));
+    else if (!m_report)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
+                       QStringLiteral("Object variable not set: there is no report for '%1' and none was "
+                                      "opened before.").arg(mode));
+}

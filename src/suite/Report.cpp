@@ -1,0 +1,57 @@
+#include "Report.h"
+
+#include "ReportPreviewWindow.h"
+#include "ReportRenderer.h"
+#include "data/AppError.h"
+#include "platform/Modal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+
+Report::Report(ReportDefinition definition, std::shared_ptr<Connection> connection)
+    : m_definition(std::move(definition))
+    , m_connection(std::move(connection))
+    , m_parameters(m_definition.parameterFields())
+{
+}
+
+void Report::Preview(const QString &title, int left, int top, int width, int height)
+{
+    run();
+    ReportPreviewWindow window(*this, m_options);
+    window.setWindowTitle(title);
+    window.move(left, top);
+    window.resize(width, height);
+    showModal(window);
+}
+
+void Report::exportPdf(const QString &path)
+{
+    run();
+    writePdf(path);
+}
+
+void Report::run()
+{
+    m_content = ReportContent::fetch(m_definition, m_parameters, *m_connection);
+    m_printDate = QDate::currentDate();
+}
+
+void Report::render(QPagedPaintDevice &device) const
+{
+    ReportRenderer(m_definition, m_content, m_parameters, m_printDate).render(device);
+}
+
+void Report::writePdf(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("ReportEngine"),
+                       QStringLiteral("The PDF file %1 cannot be written: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QPdfWriter writer(&file);
+    writer.setTitle(m_definition.title);
+    writer.setCreator(QStringLiteral("Budgeting"));
+    render(writer);
+}

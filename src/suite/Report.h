@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ReportContent.h"
+#include "ReportDefinition.h"
+#include "data/IReport.h"
+#include "data/ReportParameterFields.h"
+#include "data/ReportWindowOptions.h"
+
+#include <QDate>
+
+#include <memory>
+
+class Connection;
+class QPagedPaintDevice;
+
+// A report of our engine: its definition, the parameter values and window
+// options its caller sets, and what its queries returned when it last ran.
+class Report : public IReport
+{
+public:
+    Report(ReportDefinition definition, std::shared_ptr<Connection> connection);
+
+    ReportWindowOptions &windowOptions() override { return m_options; }
+    ReportParameterFields &parameters() override { return m_parameters; }
+    void Preview(const QString &title, int left, int top, int width, int height) override;
+
+    // Runs the report and writes it to a PDF file.
+    void exportPdf(const QString &path);
+
+    // Runs the queries again, with the parameters' current values.
+    void run();
+    // Paints what the last run returned.
+    void render(QPagedPaintDevice &device) const;
+    void writePdf(const QString &path) const;
+    const QString &title() const { return m_definition.title; }
+
+private:
+    ReportDefinition m_definition;
+    std::shared_ptr<Connection> m_connection;
+    ReportParameterFields m_parameters;
+    ReportWindowOptions m_options;
+    ReportContent m_content;
+    QDate m_printDate;
+};

@@ -1,0 +1,704 @@
+#include "ModalScripts.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "TestSession.h"
+#include "data/AppError.h"
+#include "data/ReportParameterFields.h"
+#include "data/ReportWindowOptions.h"
+#include "session/AppSettings.h"
+#include "suite/Report.h"
+#include "suite/ReportEngine.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString budgetReport = QStringLiteral("reports/rptbudgetaccount.rpt");
+const QString targetReport = QStringLiteral("reports/rpttargetaccount.rpt");
+const QString printDate = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+// The text of a PDF as pdftotext lays it out, one page or all of them.
+QString pdfText(const QString &pdf, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    arguments << pdf << QStringLiteral("-");
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), arguments);
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        qFatal("pdftotext failed on %s", qPrintable(pdf));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList nonEmptyLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines;
+}
+
+// A line of the layout whose cells ('|' between them) stand in order with blanks between them.
+QRegularExpression lineOf(const QString &cells)
+{
+    QStringList parts;
+    for (const QString &cell : cells.split(u'|'))
+        parts.append(QRegularExpression::escape(cell));
+    return QRegularExpression(QStringLiteral("^\\s*") + parts.join(QStringLiteral("\\s+")) + QStringLiteral("\\s*$"));
+}
+
+// The index of the first line at or after 'from' that holds the cells; -1 when none does.
+qsizetype findLine(const QStringList &lines, const QString &cells, qsizetype from)
+{
+    const QRegularExpression expected = lineOf(cells);
+    for (qsizetype i = from; i < lines.size(); ++i) {
+        if (expected.match(lines.at(i)).hasMatch())
+            return i;
+    }
+    return -1;
+}
+
+void logOn(ReportEngine &engine)
+{
+    const AppSettings &settings = appSettings();
+    engine.LogOnServer(QStringLiteral("pdsodbc.dll"), settings.dsn, settings.databaseName, settings.user,
+                       settings.password);
+}
+
+std::unique_ptr<Report> openReport(ReportEngine &engine, const QString &relativePath)
+{
+    logOn(engine);
+    return engine.open(TestDatabase::sourcePath(relativePath));
+}
+
+void setParameters(Report &report, const QString &login, const QString &heading, const QString &note, int headId)
+{
+    ReportParameterFields &parameters = report.parameters();
+    parameters.item(1).setValue(login);
+    parameters.item(2).setValue(heading);
+    parameters.item(3).setValue(note);
+    parameters.item(4).setValue(headId);
+}
+
+// A budget head with many account-wise lines, so that its list runs over several pages.
+void addLongHead(TestDatabase &db, int lines)
+{
+    db.exec("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) values "
+            "(1, 20, 'LNG-2026', 'Long Head 2026', 1)");
+    QStringList rows;
+    for (int line = 1; line <= lines; ++line)
+        rows.append(QStringLiteral("(1, 20, %1, 1045, null)").arg(line));
+    db.exec("insert into BudgetAccountsLink (bacCompanyID, bacBudgetID, bacDetailID, bacAccountID, bacDepartmentID) "
+            "values " + rows.join(u','));
+}
+
+// A report small enough to break line by line.
+const QStringList smallReport{
+    "[report]",                                                                       // 1
+    "title = Heads",                                                                  // 2
+    "parameter = 1 | integer | Head id",                                              // 3
+    "[page header]",                                                                  // 4
+    "left = {title}",                                                                 // 5
+    "[group]",                                                                        // 6
+    "query = select BudgetID, BudgetCode from budgetmaster where BudgetID = ?",       // 7
+    "bind = parameter 1",                                                             // 8
+    "heading = {BudgetCode}",                                                         // 9
+    "[list]",                                                                         // 10
+    "caption = Lines",                                                                // 11
+    "query = select bacDetailID from BudgetAccountsLink where bacBudgetID = ?",       // 12
+    "bind = field BudgetID",                                                          // 13
+    "column = No. | 10 | right | {bacDetailID}",                                      // 14
+};
+
+}
+
+// Our report engine with the two account reports: what the PDF shows, how
+// the parameters reach it, its preview window, and what bad input gets.
+class ReportEngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rendersHead_data();
+    void rendersHead();
+    void parametersReachTheHeader_data();
+    void parametersReachTheHeader();
+    void longListRunsOverPages();
+    void missingFile();
+    void malformedFile_data();
+    void malformedFile();
+    void failedLogOn_data();
+    void failedLogOn();
+    void headIdMustBeAWholeNumber_data();
+    void headIdMustBeAWholeNumber();
+    void parameterPositionsAndValues();
+    void previewWindowOptions_data();
+    void previewWindowOptions();
+    void previewPagesZoomsPrintsAndExports();
+    void previewRefreshRunsTheQueriesAgain();
+    void previewExportFailureIsShown();
+
+private:
+    QTemporaryDir m_output;
+};
+
+void ReportEngineTest::rendersHead_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("headId");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("lines");     // in order; cells split by '|'
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("budget with both kinds of lines")
+        << budgetReport << 3 << QString()
+        << QStringList{"Acme Traders", "Budget Code|WSH-2026", "Budget Head|Workshop Running Costs 2026",
+                       "Currency|Rupee (Rs)", "Account-wise lines", "No.|Account|Currency",
+                       "1|Repairs and Maintenance|Rs", "Department-wise lines", "No.|Account|Department|Currency",
+                       "1|Workshop Consumables|Workshop|Rs", "2|Power and Fuel|Workshop|Rs",
+                       "3|Power and Fuel|Stores|Rs", "4|Salaries and Wages|Workshop|Rs"}
+        << QStringList{"MKT-2026", "Borealis", "There is no"};
+    QTest::newRow("budget line in its department's currency")
+        << budgetReport << 1 << QString()
+        << QStringList{"Budget Code|MKT-2026", "1|Advertisement and Publicity|Rs", "2|Sales Promotion|Rs",
+                       "1|Travelling Expenses|Sales|Rs", "2|Trade Fair Expenses|Export Desk|$"}
+        << QStringList{"WSH-2026"};
+    QTest::newRow("budget without currency or department-wise lines")
+        << budgetReport << 7 << QString()
+        << QStringList{"Budget Code|MNT-2025", "Currency|(none)", "1|Repairs and Maintenance|Rs",
+                       "Department-wise lines", "This head has no department-wise lines."}
+        << QStringList{"This head has no account-wise lines."};
+    QTest::newRow("budget without lines")
+        << budgetReport << 30
+        << "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+           "values (1, 30, 'NEW-2027', 'Planned Head 2027', 3)"
+        << QStringList{"Budget Code|NEW-2027", "Currency|Euro (€)", "Account-wise lines",
+                       "This head has no account-wise lines.", "Department-wise lines",
+                       "This head has no department-wise lines."}
+        << QStringList{"Rs"};
+    QTest::newRow("budget id of two companies")
+        << budgetReport << 3
+        << "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+           "values (2, 3, 'WSH-B', 'Borealis Workshop', 3)"
+        << QStringList{"Acme Traders", "Budget Code|WSH-2026", "1|Repairs and Maintenance|Rs",
+                       "Borealis Supplies", "Budget Code|WSH-B", "This head has no account-wise lines."}
+        << QStringList{};
+    QTest::newRow("no such budget") << budgetReport << 99 << QString()
+                                    << QStringList{"There is no budget head with the id 99."}
+                                    << QStringList{"Acme Traders", "Account-wise lines"};
+    QTest::newRow("target in its account's currency")
+        << targetReport << 3 << QString()
+        << QStringList{"Acme Traders", "Target Code|TGT-EXP-2026", "Target Head|Export Sales 2026",
+                       "Currency|US Dollar ($)", "Account-wise lines", "1|Export Sales|$", "Department-wise lines",
+                       "1|Commission Received|Export Desk|Rs"}
+        << QStringList{"TGT-DOM-Q1", "Budget"};
+    QTest::newRow("target of the second company")
+        << targetReport << 101 << QString()
+        << QStringList{"Borealis Supplies", "Target Code|TGT-WHL-2026", "Currency|Euro (€)", "1|Wholesale Sales|€",
+                       "1|Delivery Charges Recovered|Sales|€"}
+        << QStringList{"Acme Traders"};
+    QTest::newRow("target without lines")
+        << targetReport << 31
+        << "insert into targetmaster (CompanyID, TargetID, TargetCode, TargetHead, tarcurid) "
+           "values (1, 31, 'TGT-NEW', 'Planned Target', 1)"
+        << QStringList{"Target Code|TGT-NEW", "This head has no account-wise lines.",
+                       "This head has no department-wise lines."}
+        << QStringList{};
+}
+
+void ReportEngineTest::rendersHead()
+{
+    QFETCH(QString, report);
+    QFETCH(int, headId);
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    TestSession session;
+    TestDatabase db;
+    if (!fixture.isEmpty())
+        db.exec(fixture);
+    ReportEngine engine;
+    const std::unique_ptr<Report> opened = openReport(engine, report);
+    setParameters(*opened, "admin", "Target Allocation Report", "", headId);
+
+    const QString pdf = m_output.filePath(QStringLiteral("head.pdf"));
+    opened->exportPdf(pdf);
+
+    const QString text = pdfText(pdf);
+    const QStringList printed = nonEmptyLines(text);
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        const qsizetype found = findLine(printed, line, at);
+        if (found < 0)
+            QFAIL(qPrintable(QStringLiteral("'%1' not found in order in:\n%2").arg(line, text)));
+        at = found + 1;
+    }
+    for (const QString &missing : absent)
+        QVERIFY2(!text.contains(missing), qPrintable(missing));
+}
+
+void ReportEngineTest::parametersReachTheHeader_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("as the browser passes them") << "clerk" << "Target Allocation Report" << "";
+    QTest::newRow("with a note") << "admin" << "Budget Heads" << "Draft for the review of 12 May";
+    QTest::newRow("quotes and a question mark") << "o'brien" << "Heading with 'quotes'" << "Why? Because.";
+}
+
+void ReportEngineTest::parametersReachTheHeader()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, heading);
+    QFETCH(QString, note);
+    TestSession session;
+    TestDatabase db;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, login, heading, note, 2);
+    const QString pdf = m_output.filePath(QStringLiteral("header.pdf"));
+    report->exportPdf(pdf);
+
+    // The page header is everything above the head's section; its right-hand
+    // side holds the user and the date, its left-hand side the title, the
+    // heading and the note, and an empty note leaves nothing behind.
+    const QStringList lines = nonEmptyLines(pdfText(pdf));
+    const qsizetype section = lines.indexOf("Acme Traders");
+    QVERIFY(section > 0);
+    QString left = lines.mid(0, section).join(u' ');
+    for (const QString &right : {"User: " + login, "Printed on " + printDate}) {
+        QVERIFY2(left.contains(right), qPrintable(left));
+        left.remove(right);
+    }
+    QCOMPARE(left.simplified(), QString("Budget Head Account List " + heading + " " + note).simplified());
+    QVERIFY(findLine(lines, "Budget Code|ADM-2026", 0) > 0);
+}
+
+void ReportEngineTest::longListRunsOverPages()
+{
+    TestSession session;
+    TestDatabase db;
+    addLongHead(db, 120);
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const QString pdf = m_output.filePath(QStringLiteral("long.pdf"));
+    report->exportPdf(pdf);
+
+    const QStringList all = nonEmptyLines(pdfText(pdf));
+    const int pages = int(all.filter(QRegularExpression("Page \\d+ of \\d+$")).size());
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QList<int> numbers;
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList lines = nonEmptyLines(pdfText(pdf, page));
+        QVERIFY(lines.value(0).startsWith("Budget Head Account List"));
+        QVERIFY(lineOf(QStringLiteral("Budget Head Account List|Page %1 of %2").arg(page).arg(pages))
+                    .match(lines.constLast()).hasMatch());
+        // Every page the list runs on starts with its column captions.
+        QVERIFY(findLine(lines, "No.|Account|Currency", 0) >= 0);
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch row = QRegularExpression("^(\\d+)\\s+Salaries and Wages\\s+Rs$").match(line);
+            if (row.hasMatch())
+                numbers.append(row.captured(1).toInt());
+        }
+    }
+    QList<int> expected;
+    for (int line = 1; line <= 120; ++line)
+        expected.append(line);
+    QCOMPARE(numbers, expected);
+    QVERIFY(findLine(all, "This head has no department-wise lines.", 0) > 0);
+}
+
+void ReportEngineTest::missingFile()
+{
+    TestSession session;
+    TestDatabase db;
+    ReportEngine engine;
+    logOn(engine);
+    const QString path = m_output.filePath(QStringLiteral("nowhere/rptbudgetaccount.rpt"));
+    try {
+        engine.OpenReport(path);
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::FileNotFound);
+        QVERIFY2(error.description().contains(QDir::toNativeSeparators(path)), qPrintable(error.description()));
+    }
+}
+
+void ReportEngineTest::malformedFile_data()
+{
+    QTest::addColumn<int>("line");           // the line replaced, from 1
+    QTest::addColumn<QString>("replacement");   // '\n' makes several lines
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("reportedLine");   // 0: the file as a whole
+    QTest::addColumn<QString>("problem");
+
+    const int format = ErrorNumber::BadFileFormat;
+    QTest::newRow("key before any block") << 1 << "title = Heads" << format << 1 << "stands before the first [block]";
+    QTest::newRow("unknown block") << 4 << "[page heading]" << format << 4 << "unknown block [page heading]";
+    QTest::newRow("block twice") << 10 << "[group]" << format << 10 << "[group] stands twice";
+    QTest::newRow("no key and value") << 2 << "title Heads" << format << 2 << "expected 'key = value'";
+    QTest::newRow("unknown key") << 9 << "headline = {BudgetCode}" << format << 9 << "unknown key 'headline'";
+    QTest::newRow("key twice") << 11 << "caption = Lines\ncaption = More" << format << 12 << "'caption' is given twice";
+    QTest::newRow("indented line after a blank line") << 9 << "heading = {BudgetCode}\n\n  more" << format << 11
+                                                      << "continues nothing";
+    QTest::newRow("no title") << 2 << "" << format << 0 << "no [report] block with a title";
+    QTest::newRow("parameter out of order") << 3 << "parameter = 2 | integer | Head id" << format << 3
+                                            << "parameter '2' where parameter 1 was expected";
+    QTest::newRow("unknown parameter type") << 3 << "parameter = 1 | number | Head id" << format << 3
+                                            << "'number' is neither text nor integer";
+    QTest::newRow("column width not a number") << 14 << "column = No. | wide | right | {bacDetailID}" << format << 14
+                                               << "width 'wide'";
+    QTest::newRow("unknown alignment") << 14 << "column = No. | 10 | middle | {bacDetailID}" << format << 14
+                                       << "alignment 'middle'";
+    QTest::newRow("column without value") << 14 << "column = No. | 10 | right" << format << 14 << "must read";
+    QTest::newRow("list without column") << 14 << "" << format << 10 << "this [list] has no column";
+    QTest::newRow("not a select") << 7 << "query = delete from budgetmaster where BudgetID = ?" << format << 7
+                                  << "must be a select statement";
+    QTest::newRow("more values than placeholders") << 8 << "bind = parameter 1, parameter 1" << format << 8
+                                                   << "the query has 1 '?' but 'bind' names 2 values";
+    QTest::newRow("quoted question mark is text") << 7
+                                                  << "query = select BudgetID, '?' as BudgetCode from budgetmaster"
+                                                  << format << 8 << "the query has 0 '?' but 'bind' names 1 values";
+    QTest::newRow("undeclared parameter") << 8 << "bind = parameter 2" << format << 8 << "parameter 2 is not declared";
+    QTest::newRow("binding of no known form") << 13 << "bind = BudgetID" << format << 13
+                                              << "neither 'parameter n' nor 'field name'";
+    QTest::newRow("group binding a field") << 8 << "bind = field BudgetID" << format << 8 << "binds parameters only";
+    QTest::newRow("unclosed brace") << 5 << "left = {title" << format << 5 << "'{' without '}'";
+    QTest::newRow("unknown page value") << 5 << "left = {titel}" << format << 5 << "{titel} names neither";
+    QTest::newRow("unknown field in heading") << 9 << "heading = {BudgetCod}" << format << 9 << "{budgetcod} names neither";
+    QTest::newRow("unknown field in column") << 14 << "column = No. | 10 | right | {bacDetail}" << format << 14
+                                             << "{bacdetail} names neither";
+    QTest::newRow("binding an unknown group field") << 13 << "bind = field BudgetCodeX" << format << 13
+                                                    << "'field budgetcodex' names no field of the [group] query";
+    QTest::newRow("query the database rejects")
+        << 12 << "query = select nosuchcolumn from BudgetAccountsLink where bacBudgetID = ?" << ErrorNumber::StatementFailed
+        << 12 << "the query failed";
+}
+
+void ReportEngineTest::malformedFile()
+{
+    QFETCH(int, line);
+    QFETCH(QString, replacement);
+    QFETCH(int, number);
+    QFETCH(int, reportedLine);
+    QFETCH(QString, problem);
+    TestSession session;
+    TestDatabase db;
+    QStringList lines = smallReport;
+    lines[line - 1] = replacement;
+    const QString path = m_output.filePath(QStringLiteral("broken.rpt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines.join(u'\n').toUtf8());
+    }
+    ReportEngine engine;
+    logOn(engine);
+    try {
+        const std::unique_ptr<Report> report = engine.open(path);
+        report->parameters().item(1).setValue(3);
+        report->exportPdf(m_output.filePath(QStringLiteral("broken.pdf")));
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        const QString where = QDir::toNativeSeparators(path)
+            + (reportedLine > 0 ? QStringLiteral(", line %1: ").arg(reportedLine) : QStringLiteral(": "));
+        QVERIFY2(error.description().startsWith(where), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(problem), qPrintable(error.description()));
+        QCOMPARE(error.number(), number);
+    }
+}
+
+void ReportEngineTest::failedLogOn_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("dataSource");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("serverOnly");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("unknown driver") << "pdssql.dll" << "admindsnv2" << "adminv2" << false << "no database driver 'pdssql.dll'";
+    QTest::newRow("missing data source") << "pdsodbc.dll" << "nosuchdsn" << "adminv2" << false << "could not log on";
+    QTest::newRow("wrong password") << "pdsodbc.dll" << "admindsnv2" << "adminv2" << true << "could not log on";
+    QTest::newRow("unknown database") << "pdsodbc.dll" << "admindsnv2" << "nosuchdb" << true << "could not log on";
+}
+
+void ReportEngineTest::failedLogOn()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, dataSource);
+    QFETCH(QString, database);
+    QFETCH(bool, serverOnly);
+    QFETCH(QString, problem);
+    if (serverOnly && !TestDatabase::onOdbc())
+        QSKIP("SQLite has no log-on to refuse");
+    TestSession session;
+    TestDatabase db;
+    const QString password = QStringLiteral("Wrong-Secret-Pa55");
+    // On SQLite the engine opens the settings' file, whatever the data source says.
+    if (dataSource == QLatin1String("nosuchdsn"))
+        db.writeSettings(QStringLiteral("database/path"), m_output.filePath(QStringLiteral("nosuch.db")));
+    const QString goodPassword = appSettings().password;
+    const bool wrongPassword = QTest::currentDataTag() == QLatin1String("wrong password");
+    ReportEngine engine;
+    try {
+        engine.LogOnServer(driver, dataSource, database, QStringLiteral("admin"), wrongPassword ? password : goodPassword);
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QVERIFY2(error.description().contains(problem), qPrintable(error.description()));
+        QVERIFY(!error.description().contains(password));
+        QVERIFY(goodPassword.isEmpty() || !error.description().contains(goodPassword));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, engine.OpenReport(TestDatabase::sourcePath(budgetReport)));
+}
+
+void ReportEngineTest::headIdMustBeAWholeNumber_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("integer") << QVariant(7) << true;
+    QTest::newRow("digits") << QVariant(" 7 ") << true;
+    QTest::newRow("whole double") << QVariant(7.0) << true;
+    QTest::newRow("letters") << QVariant("abc") << false;
+    QTest::newRow("empty") << QVariant("") << false;
+    QTest::newRow("fraction") << QVariant("7.5") << false;
+    QTest::newRow("too large") << QVariant(qint64(3000000000)) << false;
+    QTest::newRow("null") << QVariant() << false;
+}
+
+void ReportEngineTest::headIdMustBeAWholeNumber()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    TestSession session;
+    TestDatabase db;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    ReportParameter &headId = report->parameters().item(4);
+    try {
+        headId.setValue(value);
+        QVERIFY(accepted);
+        QCOMPARE(headId.value(), QVariant(7));
+    } catch (const AppError &error) {
+        QVERIFY2(!accepted, qPrintable(error.description()));
+        QCOMPARE(error.number(), ErrorNumber::TypeMismatch);
+        QVERIFY2(error.description().contains("parameter 4 (Head id) of rptbudgetaccount.rpt must be a whole number"),
+                 qPrintable(error.description()));
+        QVERIFY(!headId.hasValue());
+    }
+}
+
+void ReportEngineTest::parameterPositionsAndValues()
+{
+    TestSession session;
+    TestDatabase db;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, targetReport);
+    QCOMPARE(report->parameters().count(), 4);
+    for (int position : {0, 5}) {
+        try {
+            report->parameters().item(position);
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QCOMPARE(error.number(), ErrorNumber::SubscriptOutOfRange);
+            QVERIFY(error.description().contains("rpttargetaccount.rpt has 4 parameters"));
+        }
+    }
+    report->parameters().item(1).setValue("admin");
+    report->parameters().item(2).setValue("Heading");
+    report->parameters().item(4).setValue(1);
+    try {
+        report->exportPdf(m_output.filePath(QStringLiteral("unset.pdf")));
+        QFAIL("no error");
+    } catch (const AppError &error) {
+        QVERIFY2(error.description().contains("Parameter 3 (Note) of rpttargetaccount.rpt has no value"),
+                 qPrintable(error.description()));
+    }
+}
+
+void ReportEngineTest::previewWindowOptions_data()
+{
+    QTest::addColumn<bool>("refresh");
+    QTest::addColumn<bool>("others");
+    QTest::addColumn<QStringList>("commands");
+
+    const QStringList all{"firstPage", "previousPage", "nextPage", "lastPage", "fitWidth", "fitPage", "zoomIn",
+                          "zoomOut", "singlePage", "facingPages", "allPages", "print", "exportPdf", "refresh", "close"};
+    QStringList withoutRefresh = all;
+    withoutRefresh.removeAll("refresh");
+    QTest::newRow("all on") << true << true << all;
+    QTest::newRow("as the browser sets them") << false << true << withoutRefresh;
+    QTest::newRow("only refresh") << true << false << QStringList{"refresh"};
+    QTest::newRow("all off") << false << false << QStringList{};
+}
+
+void ReportEngineTest::previewWindowOptions()
+{
+    QFETCH(bool, refresh);
+    QFETCH(bool, others);
+    QFETCH(QStringList, commands);
+    TestSession session;
+    TestDatabase db;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", 3);
+    ReportWindowOptions &options = report->windowOptions();
+    options = {others, others, others, others, others, refresh, others};
+
+    QStringList shown;
+    QPoint position;
+    QSize size;
+    QString title;
+    bool pageNumberShown = false;
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        title = window->windowTitle();
+        position = window->pos();
+        size = window->size();
+        for (const QAction *action : window->findChildren<QAction *>()) {
+            if (!action->objectName().isEmpty())
+                shown.append(action->objectName());
+        }
+        pageNumberShown = window->findChild<QSpinBox *>("pageNumber") != nullptr;
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QCOMPARE(scripts.shown(), QStringList{"ReportPreviewWindow"});
+    QCOMPARE(title, QString("Budget Master"));
+    QCOMPARE(position, QPoint(0, 0));
+    QCOMPARE(size, QSize(800, 600));
+    QCOMPARE(shown, commands);
+    QCOMPARE(pageNumberShown, others);
+}
+
+void ReportEngineTest::previewPagesZoomsPrintsAndExports()
+{
+    TestSession session;
+    TestDatabase db;
+    addLongHead(db, 120);
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const QString exported = m_output.filePath(QStringLiteral("exported.pdf"));
+
+    QList<int> pagesSeen;
+    int pageCount = 0;
+    QString pageNumberText;
+    bool zoomedIn = false;
+    scripts.on("ReportPrintDialog", [](QDialog *dialog) { dialog->reject(); });
+    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(exported);
+        dialog->accept();
+    });
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        auto *preview = window->findChild<QPrintPreviewWidget *>("preview");
+        const auto press = [window](const char *name) { window->findChild<QAction *>(name)->trigger(); };
+        pageCount = preview->pageCount();
+        pageNumberText = window->findChild<QSpinBox *>("pageNumber")->text();
+        for (const char *command : {"nextPage", "lastPage", "previousPage", "firstPage"}) {
+            press(command);
+            pagesSeen.append(preview->currentPage());
+        }
+        const qreal before = preview->zoomFactor();
+        press("zoomIn");
+        zoomedIn = preview->zoomFactor() > before;
+        press("print");
+        press("exportPdf");
+        press("close");
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QCOMPARE(scripts.shown(), (QStringList{"ReportPreviewWindow", "ReportPrintDialog", "ReportExportDialog"}));
+    QVERIFY(pageCount >= 3);
+    QCOMPARE(pageNumberText, QStringLiteral("1 of %1").arg(pageCount));
+    QCOMPARE(pagesSeen, (QList<int>{2, pageCount, pageCount - 1, 1}));
+    QVERIFY(zoomedIn);
+    const QStringList lines = nonEmptyLines(pdfText(exported));
+    QVERIFY(findLine(lines, "Budget Code|LNG-2026", 0) > 0);
+    QVERIFY(findLine(lines, QStringLiteral("Budget Head Account List|Page %1 of %1").arg(pageCount), 0) > 0);
+}
+
+void ReportEngineTest::previewRefreshRunsTheQueriesAgain()
+{
+    TestSession session;
+    TestDatabase db;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    const QString exported = m_output.filePath(QStringLiteral("refreshed.pdf"));
+
+    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(exported);
+        dialog->accept();
+    });
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        db.exec("insert into BudgetAccountsLink (bacCompanyID, bacBudgetID, bacDetailID, bacAccountID, bacDepartmentID) "
+                "values (1, 4, 3, 1050, null)");
+        window->findChild<QAction *>("refresh")->trigger();
+        window->findChild<QAction *>("exportPdf")->trigger();
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    const QStringList lines = nonEmptyLines(pdfText(exported));
+    QVERIFY(findLine(lines, "3|Telephone and Internet|Rs", 0) > 0);
+}
+
+void ReportEngineTest::previewExportFailureIsShown()
+{
+    TestSession session;
+    TestDatabase db;
+    ScriptedPrompter prompter;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    // A file where a folder should be: nobody can write below it.
+    const QString blocker = m_output.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString target = blocker + QStringLiteral("/head.pdf");
+
+    bool stayedOpen = false;
+    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(target);
+        dialog->done(QDialog::Accepted);
+    });
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        window->findChild<QAction *>("exportPdf")->trigger();
+        stayedOpen = window->isVisible();
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QVERIFY(stayedOpen);
+    QCOMPARE(prompter.prompts().size(), 1);
+    const Prompt &prompt = prompter.prompts().constFirst();
+    QVERIFY2(prompt.text.startsWith(QStringLiteral("The PDF file %1 cannot be written").arg(QDir::toNativeSeparators(target))),
+             qPrintable(prompt.text));
+    QCOMPARE(prompt.title, QString("Budget Master"));
+    QCOMPARE(prompt.icon, MsgIcon::Critical);
+}
+
+QTEST_MAIN(ReportEngineTest)
+#include "tst_reportengine.moc"
