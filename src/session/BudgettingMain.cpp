@@ -3,17 +3,25 @@
 #include "FrmLogOffSystem.h"
 #include "Globals.h"
 #include "SessionStart.h"
+#include "ModuleImages.h"
+#include "data/Connection.h"
 #include "data/ICommonDb.h"
+#include "data/IModuleComponent.h"
 #include "data/ITintset.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
+#include "frmAboutAdmin.h"
+#include "masters/frmMaster.h"
 #include "pickers/frmdeparment.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Modal.h"
 #include "platform/ProcessEnd.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +31,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +40,21 @@ namespace {
 const QString windowName = QStringLiteral("BudgettingMain");
 const QString messageTitle = QStringLiteral("Orvane Vendral Ver 5.0");
 const QString moduleCode = QStringLiteral("bgt");
+
+// Only the ledger entry component is told which screen it serves.
+constexpr qint16 ledgerEntryInterfaceId = 8010;
+
+// The suite's help documents, below the suite's folder.
+const QString userManualPath = QStringLiteral("Documents/VENDRAL USER MANUAL.pdf");
+const QString processFlowPath = QStringLiteral("Documents/VENDRAL PROCESS FLOW.pdf");
+
+// The shell's answers: above this, the document opened.
+constexpr int lastShellFailure = 32;
+
+std::pair<QString, QVariant> departmentProperty(const QVariant &value)
+{
+    return {QStringLiteral("intdepartmentId"), value};
+}
 
 }
 
@@ -45,6 +67,7 @@ BudgettingMain::BudgettingMain(QWidget *parent)
     createMenus();
     createToolBars();
     createStatusBar();
+    connectCommands();
 }
 
 BudgettingMain::~BudgettingMain() = default;
@@ -95,8 +118,6 @@ void BudgettingMain::createMenus()
     mnuVendralProcessFlow = addMenuItem(mnuhelp, QStringLiteral("mnuVendralProcessFlow"),
                                         QStringLiteral("&Vendral Process Flow"), {}, true);
     mnuAbtAdmin = addMenuItem(mnuhelp, QStringLiteral("mnuAbtAdmin"), QStringLiteral("About Orvane Vendral"), {}, true);
-
-    connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 }
 
 QAction *BudgettingMain::addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip)
@@ -300,10 +321,12 @@ void BudgettingMain::writeCaption()
 
 void BudgettingMain::SetBudgetButtonImages()
 {
-    const QStyle *look = style();
-    button(tbrBudget, QStringLiteral("BudgetAllocation"))->setIcon(look->standardIcon(QStyle::SP_FileDialogDetailedView));
-    button(tbrBudget, QStringLiteral("Reports"))->setIcon(look->standardIcon(QStyle::SP_FileDialogContentsView));
-    button(tbrBudget, QStringLiteral("Exit"))->setIcon(look->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QToolBar *toolBar : {tbrBudget, tbrmain, TbrTransSub}) {
+        for (QAction *action : toolBar->actions()) {
+            if (!action->isSeparator())
+                action->setIcon(ModuleImages::image(action->data().toString()));
+        }
+    }
 }
 
 void BudgettingMain::DisableBudgetButtons()
@@ -366,4 +389,221 @@ void BudgettingMain::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         event->accept();
+}
+
+void BudgettingMain::connectCommands()
+{
+    connect(mnuexit, &QAction::triggered, this, &BudgettingMain::mnuexit_Click);
+    connect(mnuBudget, &QAction::triggered, this, &BudgettingMain::mnuBudget_Click);
+    connect(mnutarget, &QAction::triggered, this, &BudgettingMain::mnutarget_Click);
+    connect(mnuBudgetAllocationEntry, &QAction::triggered, this, &BudgettingMain::mnuBudgetAllocationEntry_Click);
+    connect(mnubudgetUtilization, &QAction::triggered, this, &BudgettingMain::mnubudgetUtilization_Click);
+    connect(mnutargetfixation, &QAction::triggered, this, &BudgettingMain::mnutargetfixation_Click);
+    connect(mnuTargetAchievement, &QAction::triggered, this, &BudgettingMain::mnuTargetAchievement_Click);
+    connect(mnuledgerentry, &QAction::triggered, this, &BudgettingMain::mnuledgerentry_Click);
+    connect(mnureport, &QAction::triggered, this, &BudgettingMain::mnureport_Click);
+    connect(mnuVendralUserManual, &QAction::triggered, this, &BudgettingMain::mnuVendralUserManual_Click);
+    connect(mnuVendralProcessFlow, &QAction::triggered, this, &BudgettingMain::mnuVendralProcessFlow_Click);
+    connect(mnuAbtAdmin, &QAction::triggered, this, &BudgettingMain::mnuAbtAdmin_Click);
+    connect(tbrBudget, &QToolBar::actionTriggered, this, &BudgettingMain::tbrBudget_ButtonClick);
+    connect(tbrmain, &QToolBar::actionTriggered, this, &BudgettingMain::tbrmain_ButtonClick);
+    connect(TbrTransSub, &QToolBar::actionTriggered, this, &BudgettingMain::TbrTransSub_ButtonClick);
+}
+
+void BudgettingMain::mnuexit_Click()
+{
+    close();
+}
+
+frmMaster &BudgettingMain::masterBrowser()
+{
+    // One browser for the life of the window, as the editor's save refreshes its list.
+    if (!m_master)
+        m_master = new frmMaster(this);
+    return *m_master;
+}
+
+void BudgettingMain::showMasterList(const QString &strtablemain, const QString &strSql, qint16 intInterfaceid)
+{
+    gstrMasterTable = strtablemain;
+    gstrMasterSql = strSql;
+    gintInterfaceId = intInterfaceid;
+    frmMaster &browser = masterBrowser();
+    browser.GridPopulate(gstrMasterSql, strtablemain, QString());
+    browser.SecurityCheck(intInterfaceid);
+    showModal(browser);
+}
+
+void BudgettingMain::mnuBudget_Click()
+{
+    trap(windowName, QStringLiteral("mnuBudget_Click"), [this] {
+        // Only the session's company: another company's heads are not this user's to see.
+        showMasterList(QStringLiteral("budgetmaster"),
+                       QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ")
+                           + QString::number(gintCompanyId) + QStringLiteral(" Order By BudgetId"),
+                       2201);
+    });
+}
+
+void BudgettingMain::mnutarget_Click()
+{
+    trap(windowName, QStringLiteral("mnutarget_Click"), [this] {
+        showMasterList(QStringLiteral("targetmaster"),
+                       QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ")
+                           + QString::number(gintCompanyId) + QStringLiteral(" Order By targetId"),
+                       2202);
+    });
+}
+
+void BudgettingMain::showModuleComponent(const QString &progId, const Properties &ownProperties)
+{
+    std::unique_ptr<IModuleComponent> component = createComponent<IModuleComponent>(progId);
+    component->setProperty(QStringLiteral("adocon"), QVariant::fromValue(&adoConnection()));
+    component->setProperty(QStringLiteral("intCompanyid"), QVariant::fromValue(gintCompanyId));
+    component->setProperty(QStringLiteral("intuserid"), QVariant::fromValue(glngUserId));
+    component->setProperty(QStringLiteral("MsgboxTitle"), gstrMsgTitle);
+    component->setProperty(QStringLiteral("ProcessDate"), gdtProcessDate);
+    component->setProperty(QStringLiteral("strProjectKey"), gstrAccessToken);
+    for (const auto &[name, value] : ownProperties)
+        component->setProperty(name, value);
+    component->Show();
+}
+
+void BudgettingMain::mnuBudgetAllocationEntry_Click()
+{
+    trap(windowName, QStringLiteral("mnuBudgetAllocationEntry_Click"), [this] {
+        showModuleComponent(ProgId::Budgeting, {departmentProperty(double(gintDepartmentId))});
+    });
+}
+
+void BudgettingMain::mnubudgetUtilization_Click()
+{
+    trap(windowName, QStringLiteral("mnubudgetUtilization_Click"), [this] {
+        showModuleComponent(ProgId::Utilization, {departmentProperty(double(gintDepartmentId))});
+    });
+}
+
+void BudgettingMain::mnutargetfixation_Click()
+{
+    trap(windowName, QStringLiteral("mnutargetfixation_Click"), [this] {
+        showModuleComponent(ProgId::Target, {departmentProperty(QVariant::fromValue(gintAuxId))});
+    });
+}
+
+void BudgettingMain::mnuTargetAchievement_Click()
+{
+    trap(windowName, QStringLiteral("mnuTargetAchievement_Click"), [this] {
+        showModuleComponent(ProgId::Achievement, {departmentProperty(QVariant::fromValue(gintAuxId))});
+    });
+}
+
+void BudgettingMain::mnuledgerentry_Click()
+{
+    trap(windowName, QStringLiteral("mnuledgerentry_Click"), [this] {
+        showModuleComponent(ProgId::Budgetentry,
+                            {{QStringLiteral("intInterfaceid"), QVariant::fromValue(ledgerEntryInterfaceId)},
+                             departmentProperty(QVariant::fromValue(gintDepartmentId))});
+    });
+}
+
+void BudgettingMain::mnureport_Click()
+{
+    setCursor(Qt::WaitCursor);
+    trap(windowName, QStringLiteral("mnuReport_Click"), [this] {
+        showModuleComponent(ProgId::BudgetReports, {departmentProperty(QVariant::fromValue(gintDepartmentId))});
+    });
+    // Back to the default pointer after a failure too: the window stays usable.
+    unsetCursor();
+}
+
+void BudgettingMain::tbrBudget_ButtonClick(QAction *Button)
+{
+    setCursor(Qt::WaitCursor);
+    const bool wasEnabled = Button->isEnabled();
+    Button->setEnabled(false);
+    bool exitRequested = false;
+    trap(windowName, QStringLiteral("tbrBudget_ButtonClick"), [&] {
+        QCoreApplication::processEvents();
+        const QString key = Button->data().toString();
+        if (key == QLatin1String("BudgetAllocation"))
+            mnuBudgetAllocationEntry_Click();
+        else if (key == QLatin1String("Reports"))
+            mnureport_Click();
+        else if (key == QLatin1String("Exit"))
+            exitRequested = true;
+    });
+    // Restored before the exit question, so that a cancelled exit leaves the toolbar usable.
+    Button->setEnabled(wasEnabled);
+    unsetCursor();
+    if (exitRequested)
+        close();
+}
+
+void BudgettingMain::tbrmain_ButtonClick(QAction *Button)
+{
+    trap(windowName, QStringLiteral("tbrmain_ButtonClick"), [this, Button] {
+        const QString key = Button->data().toString();
+        if (key == QLatin1String("Tran")) {
+            TbrTransSub->setVisible(true);
+        } else if (key == QLatin1String("Reports")) {
+            mnureport_Click();
+        } else {
+            TbrTransSub->setVisible(false);
+            mnuexit_Click();
+        }
+    });
+}
+
+void BudgettingMain::TbrTransSub_ButtonClick(QAction *Button)
+{
+    trap(windowName, QStringLiteral("TbrTransSub_ButtonClick"), [this, Button] {
+        if (Button->data().toString() == QLatin1String("BAlloc"))
+            mnuBudgetAllocationEntry_Click();
+    });
+}
+
+void BudgettingMain::mnuVendralUserManual_Click()
+{
+    openHelpDocument(QStringLiteral("mnuVendralUserManual_Click"), userManualPath);
+}
+
+void BudgettingMain::mnuVendralProcessFlow_Click()
+{
+    openHelpDocument(QStringLiteral("mnuVendralProcessFlow_Click"), processFlowPath);
+}
+
+void BudgettingMain::openHelpDocument(const QString &routineName, const QString &relativePath)
+{
+    const auto noPdfProgram = [](const AppError &error) {
+        if (error.number() == ErrorNumber::CannotCreateComponent)
+            msgBox(QStringLiteral("PDF application is not installed or corrupted.") + u'\n'
+                       + QStringLiteral("Please install PDF application and try again."),
+                   MsgButtons::OK, MsgIcon::Exclamation, gstrMsgTitle);
+    };
+    trap(windowName, routineName, [this, &relativePath] {
+        // The documents live in the suite's folder, where the launcher is too.
+        const QString mstrDocPath = FrmLogOffSystem::fnExePath(relativePath);
+        OpenDocument(mstrDocPath);
+    }, noPdfProgram);
+}
+
+void BudgettingMain::OpenDocument(const QString &path)
+{
+    const int r = Shell::current().openDocument(path);
+    if (r == 0) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        msgBox(QStringLiteral("Erreur d'ouverture avec le fichier ") + path + u'\n' + u'\n' + QString::number(r),
+               MsgButtons::OK, MsgIcon::None, QStringLiteral("ExecuteLink"));
+    }
+    if (r <= lastShellFailure)
+        msgBox(QStringLiteral("VENDRAL PROCESS FLOW.PDF not found"), MsgButtons::OK, MsgIcon::Critical, gstrMsgTitle);
+}
+
+void BudgettingMain::mnuAbtAdmin_Click()
+{
+    trap(windowName, QStringLiteral("mnuAbtAdmin_Click"), [] {
+        frmAboutAdmin about;
+        showModal(about);
+    });
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ICommonDb;
 class QAction;
 class QLabel;
 class QToolBar;
+class frmMaster;
 
 // The module's main window: its load step starts the session, its menus and
 // toolbars offer every command, and every way of closing it asks to log off.
@@ -54,6 +57,30 @@ private:
     bool fnReportRights();
     void enableForInterface(int interfaceId);
 
+    void connectCommands();
+    void mnuexit_Click();
+    void mnuBudget_Click();
+    void mnutarget_Click();
+    void mnuBudgetAllocationEntry_Click();
+    void mnubudgetUtilization_Click();
+    void mnutargetfixation_Click();
+    void mnuTargetAchievement_Click();
+    void mnuledgerentry_Click();
+    void mnureport_Click();
+    void mnuVendralUserManual_Click();
+    void mnuVendralProcessFlow_Click();
+    void mnuAbtAdmin_Click();
+    void tbrBudget_ButtonClick(QAction *Button);
+    void tbrmain_ButtonClick(QAction *Button);
+    void TbrTransSub_ButtonClick(QAction *Button);
+
+    frmMaster &masterBrowser();
+    void showMasterList(const QString &strtablemain, const QString &strSql, qint16 intInterfaceid);
+    using Properties = QList<std::pair<QString, QVariant>>;
+    void showModuleComponent(const QString &progId, const Properties &ownProperties);
+    void openHelpDocument(const QString &routineName, const QString &relativePath);
+    void OpenDocument(const QString &path);
+
     QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
                          bool enabled);
     QAction *addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip);
@@ -64,6 +91,7 @@ private:
     QString m_companyName;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     QList<QLabel *> m_panels;
+    frmMaster *m_master = nullptr;
 
 public:
     QAction *mnuexit = nullptr;
