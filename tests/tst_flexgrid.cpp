@@ -87,6 +87,7 @@ private slots:
     void selectionFollowsRowColAndColSel();
     void userMovesTheCurrentCell();
     void colWidthIsInTwips();
+    void userDraggedWidthIsTheColWidth();
     void redrawOffDefersToOneReset();
     void topRowScrollsTheView();
     void mouseKeysAndDoubleClickReachTheWindow();
@@ -478,6 +479,34 @@ void TestFlexGrid::colWidthIsInTwips()
 
     grid.resize(dpi * 3, 200);
     QCOMPARE(grid.WidthTwips(), 3 * 1440);
+}
+
+void TestFlexGrid::userDraggedWidthIsTheColWidth()
+{
+    FlexGrid grid;
+    fill(grid, { { "Id", "Code", "Head" }, { "1", "a", "b" } });
+    grid.setColWidth(1, 1440);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy changed(&grid, &FlexGrid::colWidthChanged);
+    grid.setColWidth(2, 2880);
+    QCOMPARE(changed.count(), 0);
+
+    QHeaderView *header = grid.horizontalHeader();
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 48, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 48, y));
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 1);
+    QCOMPARE(grid.ColWidth(1), qRound((header->sectionSize(1)) * 1440.0 / grid.logicalDpiX()));
+    QVERIFY(grid.ColWidth(1) > 1440);
+    // The dragged width outlives a reset of the view.
+    grid.setRedraw(false);
+    grid.setRedraw(true);
+    QCOMPARE(header->sectionSize(1), qRound(grid.ColWidth(1) * grid.logicalDpiX() / 1440.0));
 }
 
 void TestFlexGrid::redrawOffDefersToOneReset()

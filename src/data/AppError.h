@@ -13,6 +13,11 @@ inline constexpr qint32 CannotCreateComponent = 429;
 inline constexpr qint32 SubscriptOutOfRange = 9;
 inline constexpr qint32 TypeMismatch = 13;
 inline constexpr qint32 Overflow = 6;
+inline constexpr qint32 ObjectNotSet = 91;
+inline constexpr qint32 FileNotFound = 53;
+inline constexpr qint32 BadFileFormat = 321;
+inline constexpr qint32 DivisionByZero = 11;
+inline constexpr qint32 InvalidUseOfNull = 94;
 inline constexpr qint32 Unexpected = -2147418113;
 }
 

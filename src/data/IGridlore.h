@@ -2,6 +2,8 @@
 
 #include "platform/Component.h"
 
+#include <QtGlobal>
+
 class Connection;
 class FlexGrid;
 

@@ -1,12 +1,208 @@
 #include "frmMaster.h"
 
+#include "data/AppError.h"
+#include "data/ICommonDb.h"
+#include "data/ICommonGen.h"
+#include "data/IGridlore.h"
+#include "data/ITintset.h"
+#include "data/ProgIds.h"
+#include "data/Recordset.h"
+#include "data/TextConversion.h"
+#include "data/Trap.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FlexGrid.h"
+#include "session/FormUtilities.h"
 #include "session/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString windowName = QStringLiteral("frmMaster");
+
+// Twips allowed for one character of a column's longest text.
+constexpr double TwipsPerCharacter = 130;
+
+template<class Control>
+Control *named(Control *control, const QString &objectName)
+{
+    control->setObjectName(objectName);
+    return control;
+}
+
+// Enter in the search box or the direction must not press a button, so none is a default one.
+QPushButton *commandButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *button = named(new QPushButton(caption, parent), objectName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The character code a key press types, 13 for Enter; 0 when it types none.
+int keyAsciiOf(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return 13;
+    return event->text().isEmpty() ? 0 : event->text().front().unicode();
+}
+
+int compareNumbers(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}
 
 frmMaster::frmMaster(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmMaster"));
+    setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budget Master"));
+    createControls();
+    layOutControls();
+    connectEvents();
+    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+}
+
+frmMaster::~frmMaster() = default;
+
+void frmMaster::createControls()
+{
+    Picture1 = named(new QFrame(this), QStringLiteral("Picture1"));
+    fraBrowse = named(new QGroupBox(QStringLiteral("Browse"), Picture1), QStringLiteral("fraBrowse"));
+    lblsearch = named(new QLabel(QStringLiteral("&Search On:"), fraBrowse), QStringLiteral("lblsearch"));
+    cboSearch = named(new QComboBox(fraBrowse), QStringLiteral("cboSearch"));
+    txtsearch = named(new QLineEdit(fraBrowse), QStringLiteral("txtsearch"));
+    cboColNames = named(new QComboBox(fraBrowse), QStringLiteral("cboColNames"));
+    optAscend = named(new QRadioButton(QStringLiteral("&Ascending"), fraBrowse), QStringLiteral("optAscend"));
+    optDescend = named(new QRadioButton(QStringLiteral("De&scending"), fraBrowse), QStringLiteral("optDescend"));
+    FlexMaster = named(new FlexGrid(Picture1), QStringLiteral("FlexMaster"));
+    cmdnew = commandButton(QStringLiteral("&New"), QStringLiteral("cmdnew"), Picture1);
+    CmdEdit = commandButton(QStringLiteral("&Edit"), QStringLiteral("CmdEdit"), Picture1);
+    CmdDelete = commandButton(QStringLiteral("&Delete"), QStringLiteral("CmdDelete"), Picture1);
+    cmdPreview = commandButton(QStringLiteral("Pre&view"), QStringLiteral("cmdPreview"), Picture1);
+    CmdClose = commandButton(QStringLiteral("&Close"), QStringLiteral("CmdClose"), Picture1);
+
+    lblsearch->setBuddy(cboSearch);
+    cboColNames->setAccessibleName(QStringLiteral("Sort column"));
+    optAscend->setChecked(true);
+    cboSearch->setMinimumContentsLength(16);
+    cboColNames->setMinimumContentsLength(16);
+}
+
+void frmMaster::layOutControls()
+{
+    auto *browse = new QGridLayout(fraBrowse);
+    browse->addWidget(lblsearch, 0, 0);
+    browse->addWidget(cboSearch, 0, 1);
+    browse->addWidget(txtsearch, 0, 2, 1, 3);
+    browse->addWidget(cboColNames, 1, 1);
+    browse->addWidget(optAscend, 1, 2);
+    browse->addWidget(optDescend, 1, 3);
+    browse->setColumnStretch(4, 1);
+
+    auto *commands = new QHBoxLayout;
+    for (QPushButton *button : {cmdnew, CmdEdit, CmdDelete, cmdPreview})
+        commands->addWidget(button);
+    commands->addStretch(1);
+    commands->addWidget(CmdClose);
+
+    auto *picture = new QVBoxLayout(Picture1);
+    picture->addWidget(fraBrowse);
+    picture->addWidget(FlexMaster, 1);
+    picture->addLayout(commands);
+
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(Picture1);
+
+    // Keyboard users search, go to the list, then act on the selected head.
+    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, CmdEdit, CmdDelete, cmdPreview, CmdClose,
+                                 cboColNames, optAscend, optDescend};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The list is filled, and its spare width spread, before the window is first shown:
+    // lay the hidden window out at its size now, the inner layout after the outer one.
+    resize(720, 500);
+    window->activate();
+    picture->activate();
+}
+
+void frmMaster::connectEvents()
+{
+    connect(FlexMaster, &FlexGrid::enterCell, this, &frmMaster::FlexMaster_EnterCell);
+    connect(FlexMaster, &FlexGrid::mouseMove, this, &frmMaster::FlexMaster_MouseMove);
+    connect(FlexMaster, &FlexGrid::dblClick, this, &frmMaster::flexMaster_DblClick);
+    connect(FlexMaster, &FlexGrid::keyPress, this, &frmMaster::flexMaster_KeyPress);
+    connect(CmdClose, &QPushButton::clicked, this, &frmMaster::CmdClose_Click);
+    connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
+    connect(cboColNames, &QComboBox::activated, this, &frmMaster::cboColNames_Click);
+    connect(optAscend, &QRadioButton::clicked, this, &frmMaster::optAscend_Click);
+    connect(optDescend, &QRadioButton::clicked, this, &frmMaster::optDescend_Click);
+    for (QWidget *control : std::initializer_list<QWidget *>{cboSearch, optAscend, txtsearch})
+        control->installEventFilter(this);
+}
+
+void frmMaster::Form_Load()
+{
+    move(0, 0);
+    applyGridEntryRule();
+    gobjTintset = createComponent<ITintset>(ProgId::Tintset);
+    gobjTintset->Applytintset(this);
+    mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+    mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
+    mobjCommonDb->setAdocon(&adoConnection());
+}
+
+void frmMaster::Form_Activate()
+{
+    trap(windowName, QStringLiteral("Form_Activate"), [this] { applyGridEntryRule(); });
+}
+
+bool frmMaster::event(QEvent *event)
+{
+    // Also when a modal window opened from here closes: its head may have changed the current row.
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+bool frmMaster::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == cboSearch || watched == optAscend)) {
+        const int keyAscii = keyAsciiOf(static_cast<QKeyEvent *>(event));
+        if (keyAscii != 0 && watched == cboSearch)
+            cboSearch_KeyPress(keyAscii);
+        else if (keyAscii != 0)
+            optAscend_KeyPress(keyAscii);
+    } else if (event->type() == QEvent::KeyRelease && watched == txtsearch
+               && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        txtsearch_KeyUp();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmMaster::done(int result)
+{
+    strRights.clear();
+    txtsearch->clear();
+    optAscend->setChecked(true);
+    QDialog::done(result);
 }
 
 void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation)
@@ -14,9 +210,300 @@ void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain,
     gstrMasterTable = strtablemain;
     gstrMasterRelation = strTableRelation;
     gstrMasterSql = strSql;
+
+    // The view is laid out once, after the fill, not once per row.
+    FlexMaster->setRedraw(false);
+    const auto redraw = qScopeGuard([this] { FlexMaster->setRedraw(true); });
+    resetGrid();
+    Recordset records(adoConnection(), strSql);
+    const int fields = records.fieldCount();
+    if (records.isEmpty())
+        FlexMaster->setCols(fields);
+    std::vector<double> dblColLen(std::size_t(fields) + 1, 0.0);
+    fillRows(records, dblColLen);
+    SetGridColumns(strtablemain, dblColLen);
+    // The grid settings and the widening may have shown the id column.
+    FlexMaster->setColWidth(0, 0);
+}
+
+void frmMaster::resetGrid()
+{
+    FlexMaster->Clear();
+    FlexMaster->setFixedRows(1);
+    FlexMaster->setFixedCols(0);
+    FlexMaster->setColWidth(0, 0);
+    FlexMaster->setCols(1);
+    FlexMaster->setRows(2);
+}
+
+void frmMaster::fillRows(Recordset &records, std::vector<double> &dblColLen)
+{
+    const int fields = records.fieldCount();
+    QStringList cells;
+    for (int row = 1; !records.eof(); records.moveNext(), ++row) {
+        cells.clear();
+        for (int c = 0; c < fields; ++c) {
+            const QString value = records.text(c);
+            // The untrimmed length counts for the width, the trimmed text is shown.
+            dblColLen[std::size_t(c)] = std::max(dblColLen[std::size_t(c)], double(value.size()));
+            cells.append(value.trimmed());
+        }
+        if (row > 1) {
+            FlexMaster->appendRow(cells);
+            continue;
+        }
+        FlexMaster->setCols(fields);
+        for (int c = 0; c < fields; ++c) {
+            FlexMaster->setTextMatrix(1, c, cells[c]);
+            FlexMaster->setColAlignment(c, 0);
+        }
+    }
+}
+
+void frmMaster::SetGridColumns(const QString &strtablemain, std::vector<double> &dblColLen)
+{
+    cboColNames->clear();
+    cboSearch->clear();
+    // In catalogue order: the database keeps no order of its own for the rows of a table.
+    Recordset catalogue(adoConnection(),
+                        QStringLiteral("select tc.columnheader,tc.columnname from atables t, atablecolumns tc "
+                                       "where t.tableid = tc.tableid and tablename = ? order by tc.colorder"),
+                        {strtablemain});
+    const int catalogueRows = headColumns(catalogue, dblColLen);
+    widenToFit(dblColLen, catalogueRows);
+    spreadSpareWidth();
+    catalogue.close();
+    applyGridSettings();
+    selectWholeRow(FlexMaster->Rows() - 1);
+}
+
+int frmMaster::headColumns(Recordset &catalogue, std::vector<double> &dblColLen)
+{
+    if (catalogue.eof())
+        return 0;
+    // The first catalogue row stands for the hidden id column.
+    catalogue.moveNext();
+    int rows = 1;
+    for (int col = 1; !catalogue.eof(); catalogue.moveNext(), ++col, ++rows) {
+        const QString header = catalogue.text(0);
+        FlexMaster->setTextMatrix(0, col, header);
+        cboColNames->addItem(header, col);
+        cboSearch->addItem(header, col);
+        dblColLen[std::size_t(col)] = std::max(dblColLen[std::size_t(col)], double(header.size()));
+    }
+    // No column is chosen until the user chooses one.
+    cboColNames->setCurrentIndex(-1);
+    cboSearch->setCurrentIndex(-1);
+    return rows;
+}
+
+void frmMaster::widenToFit(const std::vector<double> &dblColLen, int catalogueRows)
+{
+    for (int col = 0; col < catalogueRows; ++col) {
+        const double twips = dblColLen[std::size_t(col)] * TwipsPerCharacter;
+        if (twips > FlexMaster->ColWidth(col))
+            FlexMaster->setColWidth(col, TextConversion::toInt32(twips));
+    }
+}
+
+void frmMaster::spreadSpareWidth()
+{
+    const int cols = FlexMaster->Cols();
+    qint32 used = 0;
+    for (int col = 1; col < cols; ++col)
+        used = TextConversion::toInt32(double(used) + FlexMaster->ColWidth(col));
+    const int gridWidth = FlexMaster->WidthTwips();
+    if (gridWidth - 350 <= used)
+        return;
+    const qint16 spare = TextConversion::toInt16(double(gridWidth) - used - 55);
+    if (cols == 1)
+        throw AppError(ErrorNumber::DivisionByZero, QStringLiteral("Budgeting"), QStringLiteral("Division by zero"));
+    const qint16 share = TextConversion::toInt16(double(spare) / (cols - 1));
+    for (int col = 1; col < cols; ++col)
+        FlexMaster->setColWidth(col, FlexMaster->ColWidth(col) + share);
+}
+
+void frmMaster::applyGridSettings()
+{
+    const std::unique_ptr<IGridlore> gridlore = createComponent<IGridlore>(ProgId::Gridlore);
+    Connection *connection = &adoConnection();
+    gridlore->fnGridSettings(TextConversion::toInt16(glngUserId), gintCompanyId, FlexMaster, connection);
+    gAdoCon = connection;
+}
+
+void frmMaster::selectWholeRow(int row)
+{
+    FlexMaster->setRow(row);
+    FlexMaster->setTopRow(row);
+    FlexMaster->setCol(0);
+    FlexMaster->setColSel(FlexMaster->Cols() - 1);
 }
 
 void frmMaster::SecurityCheck(qint32 intInterfaceid)
 {
-    Q_UNUSED(intInterfaceid)
+    if (glngUserId == 1) {
+        strRights = QStringLiteral("NEDPU");
+    } else {
+        Recordset rights(adoConnection(),
+                         QStringLiteral("Select FunctionRights from auserrights where modulecode = 'bgt' and "
+                                        "companyid = ? and userid = ? and interfaceid = ?"),
+                         {int(gintCompanyId), glngUserId, intInterfaceid});
+        // A row without letters grants nothing; it is no error.
+        if (!rights.eof())
+            strRights = rights.text(0);
+    }
+    cmdnew->setEnabled(strRights.contains(u'N'));
+    CmdEdit->setEnabled(strRights.contains(u'E'));
+    CmdDelete->setEnabled(strRights.contains(u'D'));
+    cmdPreview->setEnabled(strRights.contains(u'P'));
+}
+
+bool frmMaster::fnHasRight(QString letter)
+{
+    strRights = strRights.trimmed().toUpper();
+    letter = letter.trimmed().toUpper();
+    if (strRights == QLatin1String("ADMIN"))
+        return false;
+    return strRights.contains(letter);
+}
+
+void frmMaster::applyGridEntryRule()
+{
+    if (FlexMaster->TextMatrix(FlexMaster->Row(), 0).isEmpty()) {
+        CmdDelete->setEnabled(false);
+        CmdEdit->setEnabled(false);
+        cmdPreview->setEnabled(false);
+        return;
+    }
+    CmdDelete->setEnabled(fnHasRight(QStringLiteral("D")));
+    CmdEdit->setEnabled(fnHasRight(QStringLiteral("E")));
+}
+
+void frmMaster::FlexMaster_EnterCell()
+{
+    trap(windowName, QStringLiteral("FlexMaster_EnterCell"), [this] { applyGridEntryRule(); });
+}
+
+void frmMaster::FlexMaster_MouseMove()
+{
+    trap(windowName, QStringLiteral("FlexMaster_MouseMove"), [this] {
+        FlexMaster->setToolTipText(FlexMaster->TextMatrix(FlexMaster->MouseRow(), FlexMaster->MouseCol()));
+    });
+}
+
+void frmMaster::flexMaster_DblClick()
+{
+    trap(windowName, QStringLiteral("flexMaster_DblClick"), [this] {
+        if (CmdEdit->isEnabled())
+            CmdEdit_Click();
+    });
+}
+
+void frmMaster::flexMaster_KeyPress(int keyAscii)
+{
+    trap(windowName, QStringLiteral("flexMaster_KeyPress"), [this, keyAscii] {
+        if (keyAscii == 13 && CmdEdit->isEnabled())
+            CmdEdit_Click();
+    });
+}
+
+void frmMaster::CmdEdit_Click()
+{
+}
+
+void frmMaster::CmdClose_Click()
+{
+    close();
+}
+
+void frmMaster::cboSearch_Click()
+{
+    trap(windowName, QStringLiteral("cboSearch_Click"), [this] { txtsearch->clear(); });
+}
+
+void frmMaster::cboSearch_KeyPress(int keyAscii)
+{
+    trap(windowName, QStringLiteral("cboSearch_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+}
+
+void frmMaster::txtsearch_KeyUp()
+{
+    trap(windowName, QStringLiteral("txtsearch_KeyUp"), [this] {
+        if (cboSearch->currentIndex() >= 0 && !txtsearch->text().trimmed().isEmpty())
+            SearchGrid();
+    });
+}
+
+void frmMaster::SearchGrid()
+{
+    if (cboSearch->currentIndex() < 0)
+        return;
+    const int col = cboSearch->currentData().toInt();
+    // Every search sorts by its column; sorting a list already sorted so costs nothing.
+    FlexMaster->setCol(col);
+    FlexMaster->setColSel(col);
+    FlexMaster->setSort(1);
+    const int match = firstMatchingRow(col, txtsearch->text());
+    if (match > 0)
+        selectWholeRow(match);
+}
+
+int frmMaster::firstMatchingRow(int col, const QString &typed) const
+{
+    // The typed length, blanks included, is how much of each trimmed cell counts.
+    const qsizetype length = typed.size();
+    const QString sought = typed.trimmed();
+    const QString soughtText = sought.toUpper();
+    const double soughtNumber = TextConversion::leadingNumber(sought);
+    int lo = 1;
+    int hi = FlexMaster->Rows() - 1;
+    const bool numeric = TextConversion::isNumeric(FlexMaster->TextMatrix((lo + hi) / 2, col));
+    int match = 0;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const QString key = FlexMaster->TextMatrix(mid, col).trimmed().left(length);
+        const int order = numeric ? compareNumbers(soughtNumber, TextConversion::leadingNumber(key))
+                                  : soughtText.compare(key.toUpper());
+        if (order < 0) {
+            hi = mid - 1;
+        } else if (order > 0) {
+            lo = mid + 1;
+        } else {
+            // Equal: an earlier row may match too.
+            match = mid;
+            hi = mid - 1;
+        }
+    }
+    return match;
+}
+
+void frmMaster::cboColNames_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    trap(windowName, QStringLiteral("cboColNames_Click"), [this] {
+        const int index = cboColNames->currentIndex();
+        if (index < 0)
+            return;
+        const bool dateColumn = cboColNames->itemText(index).contains(QLatin1String("date"), Qt::CaseInsensitive);
+        const int col = dateColumn ? 1 : cboColNames->itemData(index).toInt();
+        FlexMaster->setCol(col);
+        FlexMaster->setColSel(col);
+        FlexMaster->setSort(optAscend->isChecked() ? 1 : 2);
+    });
+}
+
+void frmMaster::optAscend_Click()
+{
+    trap(windowName, QStringLiteral("optAscend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
+}
+
+void frmMaster::optDescend_Click()
+{
+    trap(windowName, QStringLiteral("optDescend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
+}
+
+void frmMaster::optAscend_KeyPress(int keyAscii)
+{
+    trap(windowName, QStringLiteral("optAscend_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
 }

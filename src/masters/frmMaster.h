@@ -1,17 +1,99 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
-// The browser of budget heads or target heads.
+#include <memory>
+#include <vector>
+
+class FlexGrid;
+class ICommonDb;
+class ICommonGen;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Recordset;
+
+// The browser of budget heads or target heads. The main window hands it the
+// list query and the master table; the list is then searched and sorted on the
+// grid alone, and its commands are enabled from the user's function rights.
+// Each data row of FlexMaster is one head, its id in the hidden column 0.
 class frmMaster : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit frmMaster(QWidget *parent = nullptr);
+    ~frmMaster() override;
 
-    // Fills the list from the query; raises any error of the query to the caller.
+    // Fills the list from the query, headed from the column catalogue of the
+    // master table; raises any error of the query or the grid to the caller.
     void GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation);
-    // Enables the commands from the user's function rights for the interface.
+    // Enables New, Edit, Delete and Preview from the user's function rights for the interface.
     void SecurityCheck(qint32 intInterfaceid);
+
+    QFrame *Picture1 = nullptr;
+    QGroupBox *fraBrowse = nullptr;
+    QLabel *lblsearch = nullptr;
+    QComboBox *cboSearch = nullptr;
+    QLineEdit *txtsearch = nullptr;
+    QComboBox *cboColNames = nullptr;
+    QRadioButton *optAscend = nullptr;
+    QRadioButton *optDescend = nullptr;
+    FlexGrid *FlexMaster = nullptr;
+    QPushButton *cmdnew = nullptr;
+    QPushButton *CmdEdit = nullptr;
+    QPushButton *CmdDelete = nullptr;
+    QPushButton *cmdPreview = nullptr;
+    QPushButton *CmdClose = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing ends this opening of the list: the next opening starts without its rights.
+    void done(int result) override;
+
+private:
+    void createControls();
+    void layOutControls();
+    void connectEvents();
+
+    void Form_Load();
+    void Form_Activate();
+
+    void resetGrid();
+    void fillRows(Recordset &records, std::vector<double> &dblColLen);
+    void SetGridColumns(const QString &strtablemain, std::vector<double> &dblColLen);
+    int headColumns(Recordset &catalogue, std::vector<double> &dblColLen);
+    void widenToFit(const std::vector<double> &dblColLen, int catalogueRows);
+    void spreadSpareWidth();
+    void applyGridSettings();
+    void selectWholeRow(int row);
+
+    bool fnHasRight(QString letter);
+    void applyGridEntryRule();
+    void FlexMaster_EnterCell();
+    void FlexMaster_MouseMove();
+    void flexMaster_DblClick();
+    void flexMaster_KeyPress(int keyAscii);
+    void CmdEdit_Click();
+    void CmdClose_Click();
+
+    void cboSearch_Click();
+    void cboSearch_KeyPress(int keyAscii);
+    void txtsearch_KeyUp();
+    void SearchGrid();
+    int firstMatchingRow(int col, const QString &typed) const;
+    void cboColNames_Click();
+    void optAscend_Click();
+    void optDescend_Click();
+    void optAscend_KeyPress(int keyAscii);
+
+    std::unique_ptr<ICommonDb> mobjCommonDb;
+    std::unique_ptr<ICommonGen> mobjCommonGen;
+    QString strRights;
 };

@@ -48,6 +48,8 @@ FlexGrid::FlexGrid(QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Tab leaves the grid for the window's next control; arrows move within it.
+    setTabKeyNavigation(false);
 
     QHeaderView *header = horizontalHeader();
     header->setSectionsClickable(false);
@@ -77,6 +79,8 @@ FlexGrid::FlexGrid(QWidget *parent)
         if (!m_syncing)
             m_topRow = value + FixedRows();
     });
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int section, int, int pixels) { onSectionResized(section, pixels); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyLayout(); });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { applyColumnWidths(); });
     applyLayout();
@@ -408,6 +412,16 @@ void FlexGrid::setMouseCell(int row, int col)
     emit mouseMove();
 }
 
+void FlexGrid::onSectionResized(int section, int pixels)
+{
+    const int col = section + FixedCols();
+    if (!m_headerPressed || m_syncing || col >= Cols())
+        return;
+    m_colTwips.resize(std::size_t(Cols()), DefaultColTwips);
+    m_colTwips[std::size_t(col)] = static_cast<int>(std::lround(Twips::fromPixels(pixels, this)));
+    emit colWidthChanged(col);
+}
+
 void FlexGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
@@ -422,6 +436,12 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const bool overHeader = watched == horizontalHeader()->viewport();
     const bool overRowHeader = watched == verticalHeader()->viewport();
+    if (overHeader) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_headerPressed = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_headerPressed = false;
+    }
     if (overHeader || overRowHeader) {
         if (event->type() == QEvent::ToolTip)
             return showToolTip(static_cast<QHelpEvent *>(event), static_cast<QWidget *>(watched));

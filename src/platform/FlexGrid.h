@@ -88,6 +88,8 @@ signals:
     // Character code of a key typed in the grid; Enter gives 13.
     void keyPress(int keyAscii);
     void mouseMove();
+    // The user dragged column col to a new width; ColWidth(col) holds it.
+    void colWidthChanged(int col);
 
 protected:
     bool event(QEvent *event) override;
@@ -109,6 +111,7 @@ private:
     void keepCellInRange();
     void onCurrentChanged(const QModelIndex &current);
     void setMouseCell(int row, int col);
+    void onSectionResized(int section, int pixels);
     bool showToolTip(QHelpEvent *event, QWidget *over);
 
     FlexGridModel *m_model;
@@ -122,6 +125,8 @@ private:
     bool m_redraw = true;
     // Set while the grid itself moves the view, whose echoes are not the user's.
     bool m_syncing = false;
+    // Set while a mouse button is down on the header: only then are its resizes the user's.
+    bool m_headerPressed = false;
     QString m_toolTipText;
     QWidget *m_toolTipOver = nullptr;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class FlexGrid;
+class QWidget;
+
+// Routines the module's windows share. None traps its own errors: a failure is
+// reported by the trap of the event handler that called it.
+
+// Stores the content of every text box, combo box, check box and list view of
+// the window in the control's "Tag" property, for fnControlsChanged.
+void SaveControlTags(QWidget *window);
+
+// True when some text box, combo box, check box or list view of the window no
+// longer matches what SaveControlTags stored.
+bool fnControlsChanged(QWidget *window);
+
+// Enter (13) moves the focus on as Tab would; the key itself still reaches the control.
+void EnterAsTab(int keyCode);
+
+// After the editor's save: refreshes the browser's current row (an edited head)
+// or adds the saved head (a new one) from one re-query of the master list under
+// the condition, without reloading the whole list.
+void RefreshMasterRow(FlexGrid &FlexMaster, const QString &condition, qint32 id);

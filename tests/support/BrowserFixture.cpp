@@ -1,0 +1,42 @@
+#include "BrowserFixture.h"
+
+#include "session/Globals.h"
+#include "session/SessionStart.h"
+
+BrowserFixture::BrowserFixture(qint32 userId)
+    : m_db(false)
+{
+    m_connected = SessionStart::ConnectDatabase();
+    gintCompanyId = 1;
+    glngUserId = userId;
+    gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
+}
+
+void BrowserFixture::setHeaders(const QStringList &headers, const QString &table)
+{
+    const int tableId = ++m_tables;
+    m_db.exec(QStringLiteral("insert into atables (tableid, tablename) values (%1, '%2')").arg(tableId).arg(table));
+    for (int i = 0; i < headers.size(); ++i) {
+        m_db.exec(QStringLiteral("insert into atablecolumns (tableid, colorder, columnheader, columnname) values "
+                                 "(%1, %2, '%3', 'column%2')")
+                      .arg(tableId)
+                      .arg(i + 1)
+                      .arg(headers[i]));
+    }
+}
+
+void BrowserFixture::addHeads(const QList<QStringList> &heads, int companyId)
+{
+    for (const QStringList &head : heads) {
+        m_db.exec(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) values "
+                                 "(%1, %2, '%3', '%4')")
+                      .arg(companyId)
+                      .arg(head.value(0), head.value(1), head.value(2)));
+    }
+}
+
+QString BrowserFixture::budgetQuery(int companyId)
+{
+    return QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 Order By BudgetId")
+        .arg(companyId);
+}

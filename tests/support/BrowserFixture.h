@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "TestSession.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the browser's tests start from: a session of company 1 connected to a
+// fresh database without demo data, message boxes answered by a script.
+class BrowserFixture
+{
+public:
+    explicit BrowserFixture(qint32 userId = 1);
+
+    TestDatabase &db() { return m_db; }
+    ScriptedPrompter &prompter() { return m_prompter; }
+    bool connected() const { return m_connected; }
+
+    // The column catalogue of a master table; the first header stands for the id column.
+    void setHeaders(const QStringList &headers, const QString &table = QStringLiteral("budgetmaster"));
+    // Budget heads as id, code, head.
+    void addHeads(const QList<QStringList> &heads, int companyId = 1);
+
+    // The browser's list query of budget heads, as the main window builds it.
+    static QString budgetQuery(int companyId = 1);
+
+private:
+    TestSession m_session;
+    ScriptedPrompter m_prompter;
+    TestDatabase m_db;
+    bool m_connected = false;
+    int m_tables = 0;
+};

@@ -1,0 +1,416 @@
+#include "BrowserFixture.h"
+#include "ModalScripts.h"
+#include "masters/frmMaster.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
+#include "session/BudgettingMain.h"
+#include "session/Globals.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QStringList budgetHeaders{"Budget Id", "Budget Code", "Budget Head"};
+
+QStringList gridRow(const FlexGrid &grid, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < grid.Cols(); ++c)
+        cells << grid.TextMatrix(row, c);
+    return cells;
+}
+
+QStringList comboEntries(const QComboBox *combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i) + '=' + combo->itemData(i).toString();
+    return entries;
+}
+
+// The letters of the enabled commands: New, Edit, Delete, Preview.
+QString enabledCommands(const frmMaster &browser)
+{
+    QString letters;
+    if (browser.cmdnew->isEnabled())
+        letters += 'N';
+    if (browser.CmdEdit->isEnabled())
+        letters += 'E';
+    if (browser.CmdDelete->isEnabled())
+        letters += 'D';
+    if (browser.cmdPreview->isEnabled())
+        letters += 'P';
+    return letters;
+}
+
+// A grid too narrow to take spare width: columns keep the widths that fit their texts.
+void makeNarrow(frmMaster &browser)
+{
+    browser.FlexMaster->resize(20, 200);
+}
+
+void showActive(frmMaster &browser)
+{
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+}
+
+}
+
+// The browser's list: filling, headers, widths, selection, rights and grid settings.
+class MasterListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyList();
+    void headersFromCatalogueInItsOrder();
+    void cellsTrimmedAndNullsEmpty();
+    void columnWidths_data();
+    void columnWidths();
+    void spareWidthSpread();
+    void spareWidthSpreadBeforeFirstShow();
+    void lastRowSelected();
+    void toolTipFollowsMouse();
+    void tabOrderForKeyboardUsers();
+    void rights_data();
+    void rights();
+    void rightsEndWithTheWindow();
+    void onlyTheSessionCompanyIsListed();
+    void storedWidthsApplied();
+    void draggedWidthIsStored();
+};
+
+void MasterListTest::emptyList()
+{
+    BrowserFixture fixture;
+    QVERIFY(fixture.connected());
+    fixture.setHeaders(budgetHeaders);
+    frmMaster browser;
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    browser.SecurityCheck(2201);
+
+    QCOMPARE(browser.FlexMaster->Rows(), 2);
+    QCOMPARE(gridRow(*browser.FlexMaster, 0), (QStringList{"", "Budget Code", "Budget Head"}));
+    QCOMPARE(gridRow(*browser.FlexMaster, 1), (QStringList{"", "", ""}));
+    QCOMPARE(enabledCommands(browser), QString("NEDP"));
+    showActive(browser);
+    QCOMPARE(enabledCommands(browser), QString("N"));
+    QCOMPARE(gstrMasterSql, BrowserFixture::budgetQuery());
+    QCOMPARE(gstrMasterTable, QString("budgetmaster"));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void MasterListTest::headersFromCatalogueInItsOrder()
+{
+    BrowserFixture fixture;
+    fixture.db().exec("insert into atables (tableid, tablename) values (1, 'budgetmaster'), (2, 'targetmaster')");
+    // Written out of order: the catalogue's own order counts, and its first row is never a header.
+    fixture.db().exec("insert into atablecolumns (tableid, colorder, columnheader, columnname) values "
+                      "(1, 3, 'Second', 'BudgetHead'), (2, 2, 'Target Code', 'TargetCode'), "
+                      "(1, 1, 'Skipped', 'BudgetID'), (1, 2, 'First', 'BudgetCode')");
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    frmMaster browser;
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    QCOMPARE(gridRow(*browser.FlexMaster, 0), (QStringList{"", "First", "Second"}));
+    QCOMPARE(comboEntries(browser.cboSearch), (QStringList{"First=1", "Second=2"}));
+    QCOMPARE(comboEntries(browser.cboColNames), (QStringList{"First=1", "Second=2"}));
+    QCOMPARE(browser.cboSearch->currentIndex(), -1);
+    QCOMPARE(browser.cboColNames->currentIndex(), -1);
+}
+
+void MasterListTest::cellsTrimmedAndNullsEmpty()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Currency", "Code"});
+    fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ADM", "Admin"}});
+    fixture.db().exec("update budgetmaster set budcurid = 4 where BudgetID = 2");
+    frmMaster browser;
+
+    browser.GridPopulate("Select BudgetId, budcurid, BudgetCode from budgetmaster where CompanyID = 1 Order By BudgetId",
+                         "budgetmaster", "");
+
+    QCOMPARE(gridRow(*browser.FlexMaster, 1), (QStringList{"1", "", "MKT"}));
+    QCOMPARE(gridRow(*browser.FlexMaster, 2), (QStringList{"2", "4", "ADM"}));
+}
+
+void MasterListTest::columnWidths_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("ten characters") << "C" << "ABCDEFGHIJ" << 1300;
+    QTest::newRow("header longer than the texts") << "Twelve chars" << "AB" << 1560;
+    QTest::newRow("blanks around the text count") << "C" << "  ABCDEFGH  " << 1560;
+    QTest::newRow("short texts keep the grid's width") << "C" << "AB" << 960;
+}
+
+void MasterListTest::columnWidths()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, code);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", header, "H"});
+    fixture.addHeads({{"1", code, "H"}});
+    frmMaster browser;
+    makeNarrow(browser);
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    QTEST(browser.FlexMaster->ColWidth(1), "width");
+    QCOMPARE(browser.FlexMaster->TextMatrix(1, 1), code.trimmed());
+    QCOMPARE(browser.FlexMaster->ColWidth(0), 0);
+}
+
+void MasterListTest::spareWidthSpread()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads({{"1", "CODE-12345", "Twenty characters ok"}});
+    frmMaster browser;
+    browser.FlexMaster->resize(Twips::toPixels(6000, browser.FlexMaster), 300);
+    QCOMPARE(browser.FlexMaster->WidthTwips(), 6000);
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    // 1300 and 2600 fit the texts; (6000 - 3900 - 55) / 2 = 1022.5, rounded to even, is added to each.
+    QCOMPARE(browser.FlexMaster->ColWidth(1), 2322);
+    QCOMPARE(browser.FlexMaster->ColWidth(2), 3622);
+    QCOMPARE(browser.FlexMaster->ColWidth(0), 0);
+}
+
+void MasterListTest::spareWidthSpreadBeforeFirstShow()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    frmMaster browser;
+    const int width = browser.FlexMaster->WidthTwips();
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    // The main window fills the list before it shows the window: the grid has its width by then.
+    QVERIFY(width > 6000);
+    const int used = browser.FlexMaster->ColWidth(1) + browser.FlexMaster->ColWidth(2);
+    QVERIFY2(qAbs(width - 55 - used) <= 1, qPrintable(QString("%1 of %2 twips used").arg(used).arg(width)));
+}
+
+void MasterListTest::lastRowSelected()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    QList<QStringList> heads;
+    for (int id = 1; id <= 60; ++id)
+        heads << QStringList{QString::number(id), QString("C%1").arg(id), QString("Head %1").arg(id)};
+    fixture.addHeads(heads);
+    frmMaster browser;
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    FlexGrid &grid = *browser.FlexMaster;
+    QCOMPARE(grid.Rows(), 61);
+    QCOMPARE(grid.Row(), 60);
+    QCOMPARE(grid.TopRow(), 60);
+    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.ColSel(), 2);
+    QCOMPARE(grid.TextMatrix(grid.Row(), 0), QString("60"));
+    showActive(browser);
+    QVERIFY(grid.rowAt(0) > 0);   // scrolled down to the end of the list
+}
+
+void MasterListTest::toolTipFollowsMouse()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "ADM", "Administration"}});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    FlexGrid &grid = *browser.FlexMaster;
+    grid.setTopRow(1);
+
+    QTest::mouseMove(grid.viewport(), grid.visualRect(grid.model()->index(0, 2)).center());
+    QCOMPARE(grid.ToolTipText(), QString("Marketing"));
+    QTest::mouseMove(grid.viewport(), grid.visualRect(grid.model()->index(1, 1)).center());
+    QCOMPARE(grid.ToolTipText(), QString("ADM"));
+    QHeaderView *header = grid.horizontalHeader();
+    QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    QCOMPARE(grid.ToolTipText(), QString("Budget Head"));
+}
+
+void MasterListTest::tabOrderForKeyboardUsers()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "ADM", "Administration"}});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    browser.SecurityCheck(2201);
+    showActive(browser);
+    QCOMPARE(QApplication::focusWidget(), browser.cboSearch);
+
+    QStringList visited{browser.cboSearch->objectName()};
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+
+    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "CmdEdit", "CmdDelete", "cmdPreview",
+                                   "CmdClose", "cboColNames", "optAscend", "cboSearch"}));
+}
+
+void MasterListTest::rights_data()
+{
+    QTest::addColumn<int>("user");
+    QTest::addColumn<QStringList>("rights");   // the user's rows for the budget list
+    QTest::addColumn<QString>("afterCheck");
+    QTest::addColumn<QString>("afterCellEntry");
+
+    QTest::newRow("user 1, no query") << 1 << QStringList{} << "NEDP" << "NEDP";
+    QTest::newRow("all letters") << 7 << QStringList{"NEDPU"} << "NEDP" << "NEDP";
+    QTest::newRow("no row") << 7 << QStringList{} << "" << "";
+    QTest::newRow("lower case") << 7 << QStringList{"ne"} << "" << "E";
+    QTest::newRow("ADMIN") << 7 << QStringList{"ADMIN"} << "ND" << "N";
+    QTest::newRow("blanks around") << 7 << QStringList{" ED "} << "ED" << "ED";
+    QTest::newRow("row without letters") << 7 << QStringList{QString()} << "" << "";
+}
+
+void MasterListTest::rights()
+{
+    QFETCH(int, user);
+    QFETCH(QStringList, rights);
+    BrowserFixture fixture(user);
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "ADM", "Admin"}});
+    for (const QString &letters : rights) {
+        fixture.db().exec(QString("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
+                                  "values (1, %1, 'bgt', 2201, %2)")
+                              .arg(user)
+                              .arg(letters.isNull() ? "null" : "'" + letters + "'"));
+    }
+    // Rights of another interface, company and module do not count.
+    fixture.db().exec(QString("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) values "
+                              "(1, %1, 'bgt', 2202, 'NEDP'), (2, %1, 'bgt', 2201, 'NEDP'), (1, %1, 'p&c', 2201, 'NEDP')")
+                          .arg(user));
+    if (user == 1)
+        fixture.db().exec("drop table auserrights");
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    browser.SecurityCheck(2201);
+    QTEST(enabledCommands(browser), "afterCheck");
+    browser.FlexMaster->setRow(1);
+    QTEST(enabledCommands(browser), "afterCellEntry");
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void MasterListTest::rightsEndWithTheWindow()
+{
+    BrowserFixture fixture(7);
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    fixture.db().exec("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
+                      "values (1, 7, 'bgt', 2201, 'NEDP')");
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    browser.SecurityCheck(2201);
+    showActive(browser);
+    QCOMPARE(enabledCommands(browser), QString("NEDP"));
+
+    browser.CmdClose->click();
+    QVERIFY(!browser.isVisible());
+    browser.SecurityCheck(2202);
+
+    QCOMPARE(enabledCommands(browser), QString());
+}
+
+void MasterListTest::onlyTheSessionCompanyIsListed()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    ModalScripts scripts;
+    TestDatabase db;   // Acme Traders (1) and Borealis Supplies (2) both have budget heads
+    BudgettingMain main;
+    scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
+    main.load("1:0:0:1:04/12/2026:" + TestDatabase::shippedSetting("session/access_token"));
+
+    QStringList ids;
+    QString commands;
+    scripts.on("frmMaster", [&](QDialog *dialog) {
+        auto *browser = static_cast<frmMaster *>(dialog);
+        QTRY_VERIFY(browser->isActiveWindow());
+        for (int row = 1; row < browser->FlexMaster->Rows(); ++row)
+            ids << browser->FlexMaster->TextMatrix(row, 0);
+        commands = enabledCommands(*browser);
+        browser->CmdClose->click();
+    });
+    main.mnuBudget->trigger();
+
+    QCOMPARE(ids, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    QCOMPARE(commands, QString("NEDP"));
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+void MasterListTest::storedWidthsApplied()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    fixture.db().exec("insert into agridsettings (companyid, userid, gridname, colindex, colwidth) values "
+                      "(1, 1, 'frmMaster.FlexMaster', 2, 4000), (1, 1, 'frmMaster.FlexMaster', 0, 2000), "
+                      "(1, 1, 'frmMaster.FlexMaster', 7, 100), (2, 1, 'frmMaster.FlexMaster', 1, 9999), "
+                      "(1, 5, 'frmMaster.FlexMaster', 1, 8888), (1, 1, 'frmOther.FlexMaster', 1, 7777)");
+    frmMaster browser;
+    makeNarrow(browser);
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    QCOMPARE(browser.FlexMaster->ColWidth(2), 4000);
+    QCOMPARE(browser.FlexMaster->ColWidth(1), 11 * 130);   // "Budget Code": no stored width of its own
+    QCOMPARE(browser.FlexMaster->ColWidth(0), 0);
+}
+
+void MasterListTest::draggedWidthIsStored()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    const QString stored = "select colwidth from agridsettings where companyid = 1 and userid = 1 "
+                           "and gridname = 'frmMaster.FlexMaster' and colindex = 1";
+    {
+        frmMaster browser;
+        browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+        browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");   // a refill keeps one store
+        showActive(browser);
+        QHeaderView *header = browser.FlexMaster->horizontalHeader();
+        const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+        const int pixels = header->sectionSize(1) + 40;
+        const int y = header->height() / 2;
+
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+
+        QCOMPARE(header->sectionSize(1), pixels);
+        const int twips = qRound(Twips::fromPixels(pixels, browser.FlexMaster));
+        QCOMPARE(browser.FlexMaster->ColWidth(1), twips);
+        QCOMPARE(fixture.db().count(stored), twips);
+        QCOMPARE(fixture.db().count("select count(*) from agridsettings"), 1);
+    }
+    frmMaster reopened;
+    makeNarrow(reopened);
+    reopened.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    QCOMPARE(reopened.FlexMaster->ColWidth(1), fixture.db().count(stored));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+QTEST_MAIN(MasterListTest)
+#include "tst_masterlist.moc"

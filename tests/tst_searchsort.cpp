@@ -1,0 +1,238 @@
+#include "BrowserFixture.h"
+#include "masters/frmMaster.h"
+#include "platform/FlexGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+// Heads numbered 1, 2, … in the order given, each with its code.
+QList<QStringList> headsWithCodes(const QStringList &codes)
+{
+    QList<QStringList> heads;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        heads << QStringList{QString::number(i + 1), codes[i], "Head of " + codes[i]};
+    return heads;
+}
+
+QStringList column(const FlexGrid &grid, int col)
+{
+    QStringList texts;
+    for (int row = 1; row < grid.Rows(); ++row)
+        texts << grid.TextMatrix(row, col);
+    return texts;
+}
+
+// What a user's choice of an entry does: the entry is selected and the combo's click runs.
+void choose(QComboBox *combo, const QString &entry)
+{
+    const int index = combo->findText(entry);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void showActive(frmMaster &browser)
+{
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+}
+
+}
+
+// Searching the browser's list by typing, and sorting it by a chosen column.
+class SearchSortTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void search_data();
+    void search();
+    void searchBeyondSixteenBitRowNumbers();
+    void choosingSearchColumnEmptiesText();
+    void enterMovesFocusOn();
+    void sort_data();
+    void sort();
+    void directionClearsSortChoice();
+};
+
+void SearchSortTest::search_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<bool>("columnChosen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("order");     // codes in grid order afterwards
+    QTest::addColumn<QString>("selected");      // the code selected, empty when none
+
+    const QStringList letters{"C30", "B25", "A10", "B20"};
+    const QStringList lettersSorted{"A10", "B20", "B25", "C30"};
+    QTest::newRow("text, first of two matches") << letters << true << "b2" << lettersSorted << "B20";
+    QTest::newRow("text, lowest of three matches")
+        << QStringList{"B27", "B25", "A10", "B20", "C30"} << true << "b2"
+        << QStringList{"A10", "B20", "B25", "B27", "C30"} << "B20";
+    QTest::newRow("numbers, first characters only")
+        << QStringList{"200", "125", "100", "120"} << true << "12" << QStringList{"100", "120", "125", "200"} << "120";
+    QTest::newRow("leading blanks, whole cell matches")
+        << QStringList{"ABCD", "AB"} << true << "  ab" << QStringList{"AB", "ABCD"} << "AB";
+    QTest::newRow("leading blanks, longer cell does not match")
+        << QStringList{"ABCD", "ABX"} << true << "  ab" << QStringList{"ABCD", "ABX"} << "";
+    QTest::newRow("numeric middle row, text counts as 0")
+        << QStringList{"ZZ", "9", "5", "7"} << true << "zz" << QStringList{"5", "7", "9", "ZZ"} << "";
+    QTest::newRow("no match keeps the sort") << letters << true << "x" << lettersSorted << "";
+    QTest::newRow("no column chosen") << letters << false << "b2" << letters << "";
+    QTest::newRow("only blanks") << letters << true << "   " << letters << "";
+    QTest::newRow("empty list") << QStringList{} << true << "b2" << QStringList{""} << "";
+}
+
+void SearchSortTest::search()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(bool, columnChosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes(codes));
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    FlexGrid &grid = *browser.FlexMaster;
+    const int lastRow = grid.Row();
+    if (columnChosen)
+        choose(browser.cboSearch, "Code");
+
+    QTest::keyClicks(browser.txtsearch, typed);
+
+    QTEST(column(grid, 1), "order");
+    if (selected.isEmpty()) {
+        QCOMPARE(grid.Row(), lastRow);
+        const bool searched = columnChosen && !typed.trimmed().isEmpty();
+        QCOMPARE(grid.Col(), searched ? 1 : 0);
+    } else {
+        QCOMPARE(grid.TextMatrix(grid.Row(), 1), selected);
+        QCOMPARE(grid.TopRow(), grid.Row());
+        QCOMPARE(grid.Col(), 0);
+        QCOMPARE(grid.ColSel(), 2);
+    }
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void SearchSortTest::searchBeyondSixteenBitRowNumbers()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.db().exec("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) "
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
+                      "select 1, i, 'C' || i, 'Head ' || i from n");
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    choose(browser.cboSearch, "Code");
+
+    QTest::keyClicks(browser.txtsearch, "c39999");
+
+    FlexGrid &grid = *browser.FlexMaster;
+    QCOMPARE(grid.TextMatrix(grid.Row(), 1), QString("C39999"));
+    QCOMPARE(grid.TextMatrix(grid.Row(), 0), QString("39999"));
+    QVERIFY(grid.Row() > 32767);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void SearchSortTest::choosingSearchColumnEmptiesText()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    browser.txtsearch->setText("MKT");
+
+    choose(browser.cboSearch, "Head");
+
+    QCOMPARE(browser.txtsearch->text(), QString());
+    browser.txtsearch->setText("kept");
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    QCOMPARE(browser.txtsearch->text(), QString("kept"));
+    QCOMPARE(browser.cboSearch->currentIndex(), -1);
+}
+
+void SearchSortTest::enterMovesFocusOn()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+
+    browser.cboSearch->setFocus();
+    QTest::keyClick(browser.cboSearch, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), browser.txtsearch);
+
+    browser.optAscend->setFocus();
+    QTest::keyClick(browser.optAscend, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::focusWidget() != browser.optAscend);
+    QVERIFY(browser.isVisible());
+    QVERIFY(browser.optAscend->isChecked());
+}
+
+void SearchSortTest::sort_data()
+{
+    QTest::addColumn<QString>("thirdHeader");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QStringList>("ids");
+
+    // Codes B, C, A; heads zeta, alpha, Mid; currencies 3, 1, 2.
+    QTest::newRow("head ascending") << "Currency" << "Head" << true << QStringList{"2", "3", "1"};
+    QTest::newRow("head descending") << "Currency" << "Head" << false << QStringList{"1", "3", "2"};
+    QTest::newRow("numbers") << "Currency" << "Currency" << true << QStringList{"2", "3", "1"};
+    QTest::newRow("DATE sorts by column 1") << "Valid DATE" << "Valid DATE" << true << QStringList{"3", "1", "2"};
+    QTest::newRow("date descending") << "Updated" << "Updated" << false << QStringList{"2", "1", "3"};
+}
+
+void SearchSortTest::sort()
+{
+    QFETCH(QString, thirdHeader);
+    QFETCH(QString, chosen);
+    QFETCH(bool, ascending);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head", thirdHeader});
+    fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
+    fixture.db().exec("update budgetmaster set budcurid = case BudgetID when 1 then 3 when 2 then 1 else 2 end");
+    frmMaster browser;
+    browser.GridPopulate("Select BudgetId,BudgetCode,BudgetHead,budcurid from budgetmaster where CompanyID = 1 Order By BudgetId",
+                         "budgetmaster", "");
+    (ascending ? browser.optAscend : browser.optDescend)->click();
+
+    choose(browser.cboColNames, chosen);
+
+    QTEST(column(*browser.FlexMaster, 0), "ids");
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void SearchSortTest::directionClearsSortChoice()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    choose(browser.cboColNames, "Code");
+    QCOMPARE(column(*browser.FlexMaster, 1), (QStringList{"A", "B", "C"}));
+
+    browser.optDescend->click();
+
+    QCOMPARE(browser.cboColNames->currentIndex(), -1);
+    QCOMPARE(browser.cboColNames->currentText(), QString());
+    QCOMPARE(column(*browser.FlexMaster, 1), (QStringList{"A", "B", "C"}));
+    choose(browser.cboColNames, "Code");
+    QCOMPARE(column(*browser.FlexMaster, 1), (QStringList{"C", "B", "A"}));
+    browser.optAscend->click();
+    QCOMPARE(browser.cboColNames->currentIndex(), -1);
+}
+
+QTEST_MAIN(SearchSortTest)
+#include "tst_searchsort.moc"
