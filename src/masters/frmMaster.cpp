@@ -150,6 +150,7 @@ void frmMaster::connectEvents()
     connect(FlexMaster, &FlexGrid::dblClick, this, &frmMaster::flexMaster_DblClick);
     connect(FlexMaster, &FlexGrid::keyPress, this, &frmMaster::flexMaster_KeyPress);
     connect(CmdClose, &QPushButton::clicked, this, &frmMaster::CmdClose_Click);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmMaster::cmdPreview_Click);
     connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
     connect(cboColNames, &QComboBox::activated, this, &frmMaster::cboColNames_Click);
     connect(optAscend, &QRadioButton::clicked, this, &frmMaster::optAscend_Click);
@@ -404,6 +405,13 @@ void frmMaster::flexMaster_KeyPress(int keyAscii)
     trap(windowName, QStringLiteral("flexMaster_KeyPress"), [this, keyAscii] {
         if (keyAscii == 13 && CmdEdit->isEnabled())
             CmdEdit_Click();
+    });
+}
+
+void frmMaster::cmdPreview_Click()
+{
+    trap(objectName(), QStringLiteral("cmdPreview_Click"), [this] {
+        m_preview.show(*mobjCommonDb, gstrMasterTable, FlexMaster->TextMatrix(FlexMaster->Row(), 0), windowTitle());
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportPreview.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -82,6 +84,7 @@ private:
     void flexMaster_KeyPress(int keyAscii);
     void CmdEdit_Click();
     void CmdClose_Click();
+    void cmdPreview_Click();
 
     void cboSearch_Click();
     void cboSearch_KeyPress(int keyAscii);
@@ -96,4 +99,5 @@ private:
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     QString strRights;
+    ReportPreview m_preview;
 };
