@@ -1,6 +1,7 @@
 #include "data/AppError.h"
 #include "session/AppSettings.h"
 #include "session/BudgettingMain.h"
+#include "session/Globals.h"
 #include "suite/SuiteComponents.h"
 
 #include <QApplication>
@@ -26,5 +27,8 @@ int main(int argc, char *argv[])
     BudgettingMain mainWindow;
     mainWindow.load(QApplication::arguments().mid(1).join(u' '));
     mainWindow.show();
-    return app.exec();
+    const int code = app.exec();
+    // The connection must go before the database drivers do.
+    resetSession();
+    return code;
 }

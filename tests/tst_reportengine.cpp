@@ -82,13 +82,15 @@ std::unique_ptr<Report> openReport(ReportEngine &engine, const QString &relative
     return engine.open(TestDatabase::sourcePath(relativePath));
 }
 
-void setParameters(Report &report, const QString &login, const QString &heading, const QString &note, int headId)
+void setParameters(Report &report, const QString &login, const QString &heading, const QString &note, int headId,
+                   int companyId = 1)
 {
     ReportParameterFields &parameters = report.parameters();
     parameters.item(1).setValue(login);
     parameters.item(2).setValue(heading);
     parameters.item(3).setValue(note);
     parameters.item(4).setValue(headId);
+    parameters.item(5).setValue(companyId);
 }
 
 // A budget head with many account-wise lines, so that its list runs over several pages.
@@ -158,11 +160,12 @@ void ReportEngineTest::rendersHead_data()
     QTest::addColumn<QString>("report");
     QTest::addColumn<int>("headId");
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("company");
     QTest::addColumn<QStringList>("lines");     // in order; cells split by '|'
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("budget with both kinds of lines")
-        << budgetReport << 3 << QString()
+        << budgetReport << 3 << QString() << 1
         << QStringList{"Acme Traders", "Budget Code|WSH-2026", "Budget Head|Workshop Running Costs 2026",
                        "Currency|Rupee (Rs)", "Account-wise lines", "No.|Account|Currency",
                        "1|Repairs and Maintenance|Rs", "Department-wise lines", "No.|Account|Department|Currency",
@@ -170,12 +173,12 @@ void ReportEngineTest::rendersHead_data()
                        "3|Power and Fuel|Stores|Rs", "4|Salaries and Wages|Workshop|Rs"}
         << QStringList{"MKT-2026", "Borealis", "There is no"};
     QTest::newRow("budget line in its department's currency")
-        << budgetReport << 1 << QString()
+        << budgetReport << 1 << QString() << 1
         << QStringList{"Budget Code|MKT-2026", "1|Advertisement and Publicity|Rs", "2|Sales Promotion|Rs",
                        "1|Travelling Expenses|Sales|Rs", "2|Trade Fair Expenses|Export Desk|$"}
         << QStringList{"WSH-2026"};
     QTest::newRow("budget without currency or department-wise lines")
-        << budgetReport << 7 << QString()
+        << budgetReport << 7 << QString() << 1
         << QStringList{"Budget Code|MNT-2025", "Currency|(none)", "1|Repairs and Maintenance|Rs",
                        "Department-wise lines", "This head has no department-wise lines."}
         << QStringList{"This head has no account-wise lines."};
@@ -183,28 +186,28 @@ void ReportEngineTest::rendersHead_data()
         << budgetReport << 30
         << "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
            "values (1, 30, 'NEW-2027', 'Planned Head 2027', 3)"
+        << 1
         << QStringList{"Budget Code|NEW-2027", "Currency|Euro (€)", "Account-wise lines",
                        "This head has no account-wise lines.", "Department-wise lines",
                        "This head has no department-wise lines."}
         << QStringList{"Rs"};
-    QTest::newRow("budget id of two companies")
+    QTest::newRow("a budget id two companies use")
         << budgetReport << 3
         << "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
            "values (2, 3, 'WSH-B', 'Borealis Workshop', 3)"
-        << QStringList{"Acme Traders", "Budget Code|WSH-2026", "1|Repairs and Maintenance|Rs",
-                       "Borealis Supplies", "Budget Code|WSH-B", "This head has no account-wise lines."}
-        << QStringList{};
-    QTest::newRow("no such budget") << budgetReport << 99 << QString()
+        << 1 << QStringList{"Acme Traders", "Budget Code|WSH-2026", "1|Repairs and Maintenance|Rs"}
+        << QStringList{"Borealis", "WSH-B"};
+    QTest::newRow("no such budget") << budgetReport << 99 << QString() << 1
                                     << QStringList{"There is no budget head with the id 99."}
                                     << QStringList{"Acme Traders", "Account-wise lines"};
     QTest::newRow("target in its account's currency")
-        << targetReport << 3 << QString()
+        << targetReport << 3 << QString() << 1
         << QStringList{"Acme Traders", "Target Code|TGT-EXP-2026", "Target Head|Export Sales 2026",
                        "Currency|US Dollar ($)", "Account-wise lines", "1|Export Sales|$", "Department-wise lines",
                        "1|Commission Received|Export Desk|Rs"}
         << QStringList{"TGT-DOM-Q1", "Budget"};
     QTest::newRow("target of the second company")
-        << targetReport << 101 << QString()
+        << targetReport << 101 << QString() << 2
         << QStringList{"Borealis Supplies", "Target Code|TGT-WHL-2026", "Currency|Euro (€)", "1|Wholesale Sales|€",
                        "1|Delivery Charges Recovered|Sales|€"}
         << QStringList{"Acme Traders"};
@@ -212,6 +215,7 @@ void ReportEngineTest::rendersHead_data()
         << targetReport << 31
         << "insert into targetmaster (CompanyID, TargetID, TargetCode, TargetHead, tarcurid) "
            "values (1, 31, 'TGT-NEW', 'Planned Target', 1)"
+        << 1
         << QStringList{"Target Code|TGT-NEW", "This head has no account-wise lines.",
                        "This head has no department-wise lines."}
         << QStringList{};
@@ -222,6 +226,7 @@ void ReportEngineTest::rendersHead()
     QFETCH(QString, report);
     QFETCH(int, headId);
     QFETCH(QString, fixture);
+    QFETCH(int, company);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
     TestSession session;
@@ -230,7 +235,7 @@ void ReportEngineTest::rendersHead()
         db.exec(fixture);
     ReportEngine engine;
     const std::unique_ptr<Report> opened = openReport(engine, report);
-    setParameters(*opened, "admin", "Target Allocation Report", "", headId);
+    setParameters(*opened, "admin", "Target Allocation Report", "", headId, company);
 
     const QString pdf = m_output.filePath(QStringLiteral("head.pdf"));
     opened->exportPdf(pdf);
@@ -509,19 +514,20 @@ void ReportEngineTest::parameterPositionsAndValues()
     TestDatabase db;
     ReportEngine engine;
     const std::unique_ptr<Report> report = openReport(engine, targetReport);
-    QCOMPARE(report->parameters().count(), 4);
-    for (int position : {0, 5}) {
+    QCOMPARE(report->parameters().count(), 5);
+    for (int position : {0, 6}) {
         try {
             report->parameters().item(position);
             QFAIL("no error");
         } catch (const AppError &error) {
             QCOMPARE(error.number(), ErrorNumber::SubscriptOutOfRange);
-            QVERIFY(error.description().contains("rpttargetaccount.rpt has 4 parameters"));
+            QVERIFY(error.description().contains("rpttargetaccount.rpt has 5 parameters"));
         }
     }
     report->parameters().item(1).setValue("admin");
     report->parameters().item(2).setValue("Heading");
     report->parameters().item(4).setValue(1);
+    report->parameters().item(5).setValue(1);
     try {
         report->exportPdf(m_output.filePath(QStringLiteral("unset.pdf")));
         QFAIL("no error");

@@ -59,6 +59,7 @@ public:
         m_parameters.add(QStringLiteral("Report heading"), ReportParameter::Type::Text);
         m_parameters.add(QStringLiteral("Note"), ReportParameter::Type::Text);
         m_parameters.add(QStringLiteral("Head id"), ReportParameter::Type::Integer);
+        m_parameters.add(QStringLiteral("Company id"), ReportParameter::Type::Integer);
         ++m_log.reportsAlive;
     }
     ~RecordingReport() override { --m_log.reportsAlive; }
@@ -198,6 +199,7 @@ void ReportPreviewTest::previewsReportOfMode()
     TestDatabase db;
     RecordedEngine engine;
     glngUserId = userId;
+    gintCompanyId = 2;
     const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
 
     ReportPreview preview;
@@ -210,7 +212,7 @@ void ReportPreviewTest::previewsReportOfMode()
     QCOMPARE(engine.log.opened, QStringList{reportPath(file)});
     QCOMPARE(engine.log.previews.size(), 1);
     const EngineLog::Preview &shown = engine.log.previews.constFirst();
-    QCOMPARE(shown.values, (QVariantList{login, "Target Allocation Report", "", 3}));
+    QCOMPARE(shown.values, (QVariantList{login, "Target Allocation Report", "", 3, 2}));
     QCOMPARE(shown.values.at(3).typeId(), QMetaType::Int);
     const ReportWindowOptions &options = shown.options;
     QVERIFY(options.navigationControls && options.zoomControl && options.pageLayoutButtons && options.printButton
@@ -308,6 +310,7 @@ void ReportPreviewTest::showsHeadInEngineWindow()
     TestDatabase db;
     ModalScripts scripts;
     glngUserId = 2;
+    gintCompanyId = 1;
     const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
     QTemporaryDir output;
     const QString exported = output.filePath(QStringLiteral("preview.pdf"));

@@ -38,6 +38,8 @@ void ReportPreview::show(ICommonDb &commonDb, const QString &masterTable, const 
     parameters.item(2).setValue(reportHeading);
     parameters.item(3).setValue(QString());
     parameters.item(4).setValue(id);
+    // Head ids are numbered per company: without the company an id names a head in every company.
+    parameters.item(5).setValue(int(gintCompanyId));
 
     // The list is a picture of the head as the browser shows it; running it
     // again from the preview would not refresh the browser.

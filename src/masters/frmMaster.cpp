@@ -316,10 +316,11 @@ void frmMaster::spreadSpareWidth()
     const int gridWidth = FlexMaster->WidthTwips();
     if (gridWidth - 350 <= used)
         return;
-    const qint16 spare = TextConversion::toInt16(double(gridWidth) - used - 55);
+    // 32-bit: a maximised grid on a wide screen is wider than 32,767 twips.
+    const qint32 spare = TextConversion::toInt32(double(gridWidth) - used - 55);
     if (cols == 1)
         throw AppError(ErrorNumber::DivisionByZero, QStringLiteral("Budgeting"), QStringLiteral("Division by zero"));
-    const qint16 share = TextConversion::toInt16(double(spare) / (cols - 1));
+    const qint32 share = TextConversion::toInt32(double(spare) / (cols - 1));
     for (int col = 1; col < cols; ++col)
         FlexMaster->setColWidth(col, FlexMaster->ColWidth(col) + share);
 }
