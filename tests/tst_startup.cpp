@@ -1,4 +1,5 @@
 #include "ModalScripts.h"
+#include "RecordingShell.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
@@ -59,26 +60,6 @@ void chooseDepartment(ModalScripts &scripts, const QString &name)
     });
 }
 
-class RecordingShell : public Shell
-{
-public:
-    RecordingShell() { Shell::install(this); }
-    ~RecordingShell() override { Shell::install(nullptr); }
-    int openDocument(const QString &path) override
-    {
-        opened.append(path);
-        return 42;
-    }
-    void startProgram(const QString &path, const QStringList &) override
-    {
-        if (failStart)
-            throw AppError(53, "Budgeting", "File not found: " + path);
-        started.append(path);
-    }
-    QStringList opened;
-    QStringList started;
-    bool failStart = false;
-};
 
 }
 
