@@ -403,13 +403,7 @@ void FlexGridModel::appendRow(const QStringList &cells)
     Cells views;
     for (qsizetype i = 0; i < cells.size() && i < m_cols; ++i)
         views.append(cells[i]);
-    const int row = rows() - m_fixedRows;
-    if (signalling())
-        beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(pack(views, views.size()));
-    rowsChanged();
-    if (signalling())
-        endInsertRows();
+    appendCells(views);
 }
 
 void FlexGridModel::appendTabbedRow(QStringView tabbedCells)
@@ -420,6 +414,11 @@ void FlexGridModel::appendTabbedRow(QStringView tabbedCells)
             break;
         views.append(cell);
     }
+    appendCells(views);
+}
+
+void FlexGridModel::appendCells(const Cells &views)
+{
     const int row = rows() - m_fixedRows;
     if (signalling())
         beginInsertRows(QModelIndex(), row, row);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     QModelIndex cellIndex(int row, int col) const;
 
 private:
+    // Appends one row of cells (already cut to the column count) as one packed string.
+    void appendCells(const QVarLengthArray<QStringView, 8> &views);
     QStringView cell(int row, int col) const;
     void checkCell(int row, int col) const;
     bool signalling() const { return m_bulkDepth == 0; }
