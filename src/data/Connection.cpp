@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 
@@ -17,6 +18,17 @@ QString describe(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// QSQLITE files every failed step of a statement as a connection error, a
+// constraint or trigger that refuses a row too; only a database file that can
+// no longer be read, written or opened is one (SQLITE_IOERR, SQLITE_CORRUPT,
+// SQLITE_CANTOPEN, SQLITE_NOTADB).
+bool refusedStep(const QSqlError &error)
+{
+    static const QStringList lostFile{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("14"),
+                                      QStringLiteral("26")};
+    return error.driverText() == QLatin1String("Unable to fetch row") && !lostFile.contains(error.nativeErrorCode());
 }
 
 [[noreturn]] void raiseConnectionError(const QString &description)
@@ -134,7 +146,7 @@ void Connection::runTransactionStatement(const QString &sql)
 
 void Connection::raiseStatementError(const QSqlError &error)
 {
-    if (error.type() == QSqlError::ConnectionError)
+    if (error.type() == QSqlError::ConnectionError && !refusedStep(error))
         raiseConnectionError(describe(error));
     throw AppError(ErrorNumber::StatementFailed, errorSource, describe(error));
 }

@@ -1,17 +1,494 @@
 #include "frmBudandTarget.h"
 
+#include "HeadSave.h"
+#include "data/AppError.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
+#include "data/ITintset.h"
+#include "data/ProgIds.h"
+#include "data/TextConversion.h"
+#include "data/Trap.h"
+#include "pickers/frmbudgetpopup.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ListView.h"
+#include "platform/Modal.h"
+#include "platform/Prompter.h"
+#include "session/FormUtilities.h"
+#include "session/Globals.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString windowName = QStringLiteral("frmBudandTarget");
+const char *const tagProperty = "Tag";
+
+template<class Control>
+Control *named(Control *control, const QString &objectName)
+{
+    control->setObjectName(objectName);
+    return control;
+}
+
+// A numeric text as "###,###,##0.00######" shows it: thousands separated, two to
+// eight decimals; any other text unchanged.
+QString inNumberFormat(const QString &text)
+{
+    if (!TextConversion::isNumeric(text))
+        return text;
+    const double value = TextConversion::leadingNumber(text);
+    QString digits = QString::number(std::fabs(value), 'f', 8);
+    const qsizetype point = digits.indexOf(u'.');
+    while (digits.size() - point - 1 > 2 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString whole = digits.left(point);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u',');
+    return (value < 0 ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
+}
+
+}
 
 frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, QWidget *parent)
     : QDialog(parent)
     , m_flexMaster(FlexMaster)
 {
-    setObjectName(QStringLiteral("frmBudandTarget"));
+    setObjectName(windowName);
+    createControls();
+    layOutControls();
+    connectEvents();
+    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmBudandTarget::~frmBudandTarget() = default;
 
+ICommonDb &frmBudandTarget::commonDb() const
+{
+    if (!mobjCommonDb)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
+                       QStringLiteral("Object variable or With block variable not set"));
+    return *mobjCommonDb;
+}
+
+void frmBudandTarget::createControls()
+{
+    // Created in the order keyboard users meet them (code, head, currency, the
+    // pages and their list, OK, Close): Tab follows it. An explicit tab order
+    // through the tab control's pages cuts the focus chain short on this Qt.
+    frabudandtarget = named(new QGroupBox(this), QStringLiteral("frabudandtarget"));
+    lblBudcode = named(new QLabel(QStringLiteral("&Budget Code:"), frabudandtarget), QStringLiteral("lblBudcode"));
+    txtBudgetcode = named(new QLineEdit(frabudandtarget), QStringLiteral("txtBudgetcode"));
+    lblBugethead = named(new QLabel(QStringLiteral("B&udget Head:"), frabudandtarget), QStringLiteral("lblBugethead"));
+    txtBudgethead = named(new QLineEdit(frabudandtarget), QStringLiteral("txtBudgethead"));
+    Label1 = named(new QLabel(QStringLiteral("Currency :"), frabudandtarget), QStringLiteral("Label1"));
+    cbocurrency = named(new QComboBox(frabudandtarget), QStringLiteral("cbocurrency"));
+    sstabbudget = named(new QTabWidget(this), QStringLiteral("sstabbudget"));
+    createLists();
+    cmdOK = named(new QPushButton(QStringLiteral("&OK"), this), QStringLiteral("cmdOK"));
+    cmdCancel = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("cmdCancel"));
+    // Enter in a field must not save or close: the buttons are pressed on purpose only.
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+
+    mnufile = named(new QMenu(QStringLiteral("file"), this), QStringLiteral("mnufile"));
+    mnuAdd = named(mnufile->addAction(QStringLiteral("&Add")), QStringLiteral("mnuAdd"));
+    mnuEdit = named(mnufile->addAction(QStringLiteral("&Edit")), QStringLiteral("mnuEdit"));
+    mnuDel = named(mnufile->addAction(QStringLiteral("&Delete")), QStringLiteral("mnuDel"));
+
+    lblBudcode->setBuddy(txtBudgetcode);
+    lblBugethead->setBuddy(txtBudgethead);
+    Label1->setBuddy(cbocurrency);
+    txtBudgetcode->setMouseTracking(true);
+    cbocurrency->setMinimumContentsLength(20);
+}
+
+void frmBudandTarget::createLists()
+{
+    lvwAccountwise = named(new ListView(sstabbudget), QStringLiteral("lvwAccountwise"));
+    lvwAccountwise->addColumn(QStringLiteral("SINo"), 1000);
+    lvwAccountwise->addColumn(QStringLiteral("Account Description"), 9100);
+    lvwAccountwise->addColumn(QStringLiteral("AccountID"), 0);
+    lvwAccountwise->addColumn(QStringLiteral("Currency"), 3300);
+
+    lvwDepartmentwise = named(new ListView(sstabbudget), QStringLiteral("lvwDepartmentwise"));
+    lvwDepartmentwise->addColumn(QStringLiteral("SINo"), 1100);
+    lvwDepartmentwise->addColumn(QStringLiteral("Account Description"), 5600);
+    lvwDepartmentwise->addColumn(QStringLiteral("Department"), 4500);
+    lvwDepartmentwise->addColumn(QStringLiteral("AccountID"), 0);
+    lvwDepartmentwise->addColumn(QStringLiteral("DepartmentID"), 0);
+    lvwDepartmentwise->addColumn(QStringLiteral("Currency"), 2250);
+
+    sstabbudget->addTab(lvwAccountwise, QStringLiteral("Accountwise"));
+    sstabbudget->addTab(lvwDepartmentwise, QStringLiteral("Departmentwise"));
+}
+
+void frmBudandTarget::layOutControls()
+{
+    auto *header = new QGridLayout(frabudandtarget);
+    header->addWidget(lblBudcode, 0, 0);
+    header->addWidget(txtBudgetcode, 0, 1);
+    header->addWidget(lblBugethead, 1, 0);
+    header->addWidget(txtBudgethead, 1, 1, 1, 2);
+    header->addWidget(Label1, 2, 0);
+    header->addWidget(cbocurrency, 2, 1);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(2, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto *window = new QVBoxLayout(this);
+    window->addWidget(frabudandtarget);
+    window->addWidget(sstabbudget, 1);
+    window->addLayout(buttons);
+
+    // Wide enough for the lists' visible columns; narrower windows scroll them.
+    resize(960, 560);
+}
+
+void frmBudandTarget::connectEvents()
+{
+    connect(cmdOK, &QPushButton::clicked, this, &frmBudandTarget::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmBudandTarget::reject);
+    connect(txtBudgethead, &QLineEdit::textChanged, this, &frmBudandTarget::txtBudgethead_Change);
+    connect(cbocurrency->view()->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &frmBudandTarget::cbocurrency_Scroll);
+    connect(mnuAdd, &QAction::triggered, this, &frmBudandTarget::mnuAdd_Click);
+    connect(mnuEdit, &QAction::triggered, this, &frmBudandTarget::mnuEdit_Click);
+    connect(mnuDel, &QAction::triggered, this, &frmBudandTarget::mnuDel_Click);
+    connect(sstabbudget, &QTabWidget::currentChanged, this, &frmBudandTarget::sstabbudget_Click);
+    connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
+    txtBudgetcode->installEventFilter(this);
+    watchList(lvwAccountwise);
+    watchList(lvwDepartmentwise);
+}
+
+void frmBudandTarget::watchList(ListView *list)
+{
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    list->viewport()->setMouseTracking(true);
+    QAbstractItemModel *lines = list->model();
+    const auto keep = [this, list] { keepALineSelected(list); };
+    connect(lines, &QAbstractItemModel::rowsInserted, this, keep);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, keep);
+    connect(list, &QTreeWidget::itemSelectionChanged, this, keep);
+}
+
+void frmBudandTarget::Form_Load()
+{
+    if (gobjTintset) {
+        gobjTintset->Applytintset(this);
+        gobjTintset->Applytabcolor(sstabbudget);
+    }
+    sstabbudget->setCurrentIndex(0);
+    blnFirstActivate = true;
+    mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+    mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
+    mobjCommonDb->setAdocon(&adoConnection());
+    mobjCommonDb->setStrTablename(QStringLiteral("acurrencymaster"));
+    mobjCommonDb->populatecomboorlist(cbocurrency, QStringLiteral("currencyid"), QStringLiteral("Currencyname"));
+}
+
+bool frmBudandTarget::event(QEvent *event)
+{
+    // The show counts as the first activation: the platform's activation may come
+    // later or, on some platforms, not at all.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmBudandTarget::Form_Activate()
+{
+    trap(windowName, QStringLiteral("Form_Activate"), [this] {
+        strbudgettarget = windowTitle() == QLatin1String("Budget") ? QStringLiteral("Budget") : QStringLiteral("Target");
+        // A currency the opener locked becomes selectable again; the locked OK still stops the save.
+        cbocurrency->setEnabled(true);
+        if (!blnFirstActivate)
+            return;
+        blnFirstActivate = false;
+        setProperty(tagProperty, QStringLiteral("loaded"));
+        SaveControlTags(this);
+    });
+}
+
+void frmBudandTarget::reject()
+{
+    if (Form_QueryUnload())
+        QDialog::reject();
+}
+
+void frmBudandTarget::closeEvent(QCloseEvent *event)
+{
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    QDialog::reject();
+    event->accept();
+}
+
+bool frmBudandTarget::Form_QueryUnload()
+{
+    bool mayClose = true;
+    trap(windowName, QStringLiteral("Form_QueryUnload"), [this, &mayClose] {
+        // Before the first activation there is no baseline, and a locked OK cannot save.
+        if (!cmdOK->isEnabled() || property(tagProperty).toString().isEmpty())
+            return;
+        if (!fnControlsChanged(this))
+            return;
+        if (msgBox(QStringLiteral("Save Changes?"), MsgButtons::YesNo, MsgIcon::Information, gstrMsgTitle, 2)
+            != MsgResult::Yes)
+            return;
+        mayClose = saveBeforeClose();
+    });
+    return mayClose;
+}
+
+bool frmBudandTarget::saveBeforeClose()
+{
+    // A save that names no kind of head closes the window without writing, as OK does.
+    const HeadSave::Outcome outcome = HeadSave(*this).run();
+    return outcome == HeadSave::Outcome::Unknown || !cmdOK->isEnabled();
+}
+
 void frmBudandTarget::cmdOK_Click()
 {
+    if (HeadSave(*this).run() != HeadSave::Outcome::Stopped)
+        accept();
+}
+
+void frmBudandTarget::txtBudgetcode_MouseMove()
+{
+    trap(windowName, QStringLiteral("txtBudgetcode_MouseMove"), [this] { txtBudgetcode->setToolTip(txtBudgetcode->text()); });
+}
+
+void frmBudandTarget::txtBudgethead_Change()
+{
+    trap(windowName, QStringLiteral("txtBudgethead_Change"), [this] { txtBudgethead->setToolTip(txtBudgethead->text()); });
+}
+
+void frmBudandTarget::cbocurrency_Scroll()
+{
+    trap(windowName, QStringLiteral("cbocurrency_Scroll"), [this] { cbocurrency->setToolTip(cbocurrency->currentText()); });
+}
+
+void frmBudandTarget::mnuAdd_Click()
+{
+    trap(windowName, QStringLiteral("mnuadd_Click"), [this] { showPopup(QStringLiteral("A")); });
+}
+
+void frmBudandTarget::mnuEdit_Click()
+{
+    trap(windowName, QStringLiteral("mnuEdit_Click"), [this] { showPopup(QStringLiteral("E")); });
+}
+
+void frmBudandTarget::mnuDel_Click()
+{
+    trap(windowName, QStringLiteral("mnudel_Click"), [this] { deleteSelectedLine(); });
+}
+
+void frmBudandTarget::showPopup(const QString &flag)
+{
+    // The flag comes first: a picker loaded now reads it.
+    strAddEditFlag = flag;
+    const int tab = sstabbudget->currentIndex();
+    if (!listOfTab(tab))
+        return;
+    frmbudgetpopup &popup = loadPopup();
+    showDepartmentField(popup, tab);
+    showModal(popup);
+    // Every way out of the picker closes it; the next command loads it anew.
+    m_popup.reset();
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
+void frmBudandTarget::deleteSelectedLine()
+{
+    const int tab = sstabbudget->currentIndex();
+    ListView *list = listOfTab(tab);
+    if (!list)
+        return;
+    // The line is named by its account on the account-wise list, by its department on the other.
+    const QString name = list->subItem(list->selectedPosition(), tab == 0 ? 1 : 2);
+    if (msgBox(QStringLiteral("Are you sure you want to delete condition - ") + name, MsgButtons::YesNo,
+               MsgIcon::Question, gstrMsgTitle)
+        != MsgResult::Yes)
+        return;
+    if (list->count() > 0)
+        commonDb().fnDeleteListview(true, list, true);
+}
+
+frmbudgetpopup &frmBudandTarget::loadPopup()
+{
+    if (!m_popup)
+        m_popup = std::make_unique<frmbudgetpopup>(*this, this);
+    return *m_popup;
+}
+
+void frmBudandTarget::showDepartmentField(frmbudgetpopup &popup, int tab)
+{
+    popup.lblDepartment->setVisible(tab == 1);
+    popup.Cbodepartment->setVisible(tab == 1);
+}
+
+void frmBudandTarget::sstabbudget_Click(int tab)
+{
+    trap(windowName, QStringLiteral("sstabbudget_Click"), [this, tab] {
+        if (listOfTab(tab))
+            showDepartmentField(loadPopup(), tab);
+    });
+}
+
+ListView *frmBudandTarget::listOfTab(int tab) const
+{
+    switch (tab) {
+    case 0: return lvwAccountwise;
+    case 1: return lvwDepartmentwise;
+    default: return nullptr;
+    }
+}
+
+bool frmBudandTarget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtBudgetcode && event->type() == QEvent::MouseMove)
+        txtBudgetcode_MouseMove();
+    for (ListView *list : {lvwAccountwise, lvwDepartmentwise}) {
+        if (watched == list || watched == list->viewport())
+            return listEvent(list, event) || QDialog::eventFilter(watched, event);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmBudandTarget::listEvent(ListView *list, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete) {
+            list_KeyDown(list, 46);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Ctrl+Enter types a line feed.
+            list_KeyPress(list, key->modifiers().testFlag(Qt::ControlModifier) ? 10 : 13);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonDblClick:
+        list_DblClick(list);
+        return true;
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        list_MouseDown(list, mouse->button(), mouse->globalPosition().toPoint());
+        return false;
+    }
+    case QEvent::MouseMove:
+        list_MouseMove(list);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void frmBudandTarget::list_KeyDown(ListView *list, int keyCode)
+{
+    trap(windowName, list->objectName() + QStringLiteral("_KeyDown"), [this, keyCode] {
+        if (keyCode == 46)
+            mnuDel_Click();
+    });
+}
+
+void frmBudandTarget::list_KeyPress(ListView *list, int keyAscii)
+{
+    trap(windowName, list->objectName() + QStringLiteral("_KeyPress"), [this, list, keyAscii] {
+        if (keyAscii == 13 && list->count() > 0)
+            mnuEdit_Click();
+        else if (keyAscii == 13 || keyAscii == 10)
+            mnuAdd_Click();
+    });
+}
+
+void frmBudandTarget::list_DblClick(ListView *list)
+{
+    trap(windowName, list->objectName() + QStringLiteral("_DblClick"), [this, list] {
+        if (list->count() > 0)
+            mnuEdit_Click();
+        else
+            mnuAdd_Click();
+    });
+}
+
+void frmBudandTarget::list_MouseDown(ListView *list, Qt::MouseButton button, const QPoint &globalPos)
+{
+    trap(windowName, list->objectName() + QStringLiteral("_MouseDown"), [this, list, button, globalPos] {
+        if (button != Qt::RightButton)
+            return;
+        const bool hasLines = list->count() > 0;
+        mnuAdd->setEnabled(true);
+        mnuEdit->setEnabled(hasLines);
+        mnuDel->setEnabled(hasLines);
+        mnufile->popup(globalPos);
+    });
+}
+
+void frmBudandTarget::list_MouseMove(ListView *list)
+{
+    trap(windowName, list->objectName() + QStringLiteral("_MouseMove"), [this, list] {
+        if (list->count() < 1)
+            return;
+        const int selected = list->selectedPosition();
+        const QList<int> named = list == lvwAccountwise ? QList<int>{1} : QList<int>{1, 2};
+        for (int subItem : named) {
+            const QString text = list->subItem(selected, subItem);
+            if (!text.isEmpty())
+                list->setSubItemToolTip(selected, subItem, text);
+        }
+    });
+}
+
+void frmBudandTarget::lvwAccountwise_ItemClick()
+{
+    trap(windowName, QStringLiteral("lvwAccountwise_ItemClick"), [this] {
+        const int selected = lvwAccountwise->selectedPosition();
+        const QString id = lvwAccountwise->subItem(selected, 2);
+        if (!id.isEmpty())
+            lvwAccountwise->setSubItemToolTip(selected, 2, inNumberFormat(id));
+        const QString description = lvwAccountwise->subItem(selected, 1);
+        if (!description.isEmpty())
+            lvwAccountwise->setSubItemToolTip(selected, 1, description);
+    });
+}
+
+void frmBudandTarget::keepALineSelected(ListView *list)
+{
+    // The commands work on the selected line: a list with lines always has one,
+    // the first when lines arrive, the one that took a deleted line's place.
+    if (list->count() == 0 || list->selectedPosition() >= 0)
+        return;
+    QTreeWidgetItem *current = list->currentItem();
+    const int position = current ? list->indexOfTopLevelItem(current) : 0;
+    list->selectLine(qBound(0, position, list->count() - 1));
 }

@@ -9,6 +9,7 @@ class ICommonDb;
 class ICommonGen;
 class ListView;
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class frmbudgetpopup;
 
 // The editor of one budget head or target head: code, head, currency and its
 // account-wise and department-wise lines. The browser prepares it (captions,
@@ -31,7 +33,10 @@ public:
     ~frmBudandTarget() override;
 
     FlexGrid &browserGrid() const { return m_flexMaster; }
-    ICommonDb &commonDb() const { return *mobjCommonDb; }
+    // The window's common data instance; raises when the load could not create it.
+    ICommonDb &commonDb() const;
+    // The account picker while it is loaded (shown, or hidden after a page change); nullptr otherwise.
+    frmbudgetpopup *budgetPopup() const { return m_popup.get(); }
 
     // "Budget" or "Target": the word of the save's messages.
     QString strbudgettarget;
@@ -58,8 +63,52 @@ public:
     // OK: the save (HeadSave); after a completed save the editor closes.
     void cmdOK_Click();
 
+    // Esc and Close: the close request, which may ask to save the changes first.
+    void reject() override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void createControls();
+    void createLists();
+    void layOutControls();
+    void connectEvents();
+    void watchList(ListView *list);
+
+    void Form_Load();
+    void Form_Activate();
+    bool Form_QueryUnload();
+    bool saveBeforeClose();
+
+    void txtBudgetcode_MouseMove();
+    void txtBudgethead_Change();
+    void cbocurrency_Scroll();
+
+    void mnuAdd_Click();
+    void mnuEdit_Click();
+    void mnuDel_Click();
+    void showPopup(const QString &flag);
+    void deleteSelectedLine();
+    frmbudgetpopup &loadPopup();
+    void showDepartmentField(frmbudgetpopup &popup, int tab);
+    void sstabbudget_Click(int tab);
+
+    bool listEvent(ListView *list, QEvent *event);
+    void list_KeyDown(ListView *list, int keyCode);
+    void list_KeyPress(ListView *list, int keyAscii);
+    void list_DblClick(ListView *list);
+    void list_MouseDown(ListView *list, Qt::MouseButton button, const QPoint &globalPos);
+    void list_MouseMove(ListView *list);
+    void lvwAccountwise_ItemClick();
+    void keepALineSelected(ListView *list);
+    ListView *listOfTab(int tab) const;
+
     FlexGrid &m_flexMaster;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
+    std::unique_ptr<frmbudgetpopup> m_popup;
+    bool blnFirstActivate = false;
 };

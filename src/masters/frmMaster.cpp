@@ -1,6 +1,8 @@
 #include "frmMaster.h"
 
+#include "HeadLoad.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/IGridlore.h"
@@ -9,8 +11,11 @@
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
+#include "editor/frmBudandTarget.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FlexGrid.h"
+#include "platform/Modal.h"
+#include "platform/Prompter.h"
 #include "session/FormUtilities.h"
 #include "session/Globals.h"
 
@@ -63,6 +68,40 @@ int keyAsciiOf(const QKeyEvent *event)
 int compareNumbers(double a, double b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The kind of head the open list holds, from its master table.
+enum class HeadKind { None, Budget, Target };
+
+HeadKind listedKind()
+{
+    const QString table = gstrMasterTable.trimmed();
+    if (table == QLatin1String("budgetmaster"))
+        return HeadKind::Budget;
+    if (table == QLatin1String("targetmaster"))
+        return HeadKind::Target;
+    return HeadKind::None;
+}
+
+// The editor derives its own mode from the caption.
+void titleEditor(frmBudandTarget &editor, HeadKind kind)
+{
+    const QString word = kind == HeadKind::Budget ? QStringLiteral("Budget") : QStringLiteral("Target");
+    editor.setWindowTitle(word);
+    editor.lblBudcode->setText(word + QStringLiteral(" Code"));
+    editor.lblBugethead->setText(word + QStringLiteral(" Head"));
+}
+
+void inform(const QString &text)
+{
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+}
+
+void rollbackOpenTransaction()
+{
+    Connection &connection = adoConnection();
+    if (connection.inTransaction())
+        connection.rollbackTrans();
 }
 
 }
@@ -149,6 +188,9 @@ void frmMaster::connectEvents()
     connect(FlexMaster, &FlexGrid::mouseMove, this, &frmMaster::FlexMaster_MouseMove);
     connect(FlexMaster, &FlexGrid::dblClick, this, &frmMaster::flexMaster_DblClick);
     connect(FlexMaster, &FlexGrid::keyPress, this, &frmMaster::flexMaster_KeyPress);
+    connect(cmdnew, &QPushButton::clicked, this, &frmMaster::cmdnew_Click);
+    connect(CmdEdit, &QPushButton::clicked, this, &frmMaster::CmdEdit_Click);
+    connect(CmdDelete, &QPushButton::clicked, this, &frmMaster::CmdDelete_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frmMaster::CmdClose_Click);
     connect(cmdPreview, &QPushButton::clicked, this, &frmMaster::cmdPreview_Click);
     connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
@@ -416,8 +458,108 @@ void frmMaster::cmdPreview_Click()
     });
 }
 
+void frmMaster::cmdnew_Click()
+{
+    trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
+        GStrMasterNewEditFlag = QStringLiteral("N");
+        const HeadKind kind = listedKind();
+        if (kind == HeadKind::None)
+            return;
+        frmBudandTarget editor(*FlexMaster);
+        titleEditor(editor, kind);
+        openEditor(editor);
+    });
+}
+
 void frmMaster::CmdEdit_Click()
 {
+    trap(
+        windowName, QStringLiteral("CmdEdit_Click"),
+        [this] {
+            GStrMasterNewEditFlag = QStringLiteral("E");
+            const HeadKind kind = listedKind();
+            if (kind == HeadKind::None)
+                return;
+            frmBudandTarget editor(*FlexMaster);
+            titleEditor(editor, kind);
+            HeadLoad load(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId());
+            if (kind == HeadKind::Budget)
+                load.budget();
+            else
+                load.target();
+            SaveControlTags(&editor);
+            openEditor(editor);
+        },
+        [](const AppError &error) { inform(error.description()); });
+}
+
+// The grid's ids are numbers: only a number reaches a statement.
+qint32 frmMaster::selectedHeadId() const
+{
+    return TextConversion::toInt32(TextConversion::leadingNumber(FlexMaster->TextMatrix(FlexMaster->Row(), 0)));
+}
+
+// A saved head changed the grid's current row, so its commands are set again.
+void frmMaster::openEditor(frmBudandTarget &editor)
+{
+    showModal(editor);
+    applyGridEntryRule();
+}
+
+void frmMaster::CmdDelete_Click()
+{
+    trap(windowName, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
+         [](const AppError &error) {
+             // Nothing half deleted stays, and no lock is held while the message waits for the user.
+             rollbackOpenTransaction();
+             inform(error.number() == ErrorNumber::StatementFailed ? QStringLiteral(" in use") : error.description());
+         });
+}
+
+// The head and its lines go together or not at all.
+void frmMaster::deleteSelectedHead()
+{
+    const HeadKind kind = listedKind();
+    if (kind == HeadKind::None || selectedHeadInUse())
+        return;
+    const QString code = FlexMaster->TextMatrix(FlexMaster->Row(), 1);
+    if (msgBox(QStringLiteral("Are you sure want to delete the entry - ") + code, MsgButtons::YesNo, MsgIcon::Critical,
+               gstrMsgTitle, 2)
+        != MsgResult::Yes)
+        return;
+    const QString id = QString::number(selectedHeadId());
+    const QString company = QString::number(gintCompanyId);
+    Connection &connection = adoConnection();
+    connection.beginTrans();
+    if (kind == HeadKind::Budget) {
+        connection.execute(QStringLiteral("Delete from budgetaccountslink  where bacBudgetID=") + id
+                           + QStringLiteral(" and bacCompanyID=") + company);
+        connection.execute(QStringLiteral("Delete from budgetmaster where BudgetID=") + id
+                           + QStringLiteral(" and companyid=") + company);
+    } else {
+        connection.execute(QStringLiteral("Delete from targetaccountslink  where tacTargetID=") + id
+                           + QStringLiteral(" and tacCompanyID=") + company);
+        connection.execute(QStringLiteral("Delete from targetmaster where TargetID=") + id
+                           + QStringLiteral(" and companyid=") + company);
+    }
+    connection.commitTrans();
+    GridPopulate(gstrMasterSql, gstrMasterTable, QString());
+    applyGridEntryRule();
+}
+
+// A budget head with allocations, or a target head with a fixation, stays.
+bool frmMaster::selectedHeadInUse()
+{
+    const bool budget = listedKind() == HeadKind::Budget;
+    const QString id = QString::number(selectedHeadId());
+    mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
+    const QVariant uses = mobjCommonDb->fnreturnfield(
+        QStringLiteral("count(*)"), (budget ? QStringLiteral(" badBudgetHeadID = ") : QStringLiteral(" tfdTargetID = ")) + id);
+    if (TextConversion::leadingNumber(TextConversion::textOf(uses)) <= 0)
+        return false;
+    inform(budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")
+                  : QStringLiteral("This Target Code Used already ,User can't delete "));
+    return true;
 }
 
 void frmMaster::CmdClose_Click()

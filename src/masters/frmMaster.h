@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Recordset;
+class frmBudandTarget;
 
 // The browser of budget heads or target heads. The main window hands it the
 // list query and the master table; the list is then searched and sorted on the
@@ -82,9 +83,16 @@ private:
     void FlexMaster_MouseMove();
     void flexMaster_DblClick();
     void flexMaster_KeyPress(int keyAscii);
+    void cmdnew_Click();
     void CmdEdit_Click();
+    void CmdDelete_Click();
     void CmdClose_Click();
     void cmdPreview_Click();
+
+    qint32 selectedHeadId() const;
+    void openEditor(frmBudandTarget &editor);
+    void deleteSelectedHead();
+    bool selectedHeadInUse();
 
     void cboSearch_Click();
     void cboSearch_KeyPress(int keyAscii);

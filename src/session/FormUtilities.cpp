@@ -57,6 +57,14 @@ QVariant snapshotOf(const QWidget *control)
     return {};
 }
 
+// The window's own controls; those of a window it owns (the editor's account picker) belong to that one.
+QList<QWidget *> controlsOf(QWidget *window)
+{
+    QList<QWidget *> controls = window->findChildren<QWidget *>();
+    controls.removeIf([window](const QWidget *control) { return control->window() != window; });
+    return controls;
+}
+
 bool differsFromTag(const QWidget *control)
 {
     const QString tag = control->property(tagProperty).toString();
@@ -118,7 +126,7 @@ void appendAndSelectRow(FlexGrid &grid, const Recordset &row, int cols, qint32 i
 
 void SaveControlTags(QWidget *window)
 {
-    for (QWidget *control : window->findChildren<QWidget *>()) {
+    for (QWidget *control : controlsOf(window)) {
         const QVariant snapshot = snapshotOf(control);
         if (snapshot.isValid())
             control->setProperty(tagProperty, snapshot);
@@ -127,7 +135,7 @@ void SaveControlTags(QWidget *window)
 
 bool fnControlsChanged(QWidget *window)
 {
-    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    const QList<QWidget *> controls = controlsOf(window);
     return std::any_of(controls.cbegin(), controls.cend(), differsFromTag);
 }
 

@@ -1,0 +1,190 @@
+#include "HeadLoad.h"
+
+#include "data/ICommonDb.h"
+#include "data/ICommonGen.h"
+#include "data/Recordset.h"
+#include "data/TextConversion.h"
+#include "editor/frmBudandTarget.h"
+#include "platform/ListView.h"
+#include "platform/Prompter.h"
+#include "session/Globals.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The link table of one kind of head and where a department-wise line takes
+// its currency from.
+struct HeadLoad::Links
+{
+    QString table;
+    QString companyColumn;
+    QString headColumn;
+    QString detailColumn;
+    QString accountColumn;
+    QString departmentColumn;
+    bool departmentCurrency;
+};
+
+namespace {
+
+void inform(const QString &text)
+{
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+}
+
+// A line's description is that of an income or expense account of the company.
+QString descriptionOf(const Recordset &row, int description, int group)
+{
+    return row.field(group).isNull() ? QString() : row.text(description);
+}
+
+}
+
+HeadLoad::HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId)
+    : m_editor(editor)
+    , m_commonDb(commonDb)
+    , m_commonGen(commonGen)
+    , m_company(QString::number(gintCompanyId))
+    , m_id(QString::number(headId))
+{
+}
+
+void HeadLoad::budget()
+{
+    Recordset head(adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ") + m_company
+                                        + QStringLiteral(" and budgetid= ") + m_id);
+    for (; !head.eof(); head.moveNext()) {
+        m_editor.txtBudgetcode->setText(head.text(QStringLiteral("BudgetCode")));
+        m_editor.txtBudgethead->setText(head.text(QStringLiteral("budgethead")));
+        selectCurrency(head, QStringLiteral("budcurid"));
+        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ") + m_id)) {
+            m_editor.cbocurrency->setEnabled(false);
+            inform(QStringLiteral("This Budget Code Used already "));
+            m_editor.cmdOK->setEnabled(false);
+        }
+    }
+    head.close();
+    lines(Links{
+        .table = QStringLiteral("budgetaccountslink"),
+        .companyColumn = QStringLiteral("bacCompanyID"),
+        .headColumn = QStringLiteral("bacBudgetID"),
+        .detailColumn = QStringLiteral("bacDetailID"),
+        .accountColumn = QStringLiteral("bacaccountid"),
+        .departmentColumn = QStringLiteral("bacDepartmentID"),
+        .departmentCurrency = true,
+    });
+}
+
+// A fixed target is shown with its lines but cannot be saved.
+void HeadLoad::target()
+{
+    if (fixed()) {
+        inform(QStringLiteral("Target fixation for selected target exist Can't be edited"));
+        m_editor.cmdOK->setEnabled(false);
+    }
+    Recordset head(adoConnection(), QStringLiteral("Select * from  targetmaster  where companyid = ") + m_company
+                                        + QStringLiteral(" and TargetID= ") + m_id);
+    for (; !head.eof(); head.moveNext()) {
+        m_editor.txtBudgetcode->setText(head.text(QStringLiteral("TargetCode")));
+        m_editor.txtBudgethead->setText(head.text(QStringLiteral("TargetHead")));
+        selectCurrency(head, QStringLiteral("tarcurid"));
+        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ") + m_id))
+            m_editor.cbocurrency->setEnabled(false);
+    }
+    head.close();
+    lines(Links{
+        .table = QStringLiteral("targetaccountslink"),
+        .companyColumn = QStringLiteral("tacCompanyID"),
+        .headColumn = QStringLiteral("tacTargetID"),
+        .detailColumn = QStringLiteral("tacDetailID"),
+        .accountColumn = QStringLiteral("tacAccountID"),
+        .departmentColumn = QStringLiteral("tacDepartmentID"),
+        .departmentCurrency = false,
+    });
+}
+
+bool HeadLoad::fixed() const
+{
+    Recordset fixation(adoConnection(), QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ")
+                                            + m_company + QStringLiteral(" and tfdTargetID= ") + m_id);
+    return !fixation.eof();
+}
+
+bool HeadLoad::hasRows(const QString &table, const QString &condition) const
+{
+    m_commonDb.setStrTablename(table);
+    const QVariant rows = m_commonDb.fnreturnfield(QStringLiteral("count(*)"), condition);
+    return TextConversion::leadingNumber(TextConversion::textOf(rows)) > 0;
+}
+
+void HeadLoad::selectCurrency(const Recordset &head, const QString &field) const
+{
+    const QVariant currencyId = head.field(field);
+    if (!currencyId.isNull())
+        m_commonGen.selectcomboitembyvalue(m_editor.cbocurrency, currencyId);
+}
+
+// A link without a department is an account-wise line, any other a
+// department-wise one; each list keeps the order the lines were saved in. The
+// account, its group, the department and the currency are each found by their
+// key, so that a head of thousands of lines is read by one statement per list.
+void HeadLoad::lines(const Links &links) const
+{
+    accountwiseLines(links);
+    departmentwiseLines(links);
+}
+
+void HeadLoad::accountwiseLines(const Links &links) const
+{
+    Recordset rows(adoConnection(),
+                   QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(links.accountColumn, links.table)
+                       + accountJoins(links) + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
+                       + linksOfHead(links)
+                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(links.departmentColumn, links.detailColumn));
+    ListView &list = *m_editor.lvwAccountwise;
+    for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
+        const int line = list.addLine(QString::number(serial));
+        list.setSubItem(line, 1, descriptionOf(rows, 1, 2));
+        list.setSubItem(line, 2, rows.text(0));
+        list.setSubItem(line, 3, rows.text(3));
+    }
+}
+
+// A budget's department-wise line shows the department's currency, a target's the account's.
+void HeadLoad::departmentwiseLines(const Links &links) const
+{
+    const QString &department = links.departmentColumn;
+    Recordset rows(adoConnection(),
+                   QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
+                           .arg(links.accountColumn, department, links.table)
+                       + accountJoins(links)
+                       + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = %2")
+                             .arg(department, m_company)
+                       + QStringLiteral(" left join acurrencymaster c on c.Currencyid = %1")
+                             .arg(links.departmentCurrency ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
+                       + linksOfHead(links)
+                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, links.detailColumn));
+    ListView &list = *m_editor.lvwDepartmentwise;
+    for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
+        const int line = list.addLine(QString::number(serial));
+        list.setSubItem(line, 1, descriptionOf(rows, 2, 3));
+        list.setSubItem(line, 2, rows.text(4));
+        list.setSubItem(line, 3, rows.text(0));
+        list.setSubItem(line, 4, rows.text(1));
+        list.setSubItem(line, 5, rows.text(5));
+    }
+}
+
+// The line's account of the company, and its group when that is an income or expense one.
+QString HeadLoad::accountJoins(const Links &links) const
+{
+    return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = %2"
+                          " left join agroupmaster g on g.groupid = a.groupid and (g.accounttype='I' or g.accounttype='E')")
+        .arg(links.accountColumn, m_company);
+}
+
+QString HeadLoad::linksOfHead(const Links &links) const
+{
+    return QStringLiteral(" where l.%1 = %2 and l.%3 = %4").arg(links.companyColumn, m_company, links.headColumn, m_id);
+}

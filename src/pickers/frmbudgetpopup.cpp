@@ -1,0 +1,456 @@
+#include "frmbudgetpopup.h"
+
+#include "data/AppError.h"
+#include "data/ICommonDb.h"
+#include "data/ICommonGen.h"
+#include "data/ITintset.h"
+#include "data/ProgIds.h"
+#include "data/TextConversion.h"
+#include "data/Trap.h"
+#include "editor/frmBudandTarget.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ListView.h"
+#include "platform/Prompter.h"
+#include "session/FormUtilities.h"
+#include "session/Globals.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString windowName = QStringLiteral("frmbudgetpopup");
+
+template<class Control>
+Control *named(Control *control, const QString &objectName)
+{
+    control->setObjectName(objectName);
+    return control;
+}
+
+void tell(const QString &text)
+{
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+}
+
+AppError objectNotSet()
+{
+    return AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
+                    QStringLiteral("Object variable or With block variable not set"));
+}
+
+// The selected line's position; a list without one raises, as reading its selected line does.
+int selectedLine(const ListView *list)
+{
+    const int position = list->selectedPosition();
+    if (position < 0)
+        throw objectNotSet();
+    return position;
+}
+
+}
+
+frmbudgetpopup::frmbudgetpopup(frmBudandTarget &editor, QWidget *parent)
+    : QDialog(parent)
+    , m_editor(editor)
+{
+    setObjectName(windowName);
+    setWindowTitle(QStringLiteral("Budget"));
+    createControls();
+    layOutControls();
+    connectEvents();
+    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+}
+
+frmbudgetpopup::~frmbudgetpopup() = default;
+
+void frmbudgetpopup::createControls()
+{
+    Frame1 = named(new QGroupBox(this), QStringLiteral("Frame1"));
+    Label1 = named(new QLabel(QStringLiteral("Account Name:"), Frame1), QStringLiteral("Label1"));
+    cboAcc = named(new QComboBox(Frame1), QStringLiteral("cboAcc"));
+    lblDepartment = named(new QLabel(QStringLiteral("Department:"), Frame1), QStringLiteral("lblDepartment"));
+    Cbodepartment = named(new QComboBox(Frame1), QStringLiteral("Cbodepartment"));
+    cmdFirst = navigationButton(QStringLiteral("cmdFirst"), QStyle::SP_MediaSkipBackward, QStringLiteral("First line"));
+    cmdPrev = navigationButton(QStringLiteral("cmdPrev"), QStyle::SP_MediaSeekBackward, QStringLiteral("Previous line"));
+    cmdNext = navigationButton(QStringLiteral("cmdNext"), QStyle::SP_MediaSeekForward, QStringLiteral("Next line"));
+    cmdLast = navigationButton(QStringLiteral("cmdLast"), QStyle::SP_MediaSkipForward, QStringLiteral("Last line"));
+    CmdOk = named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("CmdOk"));
+    CmdClose = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("CmdClose"));
+
+    // Enter in the department combo stores the line.
+    CmdOk->setDefault(true);
+    Label1->setBuddy(cboAcc);
+    lblDepartment->setBuddy(Cbodepartment);
+    cboAcc->setMinimumContentsLength(32);
+    Cbodepartment->setMinimumContentsLength(32);
+}
+
+QPushButton *frmbudgetpopup::navigationButton(const QString &objectName, QStyle::StandardPixmap icon,
+                                              const QString &name)
+{
+    auto *button = named(new QPushButton(this), objectName);
+    button->setIcon(style()->standardIcon(icon, nullptr, button));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    return button;
+}
+
+void frmbudgetpopup::layOutControls()
+{
+    auto *frame = new QGridLayout(Frame1);
+    frame->addWidget(Label1, 0, 0);
+    frame->addWidget(cboAcc, 0, 1);
+    frame->addWidget(lblDepartment, 1, 0);
+    frame->addWidget(Cbodepartment, 1, 1);
+    frame->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {cmdFirst, cmdPrev, cmdNext, cmdLast})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(CmdOk);
+    buttons->addWidget(CmdClose);
+
+    auto *window = new QVBoxLayout(this);
+    window->addWidget(Frame1);
+    window->addLayout(buttons);
+
+    // Keyboard users pick the account, the department, then store the line.
+    const QList<QWidget *> order{cboAcc, Cbodepartment, CmdOk, CmdClose, cmdFirst, cmdPrev, cmdNext, cmdLast};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmbudgetpopup::connectEvents()
+{
+    connect(CmdOk, &QPushButton::clicked, this, &frmbudgetpopup::cmdOK_Click);
+    connect(CmdClose, &QPushButton::clicked, this, &frmbudgetpopup::reject);
+    connect(cmdFirst, &QPushButton::clicked, this, &frmbudgetpopup::cmdFirst_Click);
+    connect(cmdPrev, &QPushButton::clicked, this, &frmbudgetpopup::cmdPrev_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &frmbudgetpopup::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &frmbudgetpopup::cmdLast_Click);
+    cboAcc->installEventFilter(this);
+}
+
+void frmbudgetpopup::Form_Load()
+{
+    blnFirstActivate = true;
+    if (gobjTintset)
+        gobjTintset->Applytintset(this);
+    mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+    mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
+    mobjCommonDb->setAdocon(&adoConnection());
+    setWindowTitle(gstrMasterTable.trimmed() == QLatin1String("targetmaster") ? QStringLiteral("Target Accounts")
+                                                                               : QStringLiteral("Budget Accounts"));
+    const QString company = QString::number(gintCompanyId);
+    mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
+    mobjCommonDb->populatecomboorlist(
+        cboAcc, QStringLiteral("accountid"), QStringLiteral("accountdesc"),
+        QStringLiteral("ac.groupid=ag.groupid and ")
+            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=")
+            + company + QStringLiteral(" order by accountdesc"));
+    mobjCommonDb->setStrTablename(QStringLiteral("adepartmentmaster"));
+    mobjCommonDb->populatecomboorlist(Cbodepartment, QStringLiteral("DepartmentID"), QStringLiteral("DepartmentName"),
+                                      QStringLiteral("CompanyID=") + company + QStringLiteral(" order by DepartmentName"));
+    showSelectedLineToChange();
+    // The account-wise list decides, on either page.
+    if (m_editor.lvwAccountwise->count() == 0)
+        setNavigation(false, false, false, false);
+}
+
+void frmbudgetpopup::showSelectedLineToChange()
+{
+    if (m_editor.strAddEditFlag != QLatin1String("E"))
+        return;
+    // The selected line is found by its number, which stays its position while lines are numbered 1, 2, 3 …
+    ListView *list = currentList();
+    if (!list || list->count() < 1)
+        return;
+    ShowLine(TextConversion::toInt16(TextConversion::leadingNumber(list->lineText(selectedLine(list)))));
+}
+
+bool frmbudgetpopup::event(QEvent *event)
+{
+    // The show counts as the first activation, whatever the platform's activation does.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmbudgetpopup::Form_Activate()
+{
+    trap(windowName, QStringLiteral("Form_Activate"), [this] {
+        if (!blnFirstActivate)
+            return;
+        blnFirstActivate = false;
+        setProperty("Tag", QStringLiteral("loaded"));
+        SaveControlTags(this);
+    });
+}
+
+bool frmbudgetpopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboAcc && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cboAcc_KeyPress(13);
+            // The account combo moves on: its Enter does not store the line.
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
+{
+    trap(windowName, QStringLiteral("cboAcc_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+}
+
+void frmbudgetpopup::cmdOK_Click()
+{
+    trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
+        const int page = m_editor.sstabbudget->currentIndex();
+        if (page == 0)
+            storeAccountwiseLine();
+        else if (page == 1)
+            storeDepartmentwiseLine();
+    });
+}
+
+void frmbudgetpopup::storeAccountwiseLine()
+{
+    ListView *lvw = m_editor.lvwAccountwise;
+    if (lvw->count() >= 1)
+        setNavigation(true, true, true, true);
+    if (cboAcc->currentIndex() < 0) {
+        tell(QStringLiteral("Select Account"));
+        return;
+    }
+    const qint32 accountId = cboAcc->currentData().toInt();
+    // An account on the department-wise list cannot be added account-wise.
+    if (CheckDuplicate(lvw, 2, accountId) || CheckDuplicate(m_editor.lvwDepartmentwise, 3, accountId)) {
+        tell(QStringLiteral("Account already selected"));
+        return;
+    }
+    if (isAddMode()) {
+        const int line = lvw->addLine(QString::number(lvw->count() + 1));
+        lvw->setSubItem(line, 1, cboAcc->currentText());
+        lvw->setSubItem(line, 2, QString::number(accountId));
+        lvw->setSubItem(line, 3, currencySymbol(accountId));
+        cboAcc->setCurrentIndex(-1);
+        return;
+    }
+    const int selected = selectedLine(lvw);
+    lvw->setSubItem(selected, 1, cboAcc->currentText());
+    lvw->setSubItem(selected, 2, QString::number(accountId));
+    lvw->setSubItem(selected, 3, currencySymbol(accountId));
+    showNextLineOrClose(lvw, selected);
+}
+
+void frmbudgetpopup::storeDepartmentwiseLine()
+{
+    ListView *lvw = m_editor.lvwDepartmentwise;
+    if (lvw->count() >= 1)
+        setNavigation(true, true, true, true);
+    if (cboAcc->currentIndex() < 0) {
+        tell(QStringLiteral("Select Account"));
+        return;
+    }
+    if (Cbodepartment->currentIndex() < 0) {
+        tell(QStringLiteral("Select department"));
+        return;
+    }
+    const qint32 accountId = cboAcc->currentData().toInt();
+    const qint32 departmentId = Cbodepartment->currentData().toInt();
+    if (CheckDuplicateDept(m_editor.lvwAccountwise, 2, accountId, lvw, 3, 4, departmentId)) {
+        tell(QStringLiteral("Account already selected"));
+        return;
+    }
+    if (isAddMode()) {
+        const int line = lvw->addLine(QString::number(lvw->count() + 1));
+        lvw->setSubItem(line, 1, cboAcc->currentText());
+        lvw->setSubItem(line, 2, Cbodepartment->currentText());
+        lvw->setSubItem(line, 3, QString::number(accountId));
+        lvw->setSubItem(line, 4, QString::number(departmentId));
+        lvw->setSubItem(line, 5, currencySymbol(accountId));
+        cboAcc->setCurrentIndex(-1);
+        Cbodepartment->setCurrentIndex(-1);
+        return;
+    }
+    const int selected = selectedLine(lvw);
+    lvw->setSubItem(selected, 1, cboAcc->currentText());
+    lvw->setSubItem(selected, 3, QString::number(accountId));
+    lvw->setSubItem(selected, 2, Cbodepartment->currentText());
+    lvw->setSubItem(selected, 4, QString::number(departmentId));
+    lvw->setSubItem(selected, 5, currencySymbol(accountId));
+    showNextLineOrClose(lvw, selected);
+}
+
+void frmbudgetpopup::showNextLineOrClose(ListView *list, int changed)
+{
+    // Change mode walks on through the lines and ends after the last one.
+    const int next = changed + 2;
+    if (next <= list->count())
+        ShowLine(TextConversion::toInt16(next));
+    else
+        reject();
+}
+
+QString frmbudgetpopup::currencySymbol(qint32 accountId)
+{
+    commonDb().setStrTablename(QStringLiteral("aaccountmaster a,acurrencymaster b"));
+    return TextConversion::textOf(commonDb().fnreturnfield(
+        QStringLiteral("Symbol"), QStringLiteral("b.Currencyid=a.currencyid and accountid = ") + QString::number(accountId)));
+}
+
+void frmbudgetpopup::cmdFirst_Click()
+{
+    trap(windowName, QStringLiteral("cmdFirst_Click"), [this] {
+        const ListView *list = currentList();
+        if (!list || list->count() < 1)
+            return;
+        ShowLine(1);
+        setNavigation(false, false, true, true);
+    });
+}
+
+void frmbudgetpopup::cmdLast_Click()
+{
+    trap(windowName, QStringLiteral("cmdLast_Click"), [this] {
+        const ListView *list = currentList();
+        if (!list || list->count() < 1)
+            return;
+        ShowLine(TextConversion::toInt16(list->count()));
+        setNavigation(true, true, false, false);
+    });
+}
+
+void frmbudgetpopup::cmdNext_Click()
+{
+    trap(windowName, QStringLiteral("cmdNext_Click"), [this] {
+        const ListView *list = currentList();
+        if (!list || list->count() < 1)
+            return;
+        const int next = selectedLine(list) + 2;
+        if (next > list->count())
+            return;
+        ShowLine(TextConversion::toInt16(next));
+        cmdPrev->setEnabled(true);
+        cmdFirst->setEnabled(true);
+        if (selectedLine(list) + 1 == list->count()) {
+            cmdLast->setEnabled(false);
+            cmdNext->setEnabled(false);
+        }
+    });
+}
+
+void frmbudgetpopup::cmdPrev_Click()
+{
+    trap(windowName, QStringLiteral("cmdPrev_Click"), [this] {
+        const ListView *list = currentList();
+        if (!list || list->count() < 1)
+            return;
+        const int previous = selectedLine(list);
+        if (previous < 1)
+            return;
+        ShowLine(TextConversion::toInt16(previous));
+        cmdNext->setEnabled(true);
+        cmdLast->setEnabled(true);
+        if (selectedLine(list) == 0) {
+            cmdFirst->setEnabled(false);
+            cmdPrev->setEnabled(false);
+        }
+    });
+}
+
+void frmbudgetpopup::setNavigation(bool first, bool prev, bool next, bool last)
+{
+    cmdFirst->setEnabled(first);
+    cmdPrev->setEnabled(prev);
+    cmdNext->setEnabled(next);
+    cmdLast->setEnabled(last);
+}
+
+void frmbudgetpopup::ShowLine(qint16 n)
+{
+    const int page = m_editor.sstabbudget->currentIndex();
+    ListView *list = currentList();
+    if (!list || list->count() < 1)
+        return;
+    list->selectLine(n - 1);
+    const int selected = selectedLine(list);
+    if (page == 0) {
+        commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 2));
+        return;
+    }
+    commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 3));
+    commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, 4));
+}
+
+bool frmbudgetpopup::CheckDuplicate(const ListView *lvw, int colno, qint32 colval) const
+{
+    const QString id = QString::number(colval);
+    for (int line = 0; line < lvw->count(); ++line) {
+        if (lvw->subItem(line, colno) != id)
+            continue;
+        // Changing a line, its own account is no duplicate.
+        if (isAddMode() || lvw->subItem(selectedLine(lvw), colno) != id)
+            return true;
+    }
+    return false;
+}
+
+bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 colval, const ListView *lvwdep,
+                                        int column, int depcolumn, qint32 columnval) const
+{
+    if (CheckDuplicate(lvw, colno, colval))
+        return true;
+    const QString account = QString::number(colval);
+    const QString department = QString::number(columnval);
+    for (int line = 0; line < lvwdep->count(); ++line) {
+        if (lvwdep->subItem(line, column) != account || lvwdep->subItem(line, depcolumn) != department)
+            continue;
+        if (isAddMode())
+            return true;
+        const int selected = selectedLine(lvwdep);
+        if (lvwdep->subItem(selected, column) != account && lvwdep->subItem(selected, depcolumn) != department)
+            return true;
+    }
+    return false;
+}
+
+ListView *frmbudgetpopup::currentList() const
+{
+    switch (m_editor.sstabbudget->currentIndex()) {
+    case 0: return m_editor.lvwAccountwise;
+    case 1: return m_editor.lvwDepartmentwise;
+    default: return nullptr;
+    }
+}
+
+bool frmbudgetpopup::isAddMode() const
+{
+    return m_editor.strAddEditFlag == QLatin1String("A");
+}
+
+ICommonDb &frmbudgetpopup::commonDb() const
+{
+    if (!mobjCommonDb)
+        throw objectNotSet();
+    return *mobjCommonDb;
+}
+
+ICommonGen &frmbudgetpopup::commonGen() const
+{
+    if (!mobjCommonGen)
+        throw objectNotSet();
+    return *mobjCommonGen;
+}

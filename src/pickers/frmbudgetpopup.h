@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QStyle>
+
+#include <memory>
+
+class ICommonDb;
+class ICommonGen;
+class ListView;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class frmBudandTarget;
+
+// The account picker of the editor: adds lines to, or changes the selected line
+// of, the list on the editor's current page, refusing an account (or an account
+// and department) that a list already holds. It keeps no lines of its own:
+// every decision reads the editor's page, add/change flag and lists anew.
+class frmbudgetpopup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Loads the picker for the editor's flag and page of this moment.
+    explicit frmbudgetpopup(frmBudandTarget &editor, QWidget *parent = nullptr);
+    ~frmbudgetpopup() override;
+
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *cboAcc = nullptr;
+    QLabel *lblDepartment = nullptr;
+    QComboBox *Cbodepartment = nullptr;
+    QPushButton *CmdOk = nullptr;
+    QPushButton *CmdClose = nullptr;
+    QPushButton *cmdFirst = nullptr;
+    QPushButton *cmdPrev = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QPushButton *cmdLast = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    QPushButton *navigationButton(const QString &objectName, QStyle::StandardPixmap icon, const QString &name);
+    void layOutControls();
+    void connectEvents();
+
+    void Form_Load();
+    void showSelectedLineToChange();
+    void Form_Activate();
+    void cboAcc_KeyPress(int keyAscii);
+
+    void cmdOK_Click();
+    void storeAccountwiseLine();
+    void storeDepartmentwiseLine();
+    void showNextLineOrClose(ListView *list, int changed);
+    QString currencySymbol(qint32 accountId);
+
+    void cmdFirst_Click();
+    void cmdLast_Click();
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void setNavigation(bool first, bool prev, bool next, bool last);
+
+    void ShowLine(qint16 n);
+    bool CheckDuplicate(const ListView *lvw, int colno, qint32 colval) const;
+    bool CheckDuplicateDept(const ListView *lvw, int colno, qint32 colval, const ListView *lvwdep, int column,
+                            int depcolumn, qint32 columnval) const;
+
+    ListView *currentList() const;
+    bool isAddMode() const;
+    ICommonDb &commonDb() const;
+    ICommonGen &commonGen() const;
+
+    frmBudandTarget &m_editor;
+    std::unique_ptr<ICommonDb> mobjCommonDb;
+    std::unique_ptr<ICommonGen> mobjCommonGen;
+    bool blnFirstActivate = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "BrowserFixture.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class frmBudandTarget;
+class frmMaster;
+
+// Heads of one kind (budget or target) over a small ledger of company 1:
+// currencies Rs (1), $ (2) and EUR (3); accounts 101 Sales (income, Rs),
+// 102 Rent (expense, $), 103 Bank (an asset, Rs), 104 Wages (expense, EUR);
+// departments 11 Head Office (EUR) and 12 Branch ($). Company 2 has account
+// 201 and department 21. The browser lists the kind's heads of company 1 as
+// the main window opens it, for user 1 with every right.
+class HeadsFixture
+{
+public:
+    enum class Kind { Budget, Target };
+
+    explicit HeadsFixture(Kind kind = Kind::Budget);
+    ~HeadsFixture();
+
+    TestDatabase &db() { return m_base.db(); }
+    ScriptedPrompter &prompter() { return m_base.prompter(); }
+    frmMaster &browser() { return *m_browser; }
+    Kind kind() const { return m_kind; }
+    // "Budget" or "Target".
+    QString word() const;
+
+    void addHead(int id, const QString &code, const QString &head, int currency = 1, int company = 1);
+    // Each line is "detail:account" or "detail:account:department".
+    void addLinks(int id, const QStringList &lines, int company = 1);
+    // Fills the browser's list and sets its commands, as the main window does.
+    void listHeads();
+    // Makes the browser's row of the head current, as a click does.
+    void selectHead(int id);
+
+    // The head as "code|head|currency"; empty when there is none.
+    QString head(int id, int company = 1);
+    // The head's links in detail order as "detail:account:department", "-" for no department.
+    QStringList links(int id, int company = 1);
+    // Every row of the heads, links and audit tables: what a failed save must leave as it was.
+    QStringList snapshot();
+
+    // The link table refuses the account from now on, as a constraint of the suite's schema may.
+    void refuseAccount(int accountId);
+    // The master table refuses every delete from now on.
+    void refuseDeletingHeads();
+
+    // Lines as the account picker writes them.
+    static void addAccountLine(frmBudandTarget &editor, const QString &accountId);
+    static void addDepartmentLine(frmBudandTarget &editor, const QString &accountId, const QString &departmentId);
+    // The editor's header fields as a user fills them; currency -1 selects none.
+    static void fillHeader(frmBudandTarget &editor, const QString &code, const QString &head, int currencyId);
+
+    QString masterTable() const;
+    QString idColumn() const;
+    QString currencyColumn() const;
+    QString linkTable() const;
+    QString linkColumn(const QString &name) const;
+
+private:
+    void addLedger();
+    QStringList rows(const QString &sql);
+
+    BrowserFixture m_base;
+    Kind m_kind;
+    std::unique_ptr<frmMaster> m_browser;
+};

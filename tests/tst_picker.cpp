@@ -1,0 +1,579 @@
+#include "EditorFixture.h"
+#include "editor/frmBudandTarget.h"
+#include "pickers/frmbudgetpopup.h"
+#include "platform/ListView.h"
+#include "session/Globals.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// Each line as its number, its account id and, on the department-wise list, its department id.
+QStringList linesOf(const ListView &list)
+{
+    const bool departmentwise = list.columnCount() > 4;
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i) {
+        QString line = list.lineText(i) + '|' + list.subItem(i, departmentwise ? 3 : 2);
+        if (departmentwise)
+            line += '|' + list.subItem(i, 4);
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList cellsOf(const ListView &list, int line)
+{
+    QStringList cells{list.lineText(line)};
+    for (int c = 1; c < list.columnCount(); ++c)
+        cells << list.subItem(line, c);
+    return cells;
+}
+
+// Lines written as "account" (account-wise) or "account:department" (department-wise), numbered 1, 2, 3 …
+void fillLines(frmBudandTarget &editor, const QStringList &accountwise, const QStringList &departmentwise)
+{
+    for (int i = 0; i < accountwise.size(); ++i)
+        EditorFixture::addAccountLine(*editor.lvwAccountwise, QString::number(i + 1), accountwise[i].toInt());
+    for (int i = 0; i < departmentwise.size(); ++i) {
+        const QStringList pair = departmentwise[i].split(':');
+        EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, QString::number(i + 1), pair[0].toInt(),
+                                         pair[1].toInt());
+    }
+}
+
+ListView &listOfPage(frmBudandTarget &editor, int page)
+{
+    return page == 0 ? *editor.lvwAccountwise : *editor.lvwDepartmentwise;
+}
+
+// The combos as a user leaves them; 0 chooses nothing.
+void choose(frmbudgetpopup &picker, int account, int department = 0)
+{
+    picker.cboAcc->setCurrentIndex(picker.cboAcc->findData(account));
+    picker.Cbodepartment->setCurrentIndex(picker.Cbodepartment->findData(department));
+}
+
+// What the picker shows: "account" or "account:department".
+QString shown(const frmbudgetpopup &picker, int page)
+{
+    const QString account = picker.cboAcc->currentData().toString();
+    return page == 0 ? account : account + ':' + picker.Cbodepartment->currentData().toString();
+}
+
+void choose(frmbudgetpopup &picker, const QString &line)
+{
+    const QStringList pair = line.split(':');
+    choose(picker, pair[0].toInt(), pair.value(1).toInt());
+}
+
+QString enabledNavigation(const frmbudgetpopup &picker)
+{
+    QString letters;
+    if (picker.cmdFirst->isEnabled())
+        letters += 'F';
+    if (picker.cmdPrev->isEnabled())
+        letters += 'P';
+    if (picker.cmdNext->isEnabled())
+        letters += 'N';
+    if (picker.cmdLast->isEnabled())
+        letters += 'L';
+    return letters;
+}
+
+QPushButton *navigationButton(frmbudgetpopup &picker, const QString &name)
+{
+    if (name == "First")
+        return picker.cmdFirst;
+    if (name == "Prev")
+        return picker.cmdPrev;
+    if (name == "Next")
+        return picker.cmdNext;
+    return picker.cmdLast;
+}
+
+}
+
+// The account picker: its load, its checks against both lists, its add and
+// change modes and its walk through the lines.
+class PickerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void caption_data();
+    void caption();
+    void combosAsLoaded();
+    void tabOrderForKeyboardUsers();
+    void duplicates_data();
+    void duplicates();
+    void addModeNumbersAndWrites_data();
+    void addModeNumbersAndWrites();
+    void navigation_data();
+    void navigation();
+    void navigationAtLoad_data();
+    void navigationAtLoad();
+    void navigationWaitsForTheNextOk();
+    void changeModeWalksAndClosesAfterTheLast_data();
+    void changeModeWalksAndClosesAfterTheLast();
+    void departmentFieldFollowsTheTab();
+    void pickerLoadedByAPageChangeKeepsItsState();
+    void enterInTheAccountMovesOn();
+};
+
+void PickerTest::caption_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("budgets") << "budgetmaster" << "Budget Accounts";
+    QTest::newRow("targets") << "targetmaster" << "Target Accounts";
+    QTest::newRow("targets with blanks around") << "  targetmaster " << "Target Accounts";
+    QTest::newRow("other letter case") << "TargetMaster" << "Budget Accounts";
+}
+
+void PickerTest::caption()
+{
+    QFETCH(QString, table);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    gstrMasterTable = table;
+
+    frmbudgetpopup picker(editor);
+
+    QTEST(picker.windowTitle(), "caption");
+}
+
+void PickerTest::combosAsLoaded()
+{
+    EditorFixture fixture;
+    QVERIFY(fixture.connected());
+    frmBudandTarget editor(fixture.grid());
+
+    frmbudgetpopup picker(editor);
+
+    // The company's income and expense accounts by description; no balance-sheet account, none of company 2.
+    QCOMPARE(picker.cboAcc->count(), 25);
+    QCOMPARE(picker.cboAcc->itemText(0), QString("Advertisement and Publicity"));
+    QCOMPARE(picker.cboAcc->itemData(0).toInt(), 1047);
+    QCOMPARE(picker.cboAcc->itemText(24), QString("Workshop Consumables"));
+    QCOMPARE(picker.cboAcc->findData(1010), -1);
+    QCOMPARE(picker.cboAcc->findData(2020), -1);
+    QCOMPARE(picker.cboAcc->currentIndex(), -1);
+    QStringList departments;
+    for (int i = 0; i < picker.Cbodepartment->count(); ++i)
+        departments << picker.Cbodepartment->itemText(i) + '=' + picker.Cbodepartment->itemData(i).toString();
+    QCOMPARE(departments, (QStringList{"Export Desk=5", "Head Office=1", "Sales=2", "Stores=4", "Workshop=3"}));
+    QCOMPARE(picker.Cbodepartment->currentIndex(), -1);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::tabOrderForKeyboardUsers()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, {"1020"}, {});
+    editor.sstabbudget->setCurrentIndex(1);
+    frmbudgetpopup &picker = *editor.budgetPopup();
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QCOMPARE(picker.focusWidget(), picker.cboAcc);
+
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(&picker, Qt::Key_Tab);
+        visited << picker.focusWidget()->objectName();
+    }
+
+    QCOMPARE(visited, (QStringList{"Cbodepartment", "CmdOk", "CmdClose", "cmdFirst", "cmdPrev", "cmdNext", "cmdLast",
+                                   "cboAcc"}));
+}
+
+void PickerTest::duplicates_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QStringList>("accountwise");
+    QTest::addColumn<QStringList>("departmentwise");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString taken = QStringLiteral("Account already selected");
+    // Account-wise page, adding.
+    QTest::newRow("add: new account") << 0 << "A" << QStringList{"1020"} << QStringList{} << 0 << "1021" << ""
+                                      << QStringList{"1|1020", "2|1021"};
+    QTest::newRow("add: account on the list") << 0 << "A" << QStringList{"1020"} << QStringList{} << 0 << "1020"
+                                              << taken << QStringList{"1|1020"};
+    QTest::newRow("add: account on the department-wise list")
+        << 0 << "A" << QStringList{} << QStringList{"1021:1"} << 0 << "1021" << taken << QStringList{};
+    QTest::newRow("add: no account") << 0 << "A" << QStringList{"1020"} << QStringList{} << 0 << "0"
+                                     << "Select Account" << QStringList{"1|1020"};
+    // Account-wise page, changing the selected line.
+    QTest::newRow("change: own account kept") << 0 << "E" << QStringList{"1020", "1021"} << QStringList{} << 0
+                                              << "1020" << "" << QStringList{"1|1020", "2|1021"};
+    QTest::newRow("change: another line's account") << 0 << "E" << QStringList{"1020", "1021"} << QStringList{} << 0
+                                                    << "1021" << taken << QStringList{"1|1020", "2|1021"};
+    QTest::newRow("change: account on the department-wise list")
+        << 0 << "E" << QStringList{"1020"} << QStringList{"1021:1", "1040:2"} << 0 << "1040" << taken
+        << QStringList{"1|1020"};
+    QTest::newRow("change: the department-wise list's selected account")
+        << 0 << "E" << QStringList{"1020"} << QStringList{"1021:1"} << 0 << "1021" << "" << QStringList{"1|1021"};
+    QTest::newRow("change: any flag but A") << 0 << "X" << QStringList{"1020", "1021"} << QStringList{} << 1
+                                            << "1040" << "" << QStringList{"1|1020", "2|1040"};
+    // Department-wise page, adding.
+    QTest::newRow("add: new pair") << 1 << "A" << QStringList{} << QStringList{"1021:1"} << 0 << "1021:2" << ""
+                                   << QStringList{"1|1021|1", "2|1021|2"};
+    QTest::newRow("add: pair on the list") << 1 << "A" << QStringList{} << QStringList{"1021:1"} << 0 << "1021:1"
+                                           << taken << QStringList{"1|1021|1"};
+    QTest::newRow("add: account on the account-wise list")
+        << 1 << "A" << QStringList{"1020"} << QStringList{} << 0 << "1020:3" << taken << QStringList{};
+    QTest::newRow("add: no account, department chosen")
+        << 1 << "A" << QStringList{} << QStringList{} << 0 << "0:1" << "Select Account" << QStringList{};
+    QTest::newRow("add: no department") << 1 << "A" << QStringList{} << QStringList{} << 0 << "1021:0"
+                                        << "Select department" << QStringList{};
+    // Department-wise page, changing the selected line.
+    QTest::newRow("change: own pair kept") << 1 << "E" << QStringList{} << QStringList{"1021:1", "1040:2"} << 0
+                                           << "1021:1" << "" << QStringList{"1|1021|1", "2|1040|2"};
+    QTest::newRow("change: only the department, to another line's pair")
+        << 1 << "E" << QStringList{} << QStringList{"1021:1", "1021:2"} << 0 << "1021:2" << ""
+        << QStringList{"1|1021|2", "2|1021|2"};
+    QTest::newRow("change: both, to another line's pair")
+        << 1 << "E" << QStringList{} << QStringList{"1040:1", "1021:2"} << 0 << "1021:2" << taken
+        << QStringList{"1|1040|1", "2|1021|2"};
+    QTest::newRow("change: to an account-wise account")
+        << 1 << "E" << QStringList{"1020", "1045"} << QStringList{"1021:1"} << 0 << "1045:1" << taken
+        << QStringList{"1|1021|1"};
+}
+
+void PickerTest::duplicates()
+{
+    QFETCH(int, page);
+    QFETCH(QString, flag);
+    QFETCH(QStringList, accountwise);
+    QFETCH(QStringList, departmentwise);
+    QFETCH(int, selected);
+    QFETCH(QString, chosen);
+    QFETCH(QString, message);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, accountwise, departmentwise);
+    ListView &list = listOfPage(editor, page);
+    if (list.count() > 0)
+        list.selectLine(selected);
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.strAddEditFlag = flag;
+    frmbudgetpopup picker(editor);
+    choose(picker, chosen);
+
+    picker.CmdOk->click();
+
+    QCOMPARE(fixture.prompter().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(fixture.prompter().prompts().first().icon, MsgIcon::Information);
+        QCOMPARE(fixture.prompter().prompts().first().title, gstrMsgTitle);
+    }
+    QTEST(linesOf(list), "lines");
+}
+
+void PickerTest::addModeNumbersAndWrites_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("account-wise") << 0 << QStringList{"7", "9"} << "1021"
+                                  << QStringList{"3", "Export Sales", "1021", "$"};
+    QTest::newRow("department-wise") << 1 << QStringList{"5"} << "1056:3"
+                                     << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
+}
+
+void PickerTest::addModeNumbersAndWrites()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, chosen);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    ListView &list = listOfPage(editor, page);
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (page == 0)
+            EditorFixture::addAccountLine(list, numbers[i], 1040 + i);
+        else
+            EditorFixture::addDepartmentLine(list, numbers[i], 1040 + i, 1);
+    }
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.strAddEditFlag = "A";
+    frmbudgetpopup picker(editor);
+    QSignalSpy closed(&picker, &QDialog::finished);
+    choose(picker, chosen);
+
+    picker.CmdOk->click();
+
+    QCOMPARE(list.count(), numbers.size() + 1);
+    QTEST(cellsOf(list, list.count() - 1), "cells");
+    QCOMPARE(picker.cboAcc->currentIndex(), -1);
+    QCOMPARE(picker.Cbodepartment->currentIndex(), -1);
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::navigation_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("enabled");
+
+    QTest::newRow("First") << 0 << 2 << "First" << 0 << "NL";
+    QTest::newRow("Last") << 0 << 0 << "Last" << 2 << "FP";
+    QTest::newRow("Next") << 0 << 0 << "Next" << 1 << "FPNL";
+    QTest::newRow("Next onto the last line") << 0 << 1 << "Next" << 2 << "FP";
+    QTest::newRow("Prev") << 0 << 2 << "Prev" << 1 << "FPNL";
+    QTest::newRow("Prev onto the first line") << 0 << 1 << "Prev" << 0 << "NL";
+    QTest::newRow("Next on the last line does nothing") << 0 << 2 << "Next" << 2 << "FPNL";
+    QTest::newRow("Prev on the first line does nothing") << 0 << 0 << "Prev" << 0 << "FPNL";
+    QTest::newRow("department-wise Next") << 1 << 0 << "Next" << 1 << "FPNL";
+    QTest::newRow("department-wise Last") << 1 << 0 << "Last" << 2 << "FP";
+}
+
+void PickerTest::navigation()
+{
+    QFETCH(int, page);
+    QFETCH(int, start);
+    QFETCH(QString, button);
+    QFETCH(int, line);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.strAddEditFlag = "A";
+    frmbudgetpopup picker(editor);
+    ListView &list = listOfPage(editor, page);
+    list.selectLine(start);
+
+    navigationButton(picker, button)->click();
+
+    QCOMPARE(list.selectedPosition(), line);
+    QTEST(enabledNavigation(picker), "enabled");
+    const QStringList expected{QString("1020|1021|1022").split('|').at(line),
+                               QString("1040:1|1041:2|1042:3").split('|').at(line)};
+    if (line != start)
+        QCOMPARE(shown(picker, page), expected.at(page));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::navigationAtLoad_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("accountwise");
+    QTest::addColumn<QStringList>("departmentwise");
+    QTest::addColumn<QString>("enabled");
+
+    QTest::newRow("empty account-wise list") << 0 << QStringList{} << QStringList{} << "";
+    QTest::newRow("department-wise page with account-wise lines only")
+        << 1 << QStringList{"1020", "1021"} << QStringList{} << "FPNL";
+    QTest::newRow("department-wise page without account-wise lines")
+        << 1 << QStringList{} << QStringList{"1040:1", "1041:2"} << "";
+}
+
+void PickerTest::navigationAtLoad()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, accountwise);
+    QFETCH(QStringList, departmentwise);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, accountwise, departmentwise);
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.strAddEditFlag = "A";
+
+    frmbudgetpopup picker(editor);
+    QTEST(enabledNavigation(picker), "enabled");
+
+    // Buttons over an empty list do nothing at all.
+    for (QPushButton *button : {picker.cmdFirst, picker.cmdPrev, picker.cmdNext, picker.cmdLast})
+        button->click();
+    QTEST(enabledNavigation(picker), "enabled");
+    QCOMPARE(picker.cboAcc->currentIndex(), -1);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::navigationWaitsForTheNextOk()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    editor.strAddEditFlag = "A";
+    frmbudgetpopup picker(editor);
+    QCOMPARE(enabledNavigation(picker), QString());
+
+    choose(picker, 1020);
+    picker.CmdOk->click();
+    QCOMPARE(editor.lvwAccountwise->count(), 1);
+    QCOMPARE(enabledNavigation(picker), QString());
+
+    picker.CmdOk->click();
+    QCOMPARE(fixture.prompter().texts(), QStringList{"Select Account"});
+    QCOMPARE(enabledNavigation(picker), QString("FPNL"));
+}
+
+void PickerTest::changeModeWalksAndClosesAfterTheLast_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("shownLines");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("lastCells");
+
+    QTest::newRow("account-wise") << 0 << QStringList{"1021", "1022"} << QStringList{"1056", "1057"}
+                                  << QStringList{"1|1020", "2|1056", "3|1057"}
+                                  << QStringList{"3", "Bank Charges", "1057", "Rs"};
+    QTest::newRow("department-wise") << 1 << QStringList{"1041:2", "1042:3"} << QStringList{"1050:4", "1051:5"}
+                                     << QStringList{"1|1040|1", "2|1050|4", "3|1051|5"}
+                                     << QStringList{"3", "Travelling Expenses", "Export Desk", "1051", "5", "Rs"};
+}
+
+void PickerTest::changeModeWalksAndClosesAfterTheLast()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, shownLines);
+    QFETCH(QStringList, choices);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
+    ListView &list = listOfPage(editor, page);
+    list.selectLine(1);
+    // A picker that a page change loads shows the selected line only when the flag already says change.
+    editor.strAddEditFlag = "E";
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.setWindowTitle("Budget");
+    editor.show();
+    QStringList seen;
+    QList<bool> openAfterOk;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        for (const QString &choice : choices) {
+            seen << shown(*picker, page);
+            choose(*picker, choice);
+            picker->CmdOk->click();
+            openAfterOk << picker->isVisible();
+        }
+        if (picker->isVisible())
+            picker->reject();
+    });
+
+    QTest::keyClick(&list, Qt::Key_Return);
+
+    QCOMPARE(seen, shownLines);
+    QCOMPARE(openAfterOk, (QList<bool>{true, false}));
+    QTEST(linesOf(list), "lines");
+    QTEST(cellsOf(list, 2), "lastCells");
+    QVERIFY(!editor.budgetPopup());
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::departmentFieldFollowsTheTab()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    editor.setWindowTitle("Budget");
+    editor.show();
+
+    editor.sstabbudget->setCurrentIndex(1);
+    QVERIFY(editor.budgetPopup());
+    QVERIFY(!editor.budgetPopup()->isVisible());
+    QVERIFY(!editor.budgetPopup()->Cbodepartment->isHidden());
+    QVERIFY(!editor.budgetPopup()->lblDepartment->isHidden());
+    editor.sstabbudget->setCurrentIndex(0);
+    QVERIFY(editor.budgetPopup()->Cbodepartment->isHidden());
+    QVERIFY(editor.budgetPopup()->lblDepartment->isHidden());
+
+    QList<bool> departmentShown;
+    const auto record = [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        departmentShown << (picker->Cbodepartment->isVisible() && picker->lblDepartment->isVisible());
+        picker->reject();
+    };
+    fixture.scripts().on("frmbudgetpopup", record);
+    fixture.scripts().on("frmbudgetpopup", record);
+    editor.sstabbudget->setCurrentIndex(1);
+    editor.mnuAdd->trigger();
+    editor.sstabbudget->setCurrentIndex(0);
+    editor.mnuAdd->trigger();
+
+    QCOMPARE(departmentShown, (QList<bool>{true, false}));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, {"1020", "1021"}, {});
+    editor.setWindowTitle("Budget");
+    editor.show();
+    editor.lvwAccountwise->selectLine(1);
+    editor.sstabbudget->setCurrentIndex(1);
+    editor.sstabbudget->setCurrentIndex(0);
+    const frmbudgetpopup *loaded = editor.budgetPopup();
+    gstrMasterTable = "targetmaster";
+    QStringList seen;
+    const auto record = [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        seen << picker->windowTitle() + (picker == loaded ? " (loaded before)" : "") + ": "
+                    + picker->cboAcc->currentData().toString();
+        picker->reject();
+    };
+    fixture.scripts().on("frmbudgetpopup", record);
+    fixture.scripts().on("frmbudgetpopup", record);
+
+    editor.mnuEdit->trigger();
+    loaded = nullptr;
+    editor.mnuEdit->trigger();
+
+    QCOMPARE(seen, (QStringList{"Budget Accounts (loaded before): ", "Target Accounts: 1021"}));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::enterInTheAccountMovesOn()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    editor.setWindowTitle("Budget");
+    editor.show();
+    editor.sstabbudget->setCurrentIndex(1);
+    QString focusAfterEnter;
+    int linesAfterEnter = -1;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        picker->cboAcc->setFocus();
+        choose(*picker, 1020, 2);
+        QTest::keyClick(picker->cboAcc, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        focusAfterEnter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        linesAfterEnter = editor.lvwDepartmentwise->count();
+        // The default button takes Enter in the department combo.
+        QTest::keyClick(picker->Cbodepartment, Qt::Key_Return);
+        picker->reject();
+    });
+
+    editor.mnuAdd->trigger();
+
+    QCOMPARE(focusAfterEnter, QString("Cbodepartment"));
+    QCOMPARE(linesAfterEnter, 0);
+    QCOMPARE(linesOf(*editor.lvwDepartmentwise), QStringList{"1|1020|2"});
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+QTEST_MAIN(PickerTest)
+#include "tst_picker.moc"
