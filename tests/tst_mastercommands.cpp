@@ -149,6 +149,8 @@ private slots:
     void editFailureIsReported();
     void deleteRefusedWhileInUse_data();
     void deleteRefusedWhileInUse();
+    void deleteAllowedWhenAnotherCompanyUsesTheId_data();
+    void deleteAllowedWhenAnotherCompanyUsesTheId();
     void deleteAsksFirst();
     void deleteRemovesHeadAndLines_data();
     void deleteRemovesHeadAndLines();
@@ -192,7 +194,7 @@ void MasterCommandsTest::newOpensAnEmptyEditor()
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
-// The list showed no head: the saved one fills its empty row and Edit and Delete come on.
+// The list showed no head: the saved one fills its empty row and Edit, Delete and Preview come on.
 void MasterCommandsTest::newHeadReachesTheList()
 {
     HeadsFixture fixture;
@@ -216,7 +218,7 @@ void MasterCommandsTest::newHeadReachesTheList()
     QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:104:12"}));
     QCOMPARE(gridIds(*browser.FlexMaster), QStringList{"1"});
     QCOMPARE(browser.FlexMaster->TextMatrix(1, 1), QString("NEW"));
-    QCOMPARE(enabledCommands(browser), QString("NED"));
+    QCOMPARE(enabledCommands(browser), QString("NEDP"));
 }
 
 void MasterCommandsTest::editLoadsHeadAndLines_data()
@@ -346,6 +348,28 @@ void MasterCommandsTest::deleteRefusedWhileInUse_data()
 
     QTest::newRow("budget with allocations") << Kind::Budget << "This Budget Code Used already ,User can't delete ";
     QTest::newRow("fixed target") << Kind::Target << "This Target Code Used already ,User can't delete ";
+}
+
+// Another company's allocation or fixation of its own head 2 does not hold this company's head 2.
+void MasterCommandsTest::deleteAllowedWhenAnotherCompanyUsesTheId_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("budget") << Kind::Budget;
+    QTest::newRow("target") << Kind::Target;
+}
+
+void MasterCommandsTest::deleteAllowedWhenAnotherCompanyUsesTheId()
+{
+    QFETCH(Kind, kind);
+    HeadsFixture fixture(kind);
+    addHeadWithLines(fixture);
+    useHead(fixture, kind, 2);
+    fixture.prompter().answer(MsgResult::Yes);
+
+    fixture.browser().CmdDelete->click();
+
+    QCOMPARE(fixture.prompter().prompts().size(), 1);
+    QVERIFY(fixture.prompter().texts().constFirst().startsWith("Are you sure want to delete the entry - "));
 }
 
 void MasterCommandsTest::deleteRefusedWhileInUse()

@@ -58,7 +58,7 @@ void HeadLoad::budget()
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("BudgetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("budgethead")));
         selectCurrency(head, QStringLiteral("budcurid"));
-        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ") + m_id)) {
+        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ") + m_id + QStringLiteral(" and badCompanyID = ") + m_company)) {
             m_editor.cbocurrency->setEnabled(false);
             inform(QStringLiteral("This Budget Code Used already "));
             m_editor.cmdOK->setEnabled(false);
@@ -89,7 +89,7 @@ void HeadLoad::target()
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("TargetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("TargetHead")));
         selectCurrency(head, QStringLiteral("tarcurid"));
-        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ") + m_id))
+        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ") + m_id + QStringLiteral(" and tfdCompanyID = ") + m_company))
             m_editor.cbocurrency->setEnabled(false);
     }
     head.close();

@@ -421,6 +421,8 @@ void frmMaster::applyGridEntryRule()
     }
     CmdDelete->setEnabled(fnHasRight(QStringLiteral("D")));
     CmdEdit->setEnabled(fnHasRight(QStringLiteral("E")));
+    // An empty list disabled Preview (after a Delete, say); a head brings it back for a user with the right.
+    cmdPreview->setEnabled(fnHasRight(QStringLiteral("P")));
 }
 
 void frmMaster::FlexMaster_EnterCell()
@@ -553,8 +555,12 @@ bool frmMaster::selectedHeadInUse()
     const bool budget = listedKind() == HeadKind::Budget;
     const QString id = QString::number(selectedHeadId());
     mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
+    // Head ids are numbered per company: only this company's allocations and fixations use this head.
+    const QString company = QString::number(gintCompanyId);
     const QVariant uses = mobjCommonDb->fnreturnfield(
-        QStringLiteral("count(*)"), (budget ? QStringLiteral(" badBudgetHeadID = ") : QStringLiteral(" tfdTargetID = ")) + id);
+        QStringLiteral("count(*)"),
+        budget ? QStringLiteral(" badBudgetHeadID = ") + id + QStringLiteral(" and badCompanyID = ") + company
+               : QStringLiteral(" tfdTargetID = ") + id + QStringLiteral(" and tfdCompanyID = ") + company);
     if (TextConversion::leadingNumber(TextConversion::textOf(uses)) <= 0)
         return false;
     inform(budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")
