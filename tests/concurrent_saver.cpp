@@ -1,9 +1,16 @@
 // One user saving new budget heads of company 1 one after another, through
 // the editor's save, on the database that BUDGETING_CONFIG names. Started
-// twice at once by the save's test. Its accounts depend on its tag (A or B),
-// so that the test can tell whose links a head has.
+// twice at once by the save's test, and many times at once by
+// scripts/stress-concurrency and scripts/stress-crash. Its accounts depend on
+// its tag: tags starting with A, C, E or G write accounts 101, 102 and 104/11,
+// the others 104, 101/12 and 102/11, so that a check can tell whose links a
+// head has.
 //
 //   concurrent_saver TAG COUNT
+//
+// With BUDGETING_START_AT set (milliseconds since the epoch) it connects, then
+// waits for that moment before its first save, so that many savers start
+// together.
 //
 // Prints how many heads it saved, how often a save was written again with a
 // fresh id (in all, and at most for one head), and every message its user
@@ -21,6 +28,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QThread>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -76,6 +85,7 @@ int main(int argc, char *argv[])
     }
     const QString tag = arguments.at(1);
     const int count = arguments.at(2).toInt();
+    const bool firstSet = QStringLiteral("ACEG").contains(tag.left(1));
     defaultHandler = qInstallMessageHandler(countRetries);
 
     TestSession session;
@@ -90,6 +100,11 @@ int main(int argc, char *argv[])
                                         "Order By BudgetId"),
                          QStringLiteral("budgetmaster"), QString());
 
+    const qint64 startAt = qEnvironmentVariable("BUDGETING_START_AT").toLongLong();
+    const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(wait);
+
     int saved = 0;
     int mostForOneHead = 0;
     for (int i = 1; i <= count; ++i) {
@@ -101,7 +116,7 @@ int main(int argc, char *argv[])
         editor.txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
         editor.txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
         editor.cbocurrency->setCurrentIndex(0);
-        fillLines(editor, tag == QLatin1String("A"));
+        fillLines(editor, firstSet);
         if (HeadSave(editor).run() == HeadSave::Outcome::Saved)
             ++saved;
         mostForOneHead = std::max(mostForOneHead, retries - retriesBefore);

@@ -5,10 +5,11 @@
 #include <QSqlError>
 
 Command::Command(Connection &connection, const QString &sql)
-    : m_query(connection.database())
+    : m_connection(connection)
+    , m_query(connection.database())
 {
     if (!m_query.prepare(sql))
-        Connection::raiseStatementError(m_query.lastError());
+        m_connection.raiseError(m_query.lastError());
 }
 
 int Command::execute(const QVariantList &parameters)
@@ -16,6 +17,6 @@ int Command::execute(const QVariantList &parameters)
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, parameters.at(i));
     if (!m_query.exec())
-        Connection::raiseStatementError(m_query.lastError());
+        m_connection.raiseError(m_query.lastError());
     return m_query.numRowsAffected();
 }

@@ -17,5 +17,6 @@ public:
     int execute(const QVariantList &parameters);
 
 private:
+    Connection &m_connection;
     QSqlQuery m_query;
 };

@@ -60,6 +60,7 @@ void Connection::open(const ConnectionTarget &target)
         QSqlDatabase::removeDatabase(m_name);
     m_driver = target.driver;
     m_inTransaction = false;
+    m_lost = false;
 
     if (target.driver == ConnectionTarget::Driver::Sqlite) {
         // Opening a missing file would create an empty database: treat it as a missing data source.
@@ -80,6 +81,11 @@ void Connection::open(const ConnectionTarget &target)
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectionTimeout));
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
+    // ADO's command time-out, which ODBC does not apply for us: the server
+    // ends a statement (a lock wait too) that runs longer.
+    QSqlQuery timeout(db);
+    if (!timeout.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000)))
+        raiseConnectionError(describe(timeout.lastError()));
 }
 
 bool Connection::isOpen() const
@@ -93,8 +99,15 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QString Connection::lostDescription()
+{
+    return QStringLiteral("The connection to the database was lost. Close the program and start it again from the launcher.");
+}
+
 void Connection::requireOpen() const
 {
+    if (m_lost)
+        raiseConnectionError(lostDescription());
     if (!isOpen())
         throw AppError(ErrorNumber::ConnectionFailed, errorSource,
                        QStringLiteral("Operation is not allowed when the object is closed."));
@@ -104,7 +117,7 @@ int Connection::execute(const QString &sql)
 {
     QSqlQuery query(database());
     if (!query.exec(sql))
-        raiseStatementError(query.lastError());
+        raiseError(query.lastError());
     return query.numRowsAffected();
 }
 
@@ -113,7 +126,7 @@ void Connection::beginTrans()
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!database().transaction()) {
-        raiseStatementError(database().lastError());
+        raiseError(database().lastError());
     }
     m_inTransaction = true;
 }
@@ -123,25 +136,57 @@ void Connection::commitTrans()
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("COMMIT"));
     } else if (!database().commit()) {
-        raiseStatementError(database().lastError());
+        raiseError(database().lastError());
     }
     m_inTransaction = false;
 }
 
+// On a lost connection the server has rolled the transaction back already.
 void Connection::rollbackTrans()
 {
     m_inTransaction = false;
+    if (m_lost)
+        return;
     if (isSqlite())
         runTransactionStatement(QStringLiteral("ROLLBACK"));
     else if (!database().rollback())
-        raiseStatementError(database().lastError());
+        raiseError(database().lastError());
 }
 
 void Connection::runTransactionStatement(const QString &sql)
 {
     QSqlQuery query(database());
     if (!query.exec(sql))
-        raiseStatementError(query.lastError());
+        raiseError(query.lastError());
+}
+
+// Whether the server still answers on this connection. Through ODBC a lost
+// session comes back as an ordinary statement error, so one that fails is
+// followed by this probe: a live transaction after a refused statement still
+// answers (psqlODBC undoes only the statement).
+bool Connection::answers()
+{
+    QSqlQuery probe(QSqlDatabase::database(m_name, false));
+    if (probe.exec(QStringLiteral("select 1")))
+        return true;
+    return probe.lastError().text().contains(QLatin1String("transaction is aborted"), Qt::CaseInsensitive);
+}
+
+// The session is gone and with it any transaction it had open; every later
+// command says so instead of failing in some other way.
+void Connection::raiseLost()
+{
+    m_lost = true;
+    m_inTransaction = false;
+    qWarning("budgeting: the connection to the database was lost");
+    raiseConnectionError(lostDescription());
+}
+
+void Connection::raiseError(const QSqlError &error)
+{
+    if (!isSqlite() && !m_lost && !answers())
+        raiseLost();
+    raiseStatementError(error);
 }
 
 void Connection::raiseStatementError(const QSqlError &error)

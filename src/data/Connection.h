@@ -46,16 +46,24 @@ public:
 
     QSqlDatabase database() const;
 
-    // Raises the error a failed statement gives.
+    // Raises the error a failed statement gives. On the server, a failure
+    // after which the connection no longer answers marks it lost: this and
+    // every later command raise ConnectionFailed with lostDescription().
+    [[noreturn]] void raiseError(const QSqlError &error);
     [[noreturn]] static void raiseStatementError(const QSqlError &error);
+    bool isLost() const { return m_lost; }
+    static QString lostDescription();
 
 private:
     void requireOpen() const;
     void runTransactionStatement(const QString &sql);
+    bool answers();
+    [[noreturn]] void raiseLost();
 
     QString m_name;
     ConnectionTarget::Driver m_driver = ConnectionTarget::Driver::Odbc;
     int m_connectionTimeout = 15;
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
+    bool m_lost = false;
 };

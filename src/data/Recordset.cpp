@@ -8,7 +8,8 @@
 #include <QSqlRecord>
 
 Recordset::Recordset(Connection &connection, const QString &sql, const QVariantList &parameters)
-    : m_query(connection.database())
+    : m_connection(&connection)
+    , m_query(connection.database())
 {
     m_query.setForwardOnly(true);
     bool ok = false;
@@ -23,10 +24,10 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
         }
     }
     if (!ok)
-        Connection::raiseStatementError(m_query.lastError());
+        m_connection->raiseError(m_query.lastError());
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
-        Connection::raiseStatementError(m_query.lastError());
+        m_connection->raiseError(m_query.lastError());
     m_empty = m_eof;
 }
 
@@ -37,7 +38,7 @@ void Recordset::moveNext()
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
-        Connection::raiseStatementError(m_query.lastError());
+        m_connection->raiseError(m_query.lastError());
 }
 
 int Recordset::fieldCount() const

@@ -30,6 +30,7 @@ public:
     void close();
 
 private:
+    Connection *m_connection;
     QSqlQuery m_query;
     bool m_eof = true;
     bool m_empty = true;

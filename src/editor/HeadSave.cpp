@@ -24,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcHeadSave, "budgeting.headsave")
 
 // The tables and texts of one kind of head.
@@ -54,6 +56,14 @@ const QString routineName = QStringLiteral("cmdOK_Click");
 
 // The detail number of a link is 16-bit.
 constexpr int MaxDetailNumber = 32767;
+// The widths of the code and head columns, in characters.
+constexpr int MaxCodeLength = 50;
+constexpr int MaxHeadLength = 100;
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 QString companyText()
 {
@@ -115,6 +125,8 @@ HeadSave::Outcome HeadSave::save()
     if (!kind)
         return Outcome::Unknown;
     readEntries();
+    if (!entriesFit())
+        return Outcome::Stopped;
     if (!clashFree(*kind))
         return Outcome::Stopped;
     checkDetailCount();
@@ -167,6 +179,28 @@ void HeadSave::readEntries()
     m_headId = TextConversion::toInt32(numberOf(grid.TextMatrix(grid.Row(), 0)));
     m_rowCode = grid.TextMatrix(grid.Row(), 1);
     m_rowHead = grid.TextMatrix(grid.Row(), 2);
+}
+
+// SQLite does not hold a text to its column's width, so the module does, for
+// both engines alike; a control character would break the lists and reports.
+bool HeadSave::entriesFit() const
+{
+    return textFits(m_code, QStringLiteral(" code"), MaxCodeLength, m_editor.txtBudgetcode)
+        && textFits(m_head, QStringLiteral(" head"), MaxHeadLength, m_editor.txtBudgethead);
+}
+
+bool HeadSave::textFits(const QString &text, const QString &field, int maxLength, QWidget *box) const
+{
+    const QString name = m_editor.strbudgettarget + field;
+    if (text.toUcs4().size() > maxLength) {
+        stop(name + QStringLiteral(" is longer than ") + QString::number(maxLength) + QStringLiteral(" characters"), box);
+        return false;
+    }
+    if (hasControlCharacter(text)) {
+        stop(name + QStringLiteral(" may not contain a tab, a line break or another control character"), box);
+        return false;
+    }
+    return true;
 }
 
 bool HeadSave::clashFree(const Kind &kind) const
@@ -264,7 +298,8 @@ bool HeadSave::insertMaster(const Kind &kind, int retry)
     } catch (const AppError &) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
         connection.rollbackTrans();
-        if (retry == MaxIdRetries || !headExists(kind))
+        // A lost connection is no taken id: nothing to read back, nothing to retry.
+        if (connection.isLost() || retry == MaxIdRetries || !headExists(kind))
             throw;
         qCInfo(lcHeadSave, "%s %d of company %d was taken by another user; saving again with a fresh id",
                qPrintable(kind.idColumn), m_headId, int(gintCompanyId));

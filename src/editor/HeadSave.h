@@ -35,6 +35,8 @@ private:
     bool entriesComplete() const;
     void stop(const QString &message, QWidget *focus = nullptr) const;
     void readEntries();
+    bool entriesFit() const;
+    bool textFits(const QString &text, const QString &field, int maxLength, QWidget *box) const;
     bool clashFree(const Kind &kind) const;
     void checkDetailCount() const;
     void write(const Kind &kind);

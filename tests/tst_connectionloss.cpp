@@ -1,0 +1,313 @@
+// The server's session of the module ends under it (issue 7, item 3): the
+// session is terminated before a save or a delete, in the middle of one, or
+// while the save waits for a lock another user holds. The user gets the error
+// path with a message that says what happened, nothing of the change stays
+// half done, and every later command says the same instead of failing in
+// some other way. Meaningful on the server only.
+
+#include "HeadsFixture.h"
+#include "ScriptedPrompter.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "editor/HeadSave.h"
+#include "editor/frmBudandTarget.h"
+#include "masters/frmMaster.h"
+#include "platform/FlexGrid.h"
+#include "session/Globals.h"
+#include "suite/ErrorDetails.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Kind = HeadsFixture::Kind;
+
+QString errorLog()
+{
+    QFile log(ErrorDetails::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+std::unique_ptr<frmBudandTarget> newHeadEditor(HeadsFixture &fixture)
+{
+    GStrMasterNewEditFlag = QStringLiteral("N");
+    auto editor = std::make_unique<frmBudandTarget>(*fixture.browser().FlexMaster);
+    editor->setWindowTitle(fixture.word());
+    editor->strbudgettarget = fixture.word();
+    HeadsFixture::fillHeader(*editor, "NEW", "New head", 1);
+    HeadsFixture::addAccountLine(*editor, "101");
+    HeadsFixture::addAccountLine(*editor, "102");
+    HeadsFixture::addDepartmentLine(*editor, "104", "11");
+    return editor;
+}
+
+// Ends the module's session from the test's own connection, and waits until it is gone.
+void terminateModuleSession(HeadsFixture &fixture)
+{
+    const int ended = fixture.db().count(
+        "select count(*) from (select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+        "where datname = current_database() and pid <> pg_backend_pid() and backend_type = 'client backend') ended");
+    QCOMPARE(ended, 1);
+}
+
+// The session ends itself from inside the statement: a trigger that
+// terminates its own backend, as a server stopping at that moment would.
+void endSessionOn(HeadsFixture &fixture, const QString &event, const QString &table, const QString &when = {})
+{
+    fixture.db().exec("create or replace function end_session() returns trigger language plpgsql as "
+                      "$$ begin perform pg_terminate_backend(pg_backend_pid()) ; perform pg_sleep(5) ; return null ; end $$");
+    fixture.db().exec(QStringLiteral("create trigger end_session %1 on %2 for each row %3 execute function end_session()")
+                          .arg(event, table, when));
+}
+
+void removeTrigger(HeadsFixture &fixture, const QString &table)
+{
+    fixture.db().exec(QStringLiteral("drop trigger end_session on %1").arg(table));
+}
+
+}
+
+class ConnectionLossTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saveAfterTheSessionEnded();
+    void sessionEndsBetweenLinkRows();
+    void sessionEndsWhileTheSaveWaitsForALock();
+    void deleteAfterTheSessionEnded();
+    void sessionEndsBetweenLinesAndHead();
+    void commandTimeoutEndsALockWait();
+
+private:
+    // The save's error path, with the lost connection's message, and nothing written.
+    void checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before);
+    // The next command after the loss: the same clear message, no crash.
+    void checkNextCommand(HeadsFixture &fixture, const std::function<void()> &command);
+};
+
+void ConnectionLossTest::init()
+{
+    if (!TestDatabase::onOdbc())
+        QSKIP("A file database has no session to lose: meaningful on the server only.");
+    QFile::remove(ErrorDetails::logFilePath());
+}
+
+void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before)
+{
+    QVERIFY(adoConnection().isLost());
+    QVERIFY(!adoConnection().inTransaction());
+    QVERIFY(editor.cmdOK->isEnabled());
+    QCOMPARE(fixture.snapshot(), before);
+    const QList<Prompt> &prompts = fixture.prompter().prompts();
+    QCOMPARE(prompts.size(), 2);   // the save's own message, then the error report's
+    for (const Prompt &prompt : prompts)
+        QCOMPARE(prompt.text, Connection::lostDescription());
+    QVERIFY2(errorLog().contains(QStringLiteral("\tcmdOK_Click\t67259\t") + "Microsoft OLE DB Provider for ODBC Drivers\t"
+                                 + Connection::lostDescription()),
+             qPrintable(errorLog()));
+}
+
+void ConnectionLossTest::checkNextCommand(HeadsFixture &fixture, const std::function<void()> &command)
+{
+    // The same command again (OK pressed again, Delete clicked again): the
+    // message straight away, nothing written, no wait for a time-out.
+    fixture.prompter().clear();
+    QElapsedTimer clock;
+    clock.start();
+    command();
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(fixture.prompter().texts(), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
+    // Another window: the editor's New opens, its load reports the loss.
+    fixture.prompter().clear();
+    GStrMasterNewEditFlag = QStringLiteral("N");
+    frmBudandTarget editor(*fixture.browser().FlexMaster);
+    QVERIFY(!fixture.prompter().texts().isEmpty());
+    QVERIFY2(fixture.prompter().texts().constFirst() == Connection::lostDescription(),
+             qPrintable(fixture.prompter().texts().join(u'|')));
+    // The data layer raises the connection error itself, on every command.
+    try {
+        adoConnection().execute(QStringLiteral("select 1"));
+        QFAIL("a command ran on the lost connection");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QCOMPARE(error.description(), Connection::lostDescription());
+    }
+}
+
+void ConnectionLossTest::saveAfterTheSessionEnded()
+{
+    HeadsFixture fixture;
+    auto editor = newHeadEditor(fixture);
+    const QStringList before = fixture.snapshot();
+    terminateModuleSession(fixture);
+
+    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+
+    checkLostSave(fixture, *editor, before);
+    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+// After the master row and the first link row: neither may survive.
+void ConnectionLossTest::sessionEndsBetweenLinkRows()
+{
+    HeadsFixture fixture;
+    auto editor = newHeadEditor(fixture);
+    endSessionOn(fixture, "after insert", fixture.linkTable(), "when (new.bacDetailID = 2)");
+    const QStringList before = fixture.snapshot();
+
+    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+
+    removeTrigger(fixture, fixture.linkTable());
+    checkLostSave(fixture, *editor, before);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+// Another user holds the heads' table; the save waits for it, and its
+// session is terminated while it waits (as an administrator would).
+void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
+{
+    HeadsFixture fixture;
+    auto editor = newHeadEditor(fixture);
+    const QStringList before = fixture.snapshot();
+    Connection &other = fixture.db().connection();
+    other.beginTrans();
+    other.execute(QStringLiteral("lock table %1 in exclusive mode").arg(fixture.masterTable()));
+
+    std::atomic<int> ended{0};
+    std::thread terminator([&] {
+        Connection admin;
+        ConnectionTarget target;
+        target.dataSource = QStringLiteral("admindsnv2");
+        target.user = QStringLiteral("admin");
+        target.password = TestDatabase::shippedSetting(QStringLiteral("database/password"));
+        if (qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD"))
+            target.password = qEnvironmentVariable("BUDGETING_DB_PASSWORD");
+        admin.open(target);
+        for (int i = 0; i < 200 && ended == 0; ++i) {
+            QThread::msleep(50);
+            QSqlQuery query(admin.database());
+            query.exec("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = current_database() "
+                       "and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
+            if (query.next())
+                ended = query.value(0).toInt();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const HeadSave::Outcome outcome = HeadSave(*editor).run();
+    const qint64 waited = clock.elapsed();
+    terminator.join();
+    other.rollbackTrans();
+
+    QCOMPARE(int(ended), 1);
+    QCOMPARE(outcome, HeadSave::Outcome::Stopped);
+    QVERIFY2(waited < 10000, qPrintable(QString::number(waited)));
+    checkLostSave(fixture, *editor, before);
+    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+void ConnectionLossTest::deleteAfterTheSessionEnded()
+{
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.listHeads();
+    fixture.selectHead(1);
+    const QStringList before = fixture.snapshot();
+    terminateModuleSession(fixture);
+    fixture.prompter().answer(MsgResult::Yes);
+
+    fixture.browser().CmdDelete->click();
+
+    QCOMPARE(fixture.snapshot(), before);
+    QVERIFY(adoConnection().isLost());
+    // The in-use check is the first statement: the message and the report, no confirmation.
+    QCOMPARE(fixture.prompter().texts(), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
+    QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
+    checkNextCommand(fixture, [&] { fixture.browser().CmdDelete->click(); });
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+// The lines are gone and the head is being deleted when the session ends:
+// the lines come back with the head.
+void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
+{
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.listHeads();
+    fixture.selectHead(1);
+    endSessionOn(fixture, "before delete", fixture.masterTable());
+    const QStringList before = fixture.snapshot();
+    fixture.prompter().answer(MsgResult::Yes);
+
+    fixture.browser().CmdDelete->click();
+
+    removeTrigger(fixture, fixture.masterTable());
+    QCOMPARE(fixture.snapshot(), before);
+    QCOMPARE(fixture.links(1).size(), 2);
+    QVERIFY(adoConnection().isLost());
+    const QStringList texts = fixture.prompter().texts();
+    QCOMPARE(texts.size(), 3);   // the confirmation, the message, the report
+    QCOMPARE(texts.mid(1), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
+    QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
+    checkNextCommand(fixture, [&] { fixture.browser().CmdDelete->click(); });
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+// ODBC applies no command time-out of its own: the connection has the server
+// end a statement that runs longer, a wait for a lock too. The connection is
+// still there afterwards: a refused statement is not a lost connection.
+void ConnectionLossTest::commandTimeoutEndsALockWait()
+{
+    HeadsFixture fixture;
+    Connection &other = fixture.db().connection();
+    other.beginTrans();
+    other.execute(QStringLiteral("lock table budgetmaster in exclusive mode"));
+    Connection waiting;
+    waiting.setCommandTimeout(1);
+    ConnectionTarget target;
+    target.dataSource = QStringLiteral("admindsnv2");
+    target.user = QStringLiteral("admin");
+    target.password = qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD")
+        ? qEnvironmentVariable("BUDGETING_DB_PASSWORD")
+        : TestDatabase::shippedSetting(QStringLiteral("database/password"));
+    waiting.open(target);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        waiting.execute(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                       "values (1, 1, 'X', 'X', 1)"));
+        QFAIL("the insert did not wait for the lock");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::StatementFailed);
+        QVERIFY2(error.description().contains("statement timeout"), qPrintable(error.description()));
+    }
+    const qint64 waited = clock.elapsed();
+    other.rollbackTrans();
+    QVERIFY2(waited >= 900 && waited < 5000, qPrintable(QString::number(waited)));
+    QVERIFY(!waiting.isLost());
+    QCOMPARE(waiting.execute(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                            "values (1, 1, 'X', 'X', 1)")),
+             1);
+}
+
+QTEST_MAIN(ConnectionLossTest)
+#include "tst_connectionloss.moc"

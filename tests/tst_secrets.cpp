@@ -1,0 +1,164 @@
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "TestSession.h"
+#include "data/Connection.h"
+#include "data/ICommonDb.h"
+#include "data/ProgIds.h"
+#include "data/Trap.h"
+#include "masters/ReportPreview.h"
+#include "platform/ComponentRegistry.h"
+#include "session/AppSettings.h"
+#include "session/Globals.h"
+#include "session/SessionStart.h"
+#include "suite/ErrorDetails.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// The two secrets the shipped settings hold.
+QStringList secrets()
+{
+    return {TestDatabase::shippedSetting(QStringLiteral("database/password")),
+            TestDatabase::shippedSetting(QStringLiteral("session/access_token"))};
+}
+
+// A literal may be compiled in as UTF-8 or as UTF-16.
+QList<QByteArray> encodingsOf(const QString &secret)
+{
+    return {secret.toUtf8(), QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)};
+}
+
+// What the program writes to the console (warnings, debug lines) during a test.
+QStringList &consoleLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler testLogger = nullptr;
+
+void noteConsoleLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    consoleLines() << message;
+    testLogger(type, context, message);
+}
+
+QString errorLog()
+{
+    QFile log(ErrorDetails::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// Every text a window of the program shows: captions, labels, boxes, tool tips.
+QString windowTexts()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        for (const char *property : {"windowTitle", "text", "plainText", "toolTip", "statusTip", "placeholderText"})
+            texts << widget->property(property).toString();
+    }
+    return texts.join(u'\n');
+}
+
+// The settings point at a data source that does not exist, with the shipped password.
+void logOnToMissingDataSource(TestDatabase &db)
+{
+    db.writeSettings(QStringLiteral("database/dsn"), QStringLiteral("nosuchdsn"));
+    QSettings(db.settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("database/driver"), QStringLiteral("odbc"));
+    reloadAppSettings();
+}
+
+}
+
+// The database password and the access token are never shown, logged or compiled in.
+class SecretsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void notInTheBuiltPrograms_data();
+    void notInTheBuiltPrograms();
+    void notInWhatErrorsShow_data();
+    void notInWhatErrorsShow();
+};
+
+void SecretsTest::init()
+{
+    QFile::remove(ErrorDetails::logFilePath());
+    consoleLines().clear();
+    testLogger = qInstallMessageHandler(noteConsoleLine);
+}
+
+void SecretsTest::cleanup()
+{
+    qInstallMessageHandler(testLogger);
+}
+
+void SecretsTest::notInTheBuiltPrograms_data()
+{
+    QTest::addColumn<QString>("path");
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
+    QTest::newRow("program") << build + "/suite/budget/budgeting";
+    QTest::newRow("launcher") << build + "/suite/Vendral";
+    QTest::newRow("library") << build + "/src/libbudgetcore.a";
+}
+
+void SecretsTest::notInTheBuiltPrograms()
+{
+    QFETCH(QString, path);
+    QFile binary(path);
+    QVERIFY2(binary.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray content = binary.readAll();
+    for (const QString &secret : secrets()) {
+        QVERIFY(!secret.isEmpty());
+        for (const QByteArray &encoded : encodingsOf(secret))
+            QVERIFY2(!content.contains(encoded), qPrintable(path));
+    }
+}
+
+void SecretsTest::notInWhatErrorsShow_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::newRow("log-on to a missing data source") << "connect";
+    QTest::newRow("report engine's log-on") << "report";
+    QTest::newRow("failing statement") << "statement";
+}
+
+void SecretsTest::notInWhatErrorsShow()
+{
+    QFETCH(QString, error);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase db(false);
+    QVERIFY(SessionStart::fnValidUser("1:0:0:1:04/12/2026:" + secrets().last()));
+    if (error == "connect") {
+        logOnToMissingDataSource(db);
+        QVERIFY(!SessionStart::ConnectDatabase());
+    } else if (error == "report") {
+        QVERIFY(SessionStart::ConnectDatabase());
+        logOnToMissingDataSource(db);
+        std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
+        commonDb->setAdocon(&adoConnection());
+        ReportPreview preview;
+        QVERIFY(!trap("frmMaster", "cmdPreview_Click", [&] { preview.show(*commonDb, "budgetmaster", "1", "Budget"); }));
+    } else {
+        QVERIFY(SessionStart::ConnectDatabase());
+        QVERIFY(!trap("frmMaster", "cmdOK_Click", [] { adoConnection().execute("update nosuchtable set x = 1"); }));
+    }
+
+    QVERIFY(!prompter.prompts().isEmpty());
+    const QString shown = prompter.texts().join(u'\n') + u'\n' + errorLog() + u'\n' + windowTexts() + u'\n'
+        + consoleLines().join(u'\n');
+    for (const QString &secret : secrets())
+        QVERIFY2(!shown.contains(secret), qPrintable(error));
+}
+
+QTEST_MAIN(SecretsTest)
+#include "tst_secrets.moc"
