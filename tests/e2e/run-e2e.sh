@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Works the built program under a real X server with the keyboard, as a user would,
+# and checks the database and the window titles after each step.
+# Usage: run-e2e.sh <build folder> [screenshot folder]
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: run-e2e.sh <build folder> [screenshot folder]}" && pwd)
+shots=${2:-}
+[ -z "$shots" ] || mkdir -p "$shots"
+work=$(mktemp -d /tmp/budgeting-e2e.XXXXXX)
+db="$work/e2e.db"
+pids=()
+
+finish() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  echo "e2e: visible windows: $(visible_titles | paste -sd '|')" >&2
+  echo "e2e: the program's output:" >&2
+  cat "$work/program.log" >&2 2>/dev/null || true
+  exit 1
+}
+
+step() { echo "e2e: $*"; }
+
+visible_titles() {
+  xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true
+}
+
+# wait_until <what> <command...>: polls for up to 60 s; the machine may be busy.
+wait_until() {
+  local what=$1; shift
+  local tries=300
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "timed out waiting for $what"
+    sleep 0.2
+  done
+}
+
+active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+
+# expect_window <exact title>: waits until that window is the active one.
+expect_window() {
+  wait_until "the active window \"$1\"" active_is "$1"
+  sleep 0.3
+}
+
+sql() { sqlite3 -batch -noheader "$db" "$1"; }
+
+sql_is() { [ "$(sql "$1")" = "$2" ]; }
+
+# expect_sql <query> <expected output>
+expect_sql() {
+  wait_until "the database to answer \"$2\" to: $1" sql_is "$1" "$2"
+}
+
+keys() { xdotool key --delay 120 "$@"; }
+
+typed() { xdotool type --delay 40 "$1"; }
+
+# pick <text>: chooses in a list by typing; the pause ends the previous search first.
+pick() {
+  sleep 1
+  typed "$1"
+  sleep 0.3
+}
+
+start_display() {
+  local n
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  export DISPLAY=":$n"
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_until "the X server $DISPLAY" xdpyinfo
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+make_database() {
+  sqlite3 "$db" < "$source_dir/db/schema-sqlite.sql"
+  sqlite3 "$db" < "$source_dir/db/demo.sql"
+  # As the launcher does before it starts the module.
+  sql "update ausers set logedon = 1 where companyid = 1 and userid = 1"
+  token=$(sed -n 's/^access_token=//p' "$source_dir/config/budgeting.ini" | head -n 1)
+  (umask 077; printf '[database]\ndriver=sqlite\npath=e2e.db\n\n[session]\naccess_token=%s\n' "$token" >"$work/budgeting.ini")
+}
+
+start_program() {
+  # The command line the launcher builds: company, two unused fields, user, date, token.
+  BUDGETING_CONFIG="$work/budgeting.ini" "$build/suite/budget/budgeting" \
+    "1:0:0:1:$(date +%d/%m/%Y):$token" >"$work/program.log" 2>&1 &
+  pids+=($!)
+}
+
+# shot <name>: the active window with its frame, when screenshots were asked for.
+shot() {
+  [ -n "$shots" ] || return 0
+  sleep 0.6
+  import -silent -frame -window "$(xdotool getactivewindow)" "$shots/$1.png"
+}
+
+caption="Orvane Budgeting  - ACME TRADERS  - Head Office - ( admin ) - $(date +%d/%m/%Y)"
+
+choose_department() {
+  expect_window "Select Department"
+  shot department-dialog
+  keys Return
+  expect_window "$caption"
+  shot main-window
+}
+
+# Tables and columns of one kind of head: budget or target.
+kind_tables() {
+  case $1 in
+    Budget) master=budgetmaster code=BudgetCode head=BudgetHead id=BudgetID
+            link=BudgetAccountsLink lhead=bacBudgetID lacc=bacAccountID ldep=bacDepartmentID lco=bacCompanyID ;;
+    Target) master=targetmaster code=TargetCode head=TargetHead id=TargetID
+            link=targetaccountslink lhead=tacTargetID lacc=tacAccountID ldep=tacDepartmentID lco=tacCompanyID ;;
+  esac
+}
+
+# The saved lines of a head: account and department (or -), in line order.
+head_lines() {
+  sql "select a.accountdesc || '/' || coalesce(d.departmentname, '-') from $link l
+       join $master m on m.CompanyID = l.$lco and m.$id = l.$lhead
+       join aaccountmaster a on a.CompanyID = l.$lco and a.AccountID = l.$lacc
+       left join adepartmentmaster d on d.CompanyID = l.$lco and d.DepartmentID = l.$ldep
+       where m.$code = '$2' order by 1" | paste -sd ';'
+}
+
+lines_are() { [ "$(head_lines "$1" "$2")" = "$3" ]; }
+
+# work_head <Budget|Target> <key opening its master> <code> <yes: take screenshots>: the whole
+# life of one head.
+work_head() {
+  local kind=$1 key=$2 headcode=$3 pickers="$1 Accounts" shots_too=$4
+  kind_tables "$kind"
+  step "$kind: open the master with $key"
+  keys "$key"
+  expect_window "Budget Master"
+  [ "$shots_too" = yes ] && shot browser
+
+  step "$kind: a new head with two account-wise lines and one department-wise line"
+  keys alt+n
+  expect_window "$kind"
+  typed "$headcode"; keys Tab
+  typed "Road test $kind"; keys Tab Down Tab Tab Return
+  expect_window "$pickers"
+  pick "Advert"; keys alt+o
+  pick "Bank"
+  [ "$shots_too" = yes ] && shot picker-accountwise
+  keys alt+o
+  keys alt+c
+  expect_window "$kind"
+  [ "$shots_too" = yes ] && shot editor-accountwise
+  keys shift+Tab ctrl+Tab Return
+  expect_window "$pickers"
+  pick "Travel"; keys Tab; pick "Sales"
+  [ "$shots_too" = yes ] && shot picker-departmentwise
+  keys alt+o
+  keys alt+c
+  expect_window "$kind"
+  [ "$shots_too" = yes ] && shot editor-departmentwise
+  keys alt+o
+  expect_window "Budget Master"
+  expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind"
+  wait_until "the $kind lines in the database" lines_are "$kind" "$headcode" \
+    "Advertisement and Publicity/-;Bank Charges/-;Travelling Expenses/Sales"
+
+  [ "$shots_too" = yes ] && preview_head
+
+  step "$kind: find it with the search box and change its head"
+  # The first head is selected first, so only the search can bring this one back.
+  keys alt+s Tab Tab ctrl+Home
+  keys alt+s Down Tab
+  typed "$headcode"
+  sleep 0.5
+  keys alt+e
+  expect_window "$kind"
+  keys Tab ctrl+a
+  typed "Road test $kind revised"
+  keys alt+o
+  expect_window "Budget Master"
+  expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind revised"
+  lines_are "$kind" "$headcode" "Advertisement and Publicity/-;Bank Charges/-;Travelling Expenses/Sales" \
+    || fail "changing the $kind head changed its lines: $(head_lines "$kind" "$headcode")"
+
+  step "$kind: delete it"
+  keys alt+d
+  expect_window "Orvane Vendral Ver 5.0"
+  keys alt+y
+  expect_window "Budget Master"
+  expect_sql "select count(*) from $master where $code = '$headcode'" 0
+  expect_sql "select count(*) from $link l where not exists (select 1 from $master m where m.CompanyID = l.$lco and m.$id = l.$lhead)" 0
+  keys alt+c
+  expect_window "$caption"
+}
+
+masters_open() { [ "$(xdotool search --onlyvisible --name '^Budget Master$' | wc -l)" = "$1" ]; }
+
+# The preview of the selected head's account list is a second window of the same title.
+preview_head() {
+  step "preview the head's account list"
+  keys alt+v
+  wait_until "the report preview" masters_open 2
+  sleep 1
+  shot report-preview
+  keys alt+F4
+  wait_until "the report preview to close" masters_open 1
+  expect_window "Budget Master"
+}
+
+about_box() {
+  step "the About box from the Help menu"
+  keys alt+f Right Right Right Right Up Return
+  expect_window "About Orvane Vendral"
+  shot about-box
+  keys Escape
+  expect_window "$caption"
+}
+
+log_off() {
+  step "log off"
+  keys alt+f e
+  expect_window "Log Off The System"
+  shot log-off-dialog
+  keys alt+o
+  wait_until "the program to end" sh -c "! kill -0 ${pids[-1]}"
+  expect_sql "select logedon from ausers where companyid = 1 and userid = 1" 0
+}
+
+started=$SECONDS
+make_database
+start_display
+start_program
+choose_department
+work_head Budget F2 E2E-B1 yes
+work_head Target F3 E2E-T1 no
+about_box
+log_off
+step "passed in $((SECONDS - started)) s"
