@@ -63,6 +63,14 @@ void grantRights(TestDatabase &db, const QStringList &rights)
 
 const QStringList allScreens{"bgt:2201", "bgt:2202", "bgt:8001", "bgt:8002", "bgt:8003", "bgt:8004", "bgt:8010"};
 
+// The company's user with every screen of the module and a report of its category.
+void addUserWithEveryRight(TestDatabase &db)
+{
+    addCompany(db);
+    grantRights(db, allScreens);
+    db.exec("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, 601)");
+}
+
 QString line()
 {
     return "5:1:2:17:04/12/2026:" + token;
@@ -335,9 +343,7 @@ void MainCommandsTest::componentProperties()
     ScriptedPrompter prompter;
     ModalScripts scripts;
     TestDatabase db(false);
-    addCompany(db);
-    grantRights(db, allScreens);
-    db.exec("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, 601)");
+    addUserWithEveryRight(db);
     BudgettingMain main;
     loadMain(main, scripts);
     QStringList log;
@@ -387,9 +393,7 @@ void MainCommandsTest::componentThatCannotBeCreated()
     ScriptedPrompter prompter;
     ModalScripts scripts;
     TestDatabase db(false);
-    addCompany(db);
-    grantRights(db, allScreens);
-    db.exec("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, 601)");
+    addUserWithEveryRight(db);
     BudgettingMain main;
     loadMain(main, scripts);
     QStringList reports;

@@ -1,3 +1,4 @@
+#include "BrowserFixture.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "editor/frmBudandTarget.h"
@@ -67,21 +68,6 @@ void viewAndClose(ModalScripts &scripts, EditorView &view, const ScriptedPrompte
         view.messagesBefore = int(prompter.prompts().size());
         editor->reject();
     });
-}
-
-// The letters of the enabled commands: New, Edit, Delete, Preview.
-QString enabledCommands(const frmMaster &browser)
-{
-    QString letters;
-    if (browser.cmdnew->isEnabled())
-        letters += 'N';
-    if (browser.CmdEdit->isEnabled())
-        letters += 'E';
-    if (browser.CmdDelete->isEnabled())
-        letters += 'D';
-    if (browser.cmdPreview->isEnabled())
-        letters += 'P';
-    return letters;
 }
 
 QStringList gridIds(const FlexGrid &grid)
@@ -201,7 +187,7 @@ void MasterCommandsTest::newHeadReachesTheList()
     frmMaster &browser = fixture.browser();
     browser.show();
     QVERIFY(QTest::qWaitForWindowActive(&browser));
-    QCOMPARE(enabledCommands(browser), QString("N"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("N"));
     ModalScripts scripts;
     scripts.on("frmBudandTarget", [](QDialog *dialog) {
         auto *editor = static_cast<frmBudandTarget *>(dialog);
@@ -218,7 +204,7 @@ void MasterCommandsTest::newHeadReachesTheList()
     QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:104:12"}));
     QCOMPARE(gridIds(*browser.FlexMaster), QStringList{"1"});
     QCOMPARE(browser.FlexMaster->TextMatrix(1, 1), QString("NEW"));
-    QCOMPARE(enabledCommands(browser), QString("NEDP"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
 }
 
 void MasterCommandsTest::editLoadsHeadAndLines_data()
@@ -434,7 +420,7 @@ void MasterCommandsTest::deleteRemovesHeadAndLines()
     QCOMPARE(fixture.head(2, 2), QString("OTH|Other company's|3"));
     QCOMPARE(fixture.links(2, 2), (QStringList{"1:201:-", "2:201:21"}));
     QCOMPARE(gridIds(*browser.FlexMaster), QStringList{"1"});
-    QCOMPARE(enabledCommands(browser).remove('P'), QString("NED"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser).remove('P'), QString("NED"));
 
     fixture.prompter().answer(MsgResult::Yes);
     browser.CmdDelete->click();
@@ -442,7 +428,7 @@ void MasterCommandsTest::deleteRemovesHeadAndLines()
     QCOMPARE(fixture.head(1), QString());
     QCOMPARE(fixture.links(1), QStringList{});
     QCOMPARE(gridIds(*browser.FlexMaster), QStringList{""});
-    QCOMPARE(enabledCommands(browser).remove('P'), QString("N"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser).remove('P'), QString("N"));
 }
 
 void MasterCommandsTest::deleteFailureKeepsHeadAndLines_data()

@@ -32,21 +32,6 @@ QStringList comboEntries(const QComboBox *combo)
     return entries;
 }
 
-// The letters of the enabled commands: New, Edit, Delete, Preview.
-QString enabledCommands(const frmMaster &browser)
-{
-    QString letters;
-    if (browser.cmdnew->isEnabled())
-        letters += 'N';
-    if (browser.CmdEdit->isEnabled())
-        letters += 'E';
-    if (browser.CmdDelete->isEnabled())
-        letters += 'D';
-    if (browser.cmdPreview->isEnabled())
-        letters += 'P';
-    return letters;
-}
-
 // A grid too narrow to take spare width: columns keep the widths that fit their texts.
 void makeNarrow(frmMaster &browser)
 {
@@ -98,9 +83,9 @@ void MasterListTest::emptyList()
     QCOMPARE(browser.FlexMaster->Rows(), 2);
     QCOMPARE(gridRow(*browser.FlexMaster, 0), (QStringList{"", "Budget Code", "Budget Head"}));
     QCOMPARE(gridRow(*browser.FlexMaster, 1), (QStringList{"", "", ""}));
-    QCOMPARE(enabledCommands(browser), QString("NEDP"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
     showActive(browser);
-    QCOMPARE(enabledCommands(browser), QString("N"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("N"));
     QCOMPARE(gstrMasterSql, BrowserFixture::budgetQuery());
     QCOMPARE(gstrMasterTable, QString("budgetmaster"));
     QVERIFY(fixture.prompter().prompts().isEmpty());
@@ -306,9 +291,9 @@ void MasterListTest::rights()
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
     browser.SecurityCheck(2201);
-    QTEST(enabledCommands(browser), "afterCheck");
+    QTEST(BrowserFixture::enabledCommands(browser), "afterCheck");
     browser.FlexMaster->setRow(1);
-    QTEST(enabledCommands(browser), "afterCellEntry");
+    QTEST(BrowserFixture::enabledCommands(browser), "afterCellEntry");
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
@@ -323,13 +308,13 @@ void MasterListTest::rightsEndWithTheWindow()
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     showActive(browser);
-    QCOMPARE(enabledCommands(browser), QString("NEDP"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
 
     browser.CmdClose->click();
     QVERIFY(!browser.isVisible());
     browser.SecurityCheck(2202);
 
-    QCOMPARE(enabledCommands(browser), QString());
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString());
 }
 
 void MasterListTest::onlyTheSessionCompanyIsListed()
@@ -349,7 +334,7 @@ void MasterListTest::onlyTheSessionCompanyIsListed()
         QTRY_VERIFY(browser->isActiveWindow());
         for (int row = 1; row < browser->FlexMaster->Rows(); ++row)
             ids << browser->FlexMaster->TextMatrix(row, 0);
-        commands = enabledCommands(*browser);
+        commands = BrowserFixture::enabledCommands(*browser);
         browser->CmdClose->click();
     });
     main.mnuBudget->trigger();

@@ -1,7 +1,10 @@
 #include "BrowserFixture.h"
 
+#include "masters/frmMaster.h"
 #include "session/Globals.h"
 #include "session/SessionStart.h"
+
+#include <QPushButton>
 
 BrowserFixture::BrowserFixture(qint32 userId)
     : m_db(false)
@@ -39,4 +42,18 @@ QString BrowserFixture::budgetQuery(int companyId)
 {
     return QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 Order By BudgetId")
         .arg(companyId);
+}
+
+QString BrowserFixture::enabledCommands(const frmMaster &browser)
+{
+    QString letters;
+    if (browser.cmdnew->isEnabled())
+        letters += 'N';
+    if (browser.CmdEdit->isEnabled())
+        letters += 'E';
+    if (browser.CmdDelete->isEnabled())
+        letters += 'D';
+    if (browser.cmdPreview->isEnabled())
+        letters += 'P';
+    return letters;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class frmMaster;
+
 // What the browser's tests start from: a session of company 1 connected to a
 // fresh database without demo data, message boxes answered by a script.
 class BrowserFixture
@@ -26,6 +28,8 @@ public:
 
     // The browser's list query of budget heads, as the main window builds it.
     static QString budgetQuery(int companyId = 1);
+    // The letters of the browser's enabled commands: New, Edit, Delete, Preview.
+    static QString enabledCommands(const frmMaster &browser);
 
 private:
     TestSession m_session;
