@@ -1,27 +1,36 @@
-// One user saving new budget heads of company 1 one after another, through
-// the editor's save, on the database that BUDGETING_CONFIG names. Started
-// twice at once by the save's test, and many times at once by
-// scripts/stress-concurrency and scripts/stress-crash. Its accounts depend on
-// its tag: tags starting with A, C, E or G write accounts 101, 102 and 104/11,
-// the others 104, 101/12 and 102/11, so that a check can tell whose links a
-// head has.
+// A second user, in a process and on a connection of its own, at work on the
+// budget heads of company 1 of the database that BUDGETING_CONFIG names,
+// through the module's own save and delete. Started by the tests of the save
+// and of other users' changes, and many times at once by
+// scripts/stress-concurrency and scripts/stress-crash.
 //
-//   concurrent_saver TAG COUNT
+//   concurrent_saver TAG COUNT           saves new heads TAG-1 … TAG-COUNT
+//   concurrent_saver --same-codes COUNT  saves new heads S-1 … S-COUNT, the same codes in every process
+//   concurrent_saver --change ID         changes the head text of head ID to "Changed by another user"
+//   concurrent_saver --delete ID         deletes head ID as the browser's Delete does
+//
+// New heads get accounts by their tag: tags starting with A, C, E or G write
+// accounts 101, 102 and 104/11, the others 104, 101/12 and 102/11, so that a
+// check can tell whose links a head has; shared codes get account 101 alone.
 //
 // With BUDGETING_START_AT set (milliseconds since the epoch) it connects, then
 // waits for that moment before its first save, so that many savers start
 // together.
 //
-// Prints how many heads it saved, how often a save was written again with a
-// fresh id (in all, and at most for one head), and every message its user
-// would have seen; ends with 1 when a
-// save did not complete or a message was shown.
+// Prints how many heads it saved (for shared codes, how many were refused as
+// taken), how often a save was written again with a fresh id (in all, and at
+// most for one head), and every other message its user would have seen; ends
+// with 1 when a save did not complete as expected or another message was shown.
 
 #include "ScriptedPrompter.h"
 #include "TestSession.h"
+#include "data/Connection.h"
+#include "data/HeadKind.h"
 #include "editor/HeadSave.h"
+#include "editor/StoredHead.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
+#include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 #include "session/Globals.h"
 #include "session/SessionStart.h"
@@ -29,8 +38,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QThread>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,9 +70,11 @@ void addDepartmentLine(ListView &list, int account, int department)
     list.setSubItem(line, 4, QString::number(department));
 }
 
-void fillLines(frmBudandTarget &editor, bool first)
+void fillLines(frmBudandTarget &editor, const QString &tag)
 {
-    if (first) {
+    if (tag == QLatin1String("S")) {
+        addAccountLine(*editor.lvwAccountwise, 101);
+    } else if (QStringLiteral("ACEG").contains(tag.left(1))) {
         addAccountLine(*editor.lvwAccountwise, 101);
         addAccountLine(*editor.lvwAccountwise, 102);
         addDepartmentLine(*editor.lvwDepartmentwise, 104, 11);
@@ -73,6 +85,92 @@ void fillLines(frmBudandTarget &editor, bool first)
     }
 }
 
+void waitForTheStart()
+{
+    const qint64 startAt = qEnvironmentVariable("BUDGETING_START_AT").toLongLong();
+    const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(wait);
+}
+
+std::unique_ptr<frmBudandTarget> editorFor(frmMaster &browser, const QString &flag)
+{
+    GStrMasterNewEditFlag = flag;
+    auto editor = std::make_unique<frmBudandTarget>(*browser.FlexMaster);
+    editor->setWindowTitle(QStringLiteral("Budget"));
+    editor->strbudgettarget = QStringLiteral("Budget");
+    return editor;
+}
+
+void selectHead(frmMaster &browser, int id)
+{
+    FlexGrid &grid = *browser.FlexMaster;
+    for (int row = 1; row < grid.Rows(); ++row) {
+        if (grid.TextMatrix(row, 0) == QString::number(id))
+            grid.setRow(row);
+    }
+}
+
+// Saves new heads one after another; with shared codes a refusal as taken is expected.
+int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &tag, int count)
+{
+    const bool shared = tag == QLatin1String("S");
+    int saved = 0;
+    int refused = 0;
+    int mostForOneHead = 0;
+    for (int i = 1; i <= count; ++i) {
+        const int retriesBefore = retries;
+        auto editor = editorFor(browser, QStringLiteral("N"));
+        editor->txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
+        editor->txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
+        editor->cbocurrency->setCurrentIndex(0);
+        fillLines(*editor, tag);
+        if (HeadSave(*editor).run() == HeadSave::Outcome::Saved) {
+            ++saved;
+        } else if (shared && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
+            ++refused;
+            prompter.clear();
+        }
+        mostForOneHead = std::max(mostForOneHead, retries - retriesBefore);
+    }
+    if (shared)
+        std::printf("%s: %d saved, %d refused as taken of %d heads, %d saved again with a fresh id (at most %d times for one head)\n",
+                    qPrintable(tag), saved, refused, count, retries, mostForOneHead);
+    else
+        std::printf("%s: %d of %d heads saved, %d saved again with a fresh id (at most %d times for one head)\n",
+                    qPrintable(tag), saved, count, retries, mostForOneHead);
+    return saved + refused == count ? 0 : 1;
+}
+
+int changeHead(frmMaster &browser, int id)
+{
+    selectHead(browser, id);
+    auto editor = editorFor(browser, QStringLiteral("E"));
+    const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), HeadKind::budget(), 1, id);
+    if (!stored)
+        return 1;
+    editor->setLoadedHead(*stored);
+    editor->txtBudgetcode->setText(stored->code);
+    editor->txtBudgethead->setText(QStringLiteral("Changed by another user"));
+    editor->cbocurrency->setCurrentIndex(editor->cbocurrency->findData(stored->currencyId.toInt()));
+    for (const QString &link : stored->links) {
+        const QStringList pair = link.split(u':');
+        if (pair[1].isEmpty())
+            addAccountLine(*editor->lvwAccountwise, pair[0].toInt());
+        else
+            addDepartmentLine(*editor->lvwDepartmentwise, pair[0].toInt(), pair[1].toInt());
+    }
+    return HeadSave(*editor).run() == HeadSave::Outcome::Saved ? 0 : 1;
+}
+
+int deleteHead(frmMaster &browser, ScriptedPrompter &prompter, int id)
+{
+    selectHead(browser, id);
+    prompter.answer(MsgResult::Yes);
+    browser.CmdDelete->click();
+    return StoredHead::read(adoConnection(), HeadKind::budget(), 1, id) ? 1 : 0;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -80,12 +178,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT\n");
+        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT | --same-codes COUNT | --change ID | --delete ID\n");
         return 2;
     }
-    const QString tag = arguments.at(1);
-    const int count = arguments.at(2).toInt();
-    const bool firstSet = QStringLiteral("ACEG").contains(tag.left(1));
+    const QString command = arguments.at(1);
+    const int number = arguments.at(2).toInt();
     defaultHandler = qInstallMessageHandler(countRetries);
 
     TestSession session;
@@ -95,36 +192,27 @@ int main(int argc, char *argv[])
     gintCompanyId = 1;
     glngUserId = 1;
     gintInterfaceId = 2201;
+    gstrMasterTable = QStringLiteral("budgetmaster");
     frmMaster browser;
     browser.GridPopulate(QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = 1 "
                                         "Order By BudgetId"),
                          QStringLiteral("budgetmaster"), QString());
+    browser.SecurityCheck(gintInterfaceId);
+    waitForTheStart();
 
-    const qint64 startAt = qEnvironmentVariable("BUDGETING_START_AT").toLongLong();
-    const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
-    if (wait > 0)
-        QThread::msleep(wait);
-
-    int saved = 0;
-    int mostForOneHead = 0;
-    for (int i = 1; i <= count; ++i) {
-        const int retriesBefore = retries;
-        GStrMasterNewEditFlag = QStringLiteral("N");
-        frmBudandTarget editor(*browser.FlexMaster);
-        editor.setWindowTitle(QStringLiteral("Budget"));
-        editor.strbudgettarget = QStringLiteral("Budget");
-        editor.txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
-        editor.txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
-        editor.cbocurrency->setCurrentIndex(0);
-        fillLines(editor, firstSet);
-        if (HeadSave(editor).run() == HeadSave::Outcome::Saved)
-            ++saved;
-        mostForOneHead = std::max(mostForOneHead, retries - retriesBefore);
+    int status = 0;
+    if (command == QLatin1String("--change"))
+        status = changeHead(browser, number);
+    else if (command == QLatin1String("--delete"))
+        status = deleteHead(browser, prompter, number);
+    else
+        status = saveNewHeads(browser, prompter, command == QLatin1String("--same-codes") ? QStringLiteral("S") : command,
+                              number);
+    for (const QString &text : prompter.texts()) {
+        if (text.startsWith(QLatin1String("Are you sure want to delete the entry - ")))
+            continue;
+        std::printf("%s: message: %s\n", qPrintable(command), qPrintable(text));
+        status = 1;
     }
-
-    std::printf("%s: %d of %d heads saved, %d saved again with a fresh id (at most %d times for one head)\n",
-                qPrintable(tag), saved, count, retries, mostForOneHead);
-    for (const QString &text : prompter.texts())
-        std::printf("%s: message: %s\n", qPrintable(tag), qPrintable(text));
-    return saved == count && prompter.prompts().isEmpty() ? 0 : 1;
+    return status;
 }

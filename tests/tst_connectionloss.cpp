@@ -41,10 +41,7 @@ QString errorLog()
 
 std::unique_ptr<frmBudandTarget> newHeadEditor(HeadsFixture &fixture)
 {
-    GStrMasterNewEditFlag = QStringLiteral("N");
-    auto editor = std::make_unique<frmBudandTarget>(*fixture.browser().FlexMaster);
-    editor->setWindowTitle(fixture.word());
-    editor->strbudgettarget = fixture.word();
+    auto editor = fixture.editor(QStringLiteral("N"));
     HeadsFixture::fillHeader(*editor, "NEW", "New head", 1);
     HeadsFixture::addAccountLine(*editor, "101");
     HeadsFixture::addAccountLine(*editor, "102");

@@ -140,6 +140,8 @@ private slots:
     void popupMenuItems();
     void deleteLine_data();
     void deleteLine();
+    void deleteOnAnEmptyList_data();
+    void deleteOnAnEmptyList();
     void focusMovesOnAfterThePicker();
     void itemClickToolTips_data();
     void itemClickToolTips();
@@ -480,6 +482,33 @@ void EditorTest::deleteLine()
     QCOMPARE(question.defaultButton, 1);
     QTEST(linesOf(list), "lines");
     QVERIFY(list.selectedPosition() >= 0);
+}
+
+// Nothing to delete is no question and no error report.
+void EditorTest::deleteOnAnEmptyList_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("gesture");
+
+    QTest::newRow("account-wise, Delete key") << 0 << "Delete key";
+    QTest::newRow("account-wise, menu") << 0 << "menu Delete";
+    QTest::newRow("department-wise, Delete key") << 1 << "Delete key";
+}
+
+void EditorTest::deleteOnAnEmptyList()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, gesture);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    editor.sstabbudget->setCurrentIndex(tab);
+    showEditor(editor);
+    ListView &list = listOfTab(editor, tab);
+
+    perform(editor, list, gesture);
+
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QCOMPARE(list.count(), 0);
 }
 
 void EditorTest::focusMovesOnAfterThePicker()

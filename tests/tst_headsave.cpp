@@ -27,16 +27,6 @@ using Kind = HeadsFixture::Kind;
 
 const QString title = QStringLiteral("Orvane Vendral Ver 5.0");
 
-// An editor as the browser's New or Edit leaves it: captioned for the fixture's kind.
-std::unique_ptr<frmBudandTarget> editorFor(HeadsFixture &fixture, const QString &flag)
-{
-    GStrMasterNewEditFlag = flag;
-    auto editor = std::make_unique<frmBudandTarget>(*fixture.browser().FlexMaster);
-    editor->setWindowTitle(fixture.word());
-    editor->strbudgettarget = fixture.word();
-    return editor;
-}
-
 QStringList gridRow(const FlexGrid &grid, int row)
 {
     QStringList cells;
@@ -147,7 +137,7 @@ void HeadSaveTest::validationOrder()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     HeadsFixture fixture;
-    auto editor = editorFor(fixture, "N");
+    auto editor = fixture.editor("N");
     editor->setWindowTitle(caption);
     editor->show();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
@@ -173,7 +163,7 @@ void HeadSaveTest::validationOrder()
 void HeadSaveTest::unknownInterfaceWritesNothing()
 {
     HeadsFixture fixture;
-    auto editor = editorFor(fixture, "N");
+    auto editor = fixture.editor("N");
     HeadsFixture::fillHeader(*editor, "C1", "H1", 1);
     HeadsFixture::addAccountLine(*editor, "101");
     gintInterfaceId = 8001;
@@ -198,7 +188,7 @@ void HeadSaveTest::newHeadWithItsLinks()
     fixture.addHead(3, "ADM", "Administration");
     fixture.addHead(7, "OTH", "Other company's", 1, 2);
     fixture.listHeads();
-    auto editor = editorFor(fixture, "N");
+    auto editor = fixture.editor("N");
     HeadsFixture::fillHeader(*editor, "  NEW  ", " New head ", 2);
     HeadsFixture::addAccountLine(*editor, "102");
     HeadsFixture::addAccountLine(*editor, "101");
@@ -240,7 +230,7 @@ void HeadSaveTest::changedHeadRewritesItsLinks()
     fixture.addLinks(2, {"1:201:21"}, 2);
     fixture.listHeads();
     fixture.selectHead(2);
-    auto editor = editorFor(fixture, "E");
+    auto editor = fixture.editor("E");
     HeadsFixture::fillHeader(*editor, "ADMIN", "Admin and staff", 2);
     HeadsFixture::addAccountLine(*editor, "104");
     HeadsFixture::addDepartmentLine(*editor, "102", "12");
@@ -321,7 +311,7 @@ void HeadSaveTest::clashes()
     if (selected)
         fixture.selectHead(selected);
     const QStringList before = fixture.snapshot();
-    auto editor = editorFor(fixture, flag);
+    auto editor = fixture.editor(flag);
     editor->show();
     QVERIFY(QTest::qWaitForWindowActive(editor.get()));
     HeadsFixture::fillHeader(*editor, code, head, 1);
@@ -368,7 +358,7 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
     fixture.selectHead(2);
     fixture.refuseAccount(999);
     const QStringList before = fixture.snapshot();
-    auto editor = editorFor(fixture, flag);
+    auto editor = fixture.editor(flag);
     HeadsFixture::fillHeader(*editor, "ADMIN", "Admin and staff", 3);
     HeadsFixture::addAccountLine(*editor, "104");
     HeadsFixture::addAccountLine(*editor, "102");
@@ -397,7 +387,7 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
 void HeadSaveTest::moreLinesThanDetailNumbers()
 {
     HeadsFixture fixture;
-    auto editor = editorFor(fixture, "N");
+    auto editor = fixture.editor("N");
     HeadsFixture::fillHeader(*editor, "BIG", "Too many lines", 1);
     // 32768 lines in all, each list within the limit.
     for (int line = 0; line < 20000; ++line)
@@ -438,7 +428,7 @@ void HeadSaveTest::idTakenMeanwhile()
     const QStringList before = fixture.snapshot();
     int taken = times;
     ComponentRegistry::instance().add(ProgId::CommonDb, [&taken] { return std::make_unique<TakenIds>(taken, 1); });
-    auto editor = editorFor(fixture, "N");
+    auto editor = fixture.editor("N");
     HeadsFixture::fillHeader(*editor, "ADM", "Administration", 2);
     HeadsFixture::addAccountLine(*editor, "101");
     HeadsFixture::addDepartmentLine(*editor, "102", "11");

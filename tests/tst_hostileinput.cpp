@@ -44,16 +44,6 @@ QList<Hostile> printableTexts()
     };
 }
 
-// The editor as the browser's New or Edit leaves it, for a budget head.
-std::unique_ptr<frmBudandTarget> editorFor(HeadsFixture &fixture, const QString &flag)
-{
-    GStrMasterNewEditFlag = flag;
-    auto editor = std::make_unique<frmBudandTarget>(*fixture.browser().FlexMaster);
-    editor->setWindowTitle(fixture.word());
-    editor->strbudgettarget = fixture.word();
-    return editor;
-}
-
 QString errorLog()
 {
     QFile log(ErrorDetails::logFilePath());
@@ -157,7 +147,7 @@ void HostileInputTest::savedOrRefused()
     fixture.listHeads();
     fixture.selectHead(2);
     const QStringList before = fixture.snapshot();
-    auto editor = editorFor(fixture, flag);
+    auto editor = fixture.editor(flag);
     const int id = flag == "N" ? 3 : 2;
     HeadsFixture::fillHeader(*editor, inCode ? text : "CODE", inCode ? "Head" : text, 1);
     HeadsFixture::addAccountLine(*editor, "101");

@@ -67,6 +67,7 @@ private slots:
     void rightsEndWithTheWindow();
     void onlyTheSessionCompanyIsListed();
     void storedWidthsApplied();
+    void userBeyondTheGridSettingsIds();
     void draggedWidthIsStored();
 };
 
@@ -361,6 +362,24 @@ void MasterListTest::storedWidthsApplied()
     QCOMPARE(browser.FlexMaster->ColWidth(2), 4000);
     QCOMPARE(browser.FlexMaster->ColWidth(1), 11 * 130);   // "Budget Code": no stored width of its own
     QCOMPARE(browser.FlexMaster->ColWidth(0), 0);
+}
+
+// The grid-settings component keeps widths by a 16-bit user id; a user beyond it
+// gets the list with its default widths.
+void MasterListTest::userBeyondTheGridSettingsIds()
+{
+    BrowserFixture fixture(40000);
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}});
+    frmMaster browser;
+    makeNarrow(browser);
+
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QCOMPARE(browser.FlexMaster->Rows(), 2);
+    QCOMPARE(browser.FlexMaster->TextMatrix(1, 1), QString("MKT"));
+    QCOMPARE(browser.FlexMaster->ColWidth(1), 11 * 130);
 }
 
 void MasterListTest::draggedWidthIsStored()

@@ -122,6 +122,9 @@ private slots:
     void navigationWaitsForTheNextOk();
     void changeModeWalksAndClosesAfterTheLast_data();
     void changeModeWalksAndClosesAfterTheLast();
+    void walkOntoALineTheCombosDoNotOffer_data();
+    void walkOntoALineTheCombosDoNotOffer();
+    void currencyOfTheCompanysAccount();
     void departmentFieldFollowsTheTab();
     void pickerLoadedByAPageChangeKeepsItsState();
     void enterInTheAccountMovesOn();
@@ -225,7 +228,7 @@ void PickerTest::duplicates_data()
         << 0 << "E" << QStringList{"1020"} << QStringList{"1021:1", "1040:2"} << 0 << "1040" << taken
         << QStringList{"1|1020"};
     QTest::newRow("change: the department-wise list's selected account")
-        << 0 << "E" << QStringList{"1020"} << QStringList{"1021:1"} << 0 << "1021" << "" << QStringList{"1|1021"};
+        << 0 << "E" << QStringList{"1020"} << QStringList{"1021:1"} << 0 << "1021" << taken << QStringList{"1|1020"};
     QTest::newRow("change: any flag but A") << 0 << "X" << QStringList{"1020", "1021"} << QStringList{} << 1
                                             << "1040" << "" << QStringList{"1|1020", "2|1040"};
     // Department-wise page, adding.
@@ -243,8 +246,17 @@ void PickerTest::duplicates_data()
     QTest::newRow("change: own pair kept") << 1 << "E" << QStringList{} << QStringList{"1021:1", "1040:2"} << 0
                                            << "1021:1" << "" << QStringList{"1|1021|1", "2|1040|2"};
     QTest::newRow("change: only the department, to another line's pair")
-        << 1 << "E" << QStringList{} << QStringList{"1021:1", "1021:2"} << 0 << "1021:2" << ""
-        << QStringList{"1|1021|2", "2|1021|2"};
+        << 1 << "E" << QStringList{} << QStringList{"1021:1", "1021:2"} << 0 << "1021:2" << taken
+        << QStringList{"1|1021|1", "2|1021|2"};
+    QTest::newRow("change: only the account, to another line's pair")
+        << 1 << "E" << QStringList{} << QStringList{"1021:1", "1040:1"} << 0 << "1040:1" << taken
+        << QStringList{"1|1021|1", "2|1040|1"};
+    QTest::newRow("change: to the account-wise list's selected account")
+        << 1 << "E" << QStringList{"1045"} << QStringList{"1021:1"} << 0 << "1045:1" << taken
+        << QStringList{"1|1021|1"};
+    QTest::newRow("change: only the department, to a free pair")
+        << 1 << "E" << QStringList{} << QStringList{"1021:1", "1021:2"} << 1 << "1021:3" << ""
+        << QStringList{"1|1021|1", "2|1021|3"};
     QTest::newRow("change: both, to another line's pair")
         << 1 << "E" << QStringList{} << QStringList{"1040:1", "1021:2"} << 0 << "1021:2" << taken
         << QStringList{"1|1040|1", "2|1021|2"};
@@ -479,6 +491,77 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast()
     QTEST(cellsOf(list, 2), "lastCells");
     QVERIFY(!editor.budgetPopup());
     QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+void PickerTest::walkOntoALineTheCombosDoNotOffer_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("accountwise");
+    QTest::addColumn<QStringList>("departmentwise");
+    QTest::addColumn<QString>("shownNext");
+    QTest::addColumn<QString>("message");
+
+    // 1001 is a capital account, never offered; department 99 is not the company's.
+    QTest::newRow("account no longer income or expense")
+        << 0 << QStringList{"1020", "1001"} << QStringList{} << "" << "Select Account";
+    QTest::newRow("account-wise line after a department-wise walk")
+        << 1 << QStringList{} << QStringList{"1040:1", "1001:2"} << ":2" << "Select Account";
+    QTest::newRow("department no longer listed")
+        << 1 << QStringList{} << QStringList{"1040:1", "1041:99"} << "1041:" << "Select department";
+}
+
+// The next line is shown with what the combos can show of it and nothing of the
+// line before, so that OK asks instead of storing another account.
+void PickerTest::walkOntoALineTheCombosDoNotOffer()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, accountwise);
+    QFETCH(QStringList, departmentwise);
+    QFETCH(QString, message);
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid());
+    fillLines(editor, accountwise, departmentwise);
+    ListView &list = listOfPage(editor, page);
+    const QStringList before = linesOf(list);
+    list.selectLine(0);
+    editor.strAddEditFlag = "E";
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.setWindowTitle("Budget");
+    editor.show();
+    QString shownNext;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        picker->CmdOk->click();
+        shownNext = shown(*picker, page);
+        picker->CmdOk->click();
+        picker->reject();
+    });
+
+    QTest::keyClick(&list, Qt::Key_Return);
+
+    QTEST(shownNext, "shownNext");
+    QCOMPARE(fixture.prompter().texts(), QStringList{message});
+    QCOMPARE(linesOf(list), before);
+}
+
+// Account ids are numbered per company: another company's account of the same id has its own currency.
+void PickerTest::currencyOfTheCompanysAccount()
+{
+    EditorFixture fixture;
+    // Stored first, so that a lookup that ignores the company finds it.
+    fixture.db().exec("delete from aaccountmaster where CompanyID = 1 and AccountID = 1021");
+    fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
+                      "values (2, 1021, 'SAL-09', 'Branch Sales', 11, 3)");
+    fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
+                      "values (1, 1021, 'SAL-02', 'Export Sales', 11, 2)");
+    frmBudandTarget editor(fixture.grid());
+    editor.strAddEditFlag = "A";
+    frmbudgetpopup picker(editor);
+    choose(picker, "1021");
+
+    picker.CmdOk->click();
+
+    QCOMPARE(cellsOf(*editor.lvwAccountwise, 0), (QStringList{"1", "Export Sales", "1021", "$"}));
 }
 
 void PickerTest::departmentFieldFollowsTheTab()

@@ -153,6 +153,17 @@ void Connection::rollbackTrans()
         raiseError(database().lastError());
 }
 
+void Connection::lockCompany(qint16 companyId)
+{
+    if (isSqlite())
+        return;
+    QSqlQuery lock(database());
+    lock.prepare(QStringLiteral("select companyid from acompanymaster where companyid = ? for update"));
+    lock.addBindValue(int(companyId));
+    if (!lock.exec())
+        raiseError(lock.lastError());
+}
+
 void Connection::runTransactionStatement(const QString &sql)
 {
     QSqlQuery query(database());

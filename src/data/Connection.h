@@ -43,6 +43,10 @@ public:
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
+    // Inside a transaction: makes the writers of one company's heads wait for
+    // each other until it ends, on every engine. SQLite's write transaction
+    // does so already; a server locks the company's row.
+    void lockCompany(qint16 companyId);
 
     QSqlDatabase database() const;
 

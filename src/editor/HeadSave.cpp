@@ -5,10 +5,12 @@
 #include "data/AppError.h"
 #include "data/Command.h"
 #include "data/Connection.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ITrailmark.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
+#include "data/Transaction.h"
 #include "data/Trap.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
@@ -27,27 +29,6 @@
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcHeadSave, "budgeting.headsave")
-
-// The tables and texts of one kind of head.
-struct HeadSave::Kind
-{
-    QString table;
-    QString idColumn;
-    QString clashSelect;
-    QString clashCodeAndHead;
-    QString clashOtherThan;
-    bool lowerCaseClashCheck;
-    QString codeTaken;
-    QString headTaken;
-    QString changedHeadTaken;
-    QString update;
-    QString insert;
-    QString linkTable;
-    QString linkCompanyColumn;
-    QString linkHeadColumn;
-    QString insertLink;
-    bool audited;
-};
 
 namespace {
 
@@ -81,18 +62,11 @@ double numberOf(const QString &cell)
     return TextConversion::leadingNumber(cell);
 }
 
-// Waits a few milliseconds, differently each time, so that two users who took
-// the same id do not take the next one together as well.
+// Waits a few milliseconds, differently each time, so that two programs that
+// took the same id do not take the next one together as well.
 void backOff()
 {
     QThread::msleep(QRandomGenerator::global()->bounded(5, 30));
-}
-
-void rollbackOpenTransaction()
-{
-    Connection &connection = adoConnection();
-    if (connection.inTransaction())
-        connection.rollbackTrans();
 }
 
 }
@@ -109,11 +83,10 @@ HeadSave::Outcome HeadSave::run()
     return outcome;
 }
 
-// Nothing of a failed save may stay behind, and no lock may be held while the
-// message waits for the user, so the rollback comes before the message.
+// The transaction of a failed save has been rolled back by the time its
+// message waits for the user: nothing of it stays, and no lock is held.
 void HeadSave::reportFailure(const AppError &error)
 {
-    rollbackOpenTransaction();
     inform(error.description());
 }
 
@@ -121,16 +94,16 @@ HeadSave::Outcome HeadSave::save()
 {
     if (!entriesComplete())
         return Outcome::Stopped;
-    const Kind *kind = kindFor(gintInterfaceId);
+    const HeadKind *kind = HeadKind::forInterfaceId(gintInterfaceId);
     if (!kind)
         return Outcome::Unknown;
     readEntries();
     if (!entriesFit())
         return Outcome::Stopped;
-    if (!clashFree(*kind))
-        return Outcome::Stopped;
     checkDetailCount();
-    write(*kind);
+    const Outcome outcome = write(*kind);
+    if (outcome != Outcome::Saved)
+        return outcome;
     m_editor.cmdOK->setEnabled(false);
     const QString condition = kind->idColumn + QStringLiteral(" = ") + QString::number(m_headId);
     RefreshMasterRow(m_editor.browserGrid(), condition, m_headId);
@@ -167,18 +140,15 @@ void HeadSave::stop(const QString &message, QWidget *focus) const
         focus->setFocus();
 }
 
+// A change writes the head the editor loaded, whichever row the browser shows now.
 void HeadSave::readEntries()
 {
     m_change = GStrMasterNewEditFlag == QLatin1String("E");
     m_code = m_editor.txtBudgetcode->text().trimmed();
     m_head = m_editor.txtBudgethead->text().trimmed();
     m_currencyId = TextConversion::toInt32(m_editor.cbocurrency->currentData().toDouble());
-    if (!m_change)
-        return;
-    const FlexGrid &grid = m_editor.browserGrid();
-    m_headId = TextConversion::toInt32(numberOf(grid.TextMatrix(grid.Row(), 0)));
-    m_rowCode = grid.TextMatrix(grid.Row(), 1);
-    m_rowHead = grid.TextMatrix(grid.Row(), 2);
+    if (m_change)
+        m_headId = m_editor.loadedHead().id;
 }
 
 // SQLite does not hold a text to its column's width, so the module does, for
@@ -203,7 +173,56 @@ bool HeadSave::textFits(const QString &text, const QString &field, int maxLength
     return true;
 }
 
-bool HeadSave::clashFree(const Kind &kind) const
+void HeadSave::checkDetailCount() const
+{
+    const int lines = m_editor.lvwAccountwise->count() + m_editor.lvwDepartmentwise->count();
+    if (lines > MaxDetailNumber)
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+}
+
+// The checks and the writes share one transaction behind the company's lock:
+// what was checked is still true when it is written, so two users saving the
+// same code at the same moment cannot both succeed.
+HeadSave::Outcome HeadSave::write(const HeadKind &kind)
+{
+    Connection &connection = adoConnection();
+    for (int retry = 0;; ++retry) {
+        Transaction transaction(connection);
+        connection.lockCompany(gintCompanyId);
+        std::optional<StoredHead> current;
+        if (const Check check = checkUnderLock(kind, current); check != Check::Clear) {
+            transaction.rollback();
+            return refuse(check, kind, current);
+        }
+        if (kind.audited)
+            recordAudit();
+        if (m_change) {
+            updateMaster(kind);
+            deleteLinks(kind);
+        } else if (!insertMaster(kind, transaction, retry)) {
+            continue;
+        }
+        insertLinks(kind);
+        transaction.commit();
+        return Outcome::Saved;
+    }
+}
+
+HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const
+{
+    if (m_change) {
+        current = StoredHead::read(adoConnection(), kind, gintCompanyId, m_headId);
+        if (!current)
+            return Check::Gone;
+        if (*current != m_editor.loadedHead())
+            return Check::Changed;
+    }
+    return clash(kind);
+}
+
+// A code or head that the user kept from the loaded head is no clash, even
+// where an older head of the company has it too.
+HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
     QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=") + companyText() + kind.clashCodeAndHead;
     if (m_change)
@@ -212,45 +231,54 @@ bool HeadSave::clashFree(const Kind &kind) const
     const QString head = kind.lowerCaseClashCheck ? m_head.toLower() : m_head;
     Recordset clash(adoConnection(), sql, {code, head});
     if (clash.eof())
-        return true;
-    // The first row alone decides; a code or head the user kept is no clash.
+        return Check::Clear;
+    // The first row alone decides.
     const bool codeClashes = clash.text(0).compare(m_code, Qt::CaseInsensitive) == 0;
     const bool headClashes = clash.text(1).compare(m_head, Qt::CaseInsensitive) == 0;
     clash.close();
-    if (codeClashes && (!m_change || m_code != m_rowCode)) {
+    const StoredHead *loaded = m_change ? &m_editor.loadedHead() : nullptr;
+    if (codeClashes && (!loaded || m_code != loaded->code))
+        return Check::CodeTaken;
+    if (headClashes && (!loaded || m_head != loaded->head))
+        return Check::HeadTaken;
+    return Check::Clear;
+}
+
+// The message of a refused save, shown after the rollback.
+HeadSave::Outcome HeadSave::refuse(Check check, const HeadKind &kind, const std::optional<StoredHead> &current) const
+{
+    switch (check) {
+    case Check::CodeTaken:
         stop(kind.codeTaken, m_editor.txtBudgetcode);
-        return false;
-    }
-    if (headClashes && (!m_change || m_head != m_rowHead)) {
+        break;
+    case Check::HeadTaken:
         stop(m_change ? kind.changedHeadTaken : kind.headTaken, m_editor.txtBudgethead);
-        return false;
+        break;
+    case Check::Gone:
+        inform(kind.deletedByAnotherUser());
+        return Outcome::Gone;
+    case Check::Changed:
+        offerReload(kind, *current);
+        break;
+    case Check::Clear:
+        break;
     }
-    return true;
+    return Outcome::Stopped;
 }
 
-void HeadSave::checkDetailCount() const
+// The user decides with the other user's change in view: either the editor
+// shows the head as it is saved now, or the next OK writes over it knowingly.
+void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) const
 {
-    const int lines = m_editor.lvwAccountwise->count() + m_editor.lvwDepartmentwise->count();
-    if (lines > MaxDetailNumber)
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
-}
-
-void HeadSave::write(const Kind &kind)
-{
-    for (int retry = 0;; ++retry) {
-        adoConnection().beginTrans();
-        if (kind.audited)
-            recordAudit();
-        if (m_change) {
-            updateMaster(kind);
-            deleteLinks(kind);
-        } else if (!insertMaster(kind, retry)) {
-            continue;
-        }
-        insertLinks(kind);
-        adoConnection().commitTrans();
-        return;
-    }
+    const QString word = kind.word.toLower();
+    const QString text = QStringLiteral("Another user changed this ") + word
+        + QStringLiteral(" head after you opened it; nothing was saved.\n\n"
+                         "Load the head as it is saved now? Yes replaces what you entered here. "
+                         "No keeps your entries, and OK then saves them over the other user's change.");
+    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, gstrMsgTitle) == MsgResult::Yes)
+        m_editor.reloadHead();
+    else
+        m_editor.setLoadedHead(current);
 }
 
 void HeadSave::recordAudit() const
@@ -264,30 +292,28 @@ void HeadSave::recordAudit() const
 
 // Ids are per company: without the company the update would rewrite the
 // same-numbered head of every company.
-void HeadSave::updateMaster(const Kind &kind) const
+void HeadSave::updateMaster(const HeadKind &kind) const
 {
     Command update(adoConnection(), kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=")
                                          + QString::number(m_headId) + QStringLiteral(" and CompanyID=") + companyText());
     update.execute({m_code, m_head, m_currencyId});
 }
 
-void HeadSave::deleteLinks(const Kind &kind) const
+void HeadSave::deleteLinks(const HeadKind &kind) const
 {
     adoConnection().execute(QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
                             + kind.linkCompanyColumn + QStringLiteral("=") + companyText() + QStringLiteral("  and  ")
                             + kind.linkHeadColumn + QStringLiteral(" = ") + QString::number(m_headId));
 }
 
-// Nothing reserves the next id: another user saving a head of the company at
-// the same time may take it first. The insert then fails (on the server, only
-// after the other transaction has committed); the head with that id is there
-// to be read back, and the whole save is done again with a fresh id. The
-// server's error code is not used: it does not reach us through every driver.
-bool HeadSave::insertMaster(const Kind &kind, int retry)
+// The company's lock keeps this module's writers apart, but another program
+// of the suite may still take the next id first. The insert then fails; the
+// head with that id is there to be read back, and the whole save is done
+// again with a fresh id. The server's error code is not used: it does not
+// reach us through every driver.
+bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int retry)
 {
     Connection &connection = adoConnection();
-    if (retry > 0)
-        lockHeads(kind);
     ICommonDb &commonDb = m_editor.commonDb();
     commonDb.setStrTablename(kind.table + QStringLiteral("  where companyid= ") + companyText());
     m_headId = TextConversion::toInt32(commonDb.fnGetNextMaxNo(kind.idColumn));
@@ -297,7 +323,7 @@ bool HeadSave::insertMaster(const Kind &kind, int retry)
         return true;
     } catch (const AppError &) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
-        connection.rollbackTrans();
+        transaction.rollback();
         // A lost connection is no taken id: nothing to read back, nothing to retry.
         if (connection.isLost() || retry == MaxIdRetries || !headExists(kind))
             throw;
@@ -308,17 +334,7 @@ bool HeadSave::insertMaster(const Kind &kind, int retry)
     }
 }
 
-// A save that lost its id waits for the saves under way and keeps new ones
-// out until it commits, so that a user who saves head after head cannot take
-// its fresh id as well. SQLite's write transaction keeps other writers out already.
-void HeadSave::lockHeads(const Kind &kind) const
-{
-    Connection &connection = adoConnection();
-    if (!connection.isSqlite())
-        connection.execute(QStringLiteral("lock table ") + kind.table + QStringLiteral(" in share row exclusive mode"));
-}
-
-bool HeadSave::headExists(const Kind &kind) const
+bool HeadSave::headExists(const HeadKind &kind) const
 {
     Recordset head(adoConnection(), QStringLiteral("select count(*) from ") + kind.table + QStringLiteral(" where CompanyID=")
                                         + companyText() + QStringLiteral(" and ") + kind.idColumn
@@ -328,7 +344,7 @@ bool HeadSave::headExists(const Kind &kind) const
 
 // Detail numbers run over both lists: 1..a for the account-wise lines, then
 // a+1..a+d for the department-wise ones.
-void HeadSave::insertLinks(const Kind &kind) const
+void HeadSave::insertLinks(const HeadKind &kind) const
 {
     Command insert(adoConnection(), kind.insertLink);
     const int company = gintCompanyId;
@@ -341,57 +357,5 @@ void HeadSave::insertLinks(const Kind &kind) const
     for (int line = 0; line < departmentwise.count(); ++line) {
         insert.execute({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, 3)),
                         numberOf(departmentwise.subItem(line, 4))});
-    }
-}
-
-// The interface id names the kind: 2201 budget heads, 2202 target heads.
-const HeadSave::Kind *HeadSave::kindFor(qint16 interfaceId)
-{
-    static const Kind budget{
-        .table = QStringLiteral("budgetmaster"),
-        .idColumn = QStringLiteral("BudgetID"),
-        .clashSelect = QStringLiteral("select BudgetCode,budgethead from budgetmaster"),
-        .clashCodeAndHead = QStringLiteral(" and (budgetcode=? or budgethead=?)"),
-        .clashOtherThan = QStringLiteral(" and BudgetId <> "),
-        .lowerCaseClashCheck = false,
-        .codeTaken = QStringLiteral("Budget code already existed"),
-        .headTaken = QStringLiteral("Budget head already existed"),
-        .changedHeadTaken = QStringLiteral("Budget head already existed"),
-        .update = QStringLiteral("update budgetmaster set BudgetCode =?, BudgetHead =?,budcurid = ? "),
-        .insert = QStringLiteral("insert into budgetmaster(CompanyID,BudgetID,  BudgetCode,BudgetHead,budcurid)values(?,?,?,?,?)"),
-        .linkTable = QStringLiteral("BudgetAccountsLink"),
-        .linkCompanyColumn = QStringLiteral("bacCompanyID"),
-        .linkHeadColumn = QStringLiteral("bacBudgetID"),
-        .insertLink = QStringLiteral("insert into BudgetAccountsLink(bacCompanyID,bacBudgetID, "
-                                     "bacDetailID,bacAccountID,bacDepartmentID) values(?,?,?,?,?)"),
-        .audited = false,
-    };
-    // Only target saves are audited, and their clash check compares lower-case texts.
-    static const Kind target{
-        .table = QStringLiteral("targetmaster"),
-        .idColumn = QStringLiteral("TargetID"),
-        .clashSelect = QStringLiteral("select TargetCode,targethead from targetmaster"),
-        .clashCodeAndHead = QStringLiteral(" and (TargetCode =? or Targethead=?)"),
-        .clashOtherThan = QStringLiteral(" and TargetId <> "),
-        .lowerCaseClashCheck = true,
-        .codeTaken = QStringLiteral("Target code already existed"),
-        .headTaken = QStringLiteral("Target head already existed"),
-        .changedHeadTaken = QStringLiteral("Target Head already existed"),
-        .update = QStringLiteral("update targetmaster set TargetCode =?, TargetHead =? ,tarcurid = ?"),
-        .insert = QStringLiteral("insert into targetmaster(CompanyID,TargetID,  TargetCode,TargetHead,tarcurid)values(?,?,?,?,?)"),
-        .linkTable = QStringLiteral("targetaccountslink"),
-        .linkCompanyColumn = QStringLiteral("tacCompanyID"),
-        .linkHeadColumn = QStringLiteral("tacTargetID"),
-        .insertLink = QStringLiteral("insert into targetaccountslink(tacCompanyID,tacTargetID, "
-                                     "tacDetailID,tacAccountID,tacDepartmentID) values(?,?,?,?,?)"),
-        .audited = true,
-    };
-    switch (interfaceId) {
-    case 2201:
-        return &budget;
-    case 2202:
-        return &target;
-    default:
-        return nullptr;
     }
 }

@@ -1,26 +1,35 @@
 #pragma once
 
+#include "StoredHead.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class AppError;
 class QWidget;
+class Transaction;
 class frmBudandTarget;
+struct HeadKind;
 
-// The save of the editor's OK button: checks the entries in order, refuses a
-// code or head that another head of the company has, and writes the head with
-// all its account links in one transaction; then refreshes the browser's row.
+// The save of the editor's OK button: checks the entries in order, then in one
+// transaction, with the company's other head writers kept waiting, checks that
+// a changed head is still as the editor loaded it, refuses a code or head that
+// another head of the company has, and writes the head with all its account
+// links; then refreshes the browser's row.
 class HeadSave
 {
 public:
     enum class Outcome {
         Stopped,   // a message stopped it, or it failed: the editor stays open
         Saved,     // written and committed; cmdOK is disabled
-        Unknown    // the interface id names no kind of head: nothing written, the editor closes
+        Unknown,   // the interface id names no kind of head: nothing written, the editor closes
+        Gone       // another user deleted the head being changed: nothing written, the editor closes
     };
 
-    // How often a new head is written again with a fresh id when another user
-    // took the one it was given, before the failure is reported.
+    // How often a new head is written again with a fresh id when another
+    // program took the one it was given, before the failure is reported.
     static constexpr int MaxIdRetries = 5;
 
     explicit HeadSave(frmBudandTarget &editor);
@@ -28,8 +37,8 @@ public:
     Outcome run();
 
 private:
-    struct Kind;
-    static const Kind *kindFor(qint16 interfaceId);
+    // What the checks under the transaction found.
+    enum class Check { Clear, Gone, Changed, CodeTaken, HeadTaken };
 
     Outcome save();
     bool entriesComplete() const;
@@ -37,16 +46,18 @@ private:
     void readEntries();
     bool entriesFit() const;
     bool textFits(const QString &text, const QString &field, int maxLength, QWidget *box) const;
-    bool clashFree(const Kind &kind) const;
     void checkDetailCount() const;
-    void write(const Kind &kind);
+    Outcome write(const HeadKind &kind);
+    Check checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const;
+    Check clash(const HeadKind &kind) const;
+    Outcome refuse(Check check, const HeadKind &kind, const std::optional<StoredHead> &current) const;
+    void offerReload(const HeadKind &kind, const StoredHead &current) const;
     void recordAudit() const;
-    void updateMaster(const Kind &kind) const;
-    void deleteLinks(const Kind &kind) const;
-    bool insertMaster(const Kind &kind, int retry);
-    void lockHeads(const Kind &kind) const;
-    bool headExists(const Kind &kind) const;
-    void insertLinks(const Kind &kind) const;
+    void updateMaster(const HeadKind &kind) const;
+    void deleteLinks(const HeadKind &kind) const;
+    bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
+    bool headExists(const HeadKind &kind) const;
+    void insertLinks(const HeadKind &kind) const;
     static void reportFailure(const AppError &error);
 
     frmBudandTarget &m_editor;
@@ -56,7 +67,4 @@ private:
     qint32 m_currencyId = 0;
     // lngHeadID: the id of the head being written.
     qint32 m_headId = 0;
-    // The selected browser row's cells, for a change.
-    QString m_rowCode;
-    QString m_rowHead;
 };

@@ -88,6 +88,28 @@ ICommonDb &frmBudandTarget::commonDb() const
     return *mobjCommonDb;
 }
 
+const StoredHead &frmBudandTarget::loadedHead() const
+{
+    if (!m_loadedHead)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
+                       QStringLiteral("Object variable or With block variable not set"));
+    return *m_loadedHead;
+}
+
+// The window shows the head as it is saved now: nothing of what was entered
+// stays, and the close request asks nothing until the user changes it again.
+void frmBudandTarget::reloadHead()
+{
+    txtBudgetcode->clear();
+    txtBudgethead->clear();
+    cbocurrency->setCurrentIndex(-1);
+    lvwAccountwise->clearLines();
+    lvwDepartmentwise->clearLines();
+    if (m_reload)
+        m_reload();
+    SaveControlTags(this);
+}
+
 void frmBudandTarget::createControls()
 {
     // Created in the order keyboard users meet them (code, head, currency, the
@@ -268,15 +290,22 @@ bool frmBudandTarget::Form_QueryUnload()
 
 bool frmBudandTarget::saveBeforeClose()
 {
-    // A save that names no kind of head closes the window without writing, as OK does.
-    const HeadSave::Outcome outcome = HeadSave(*this).run();
-    return outcome == HeadSave::Outcome::Unknown || !cmdOK->isEnabled();
+    // A save that names no kind of head, or finds its head deleted, closes the
+    // window without writing, as OK does; so does a save whose refresh failed after the commit.
+    return runSave() != HeadSave::Outcome::Stopped || !cmdOK->isEnabled();
 }
 
 void frmBudandTarget::cmdOK_Click()
 {
-    if (HeadSave(*this).run() != HeadSave::Outcome::Stopped)
+    if (runSave() != HeadSave::Outcome::Stopped)
         accept();
+}
+
+HeadSave::Outcome frmBudandTarget::runSave()
+{
+    const HeadSave::Outcome outcome = HeadSave(*this).run();
+    m_headGone = outcome == HeadSave::Outcome::Gone;
+    return outcome;
 }
 
 void frmBudandTarget::txtBudgetcode_MouseMove()
@@ -328,7 +357,8 @@ void frmBudandTarget::deleteSelectedLine()
 {
     const int tab = sstabbudget->currentIndex();
     ListView *list = listOfTab(tab);
-    if (!list)
+    // An empty list has no line to name or to delete.
+    if (!list || list->count() == 0)
         return;
     // The line is named by its account on the account-wise list, by its department on the other.
     const QString name = list->subItem(list->selectedPosition(), tab == 0 ? 1 : 2);
@@ -336,8 +366,7 @@ void frmBudandTarget::deleteSelectedLine()
                MsgIcon::Question, gstrMsgTitle)
         != MsgResult::Yes)
         return;
-    if (list->count() > 0)
-        commonDb().fnDeleteListview(true, list, true);
+    commonDb().fnDeleteListview(true, list, true);
 }
 
 frmbudgetpopup &frmBudandTarget::loadPopup()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "HeadSave.h"
+#include "StoredHead.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class FlexGrid;
@@ -37,6 +41,17 @@ public:
     ICommonDb &commonDb() const;
     // The account picker while it is loaded (shown, or hidden after a page change); nullptr otherwise.
     frmbudgetpopup *budgetPopup() const { return m_popup.get(); }
+
+    // The head being changed as it was loaded: what the save compares the
+    // database with before it writes. Throws while none is set.
+    const StoredHead &loadedHead() const;
+    void setLoadedHead(const StoredHead &head) { m_loadedHead = head; }
+    // How the opener loads the head into this window again (fields, lines and
+    // loadedHead), for a user who takes another user's change.
+    void setHeadReload(std::function<void()> reload) { m_reload = std::move(reload); }
+    void reloadHead();
+    // Whether a save found the head deleted by another user: the opener drops it.
+    bool headGone() const { return m_headGone; }
 
     // "Budget" or "Target": the word of the save's messages.
     QString strbudgettarget;
@@ -82,6 +97,7 @@ private:
     void Form_Activate();
     bool Form_QueryUnload();
     bool saveBeforeClose();
+    HeadSave::Outcome runSave();
 
     void txtBudgetcode_MouseMove();
     void txtBudgethead_Change();
@@ -110,5 +126,8 @@ private:
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     std::unique_ptr<frmbudgetpopup> m_popup;
+    std::optional<StoredHead> m_loadedHead;
+    std::function<void()> m_reload;
+    bool m_headGone = false;
     bool blnFirstActivate = false;
 };

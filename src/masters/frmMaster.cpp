@@ -1,6 +1,9 @@
 #include "frmMaster.h"
 
 #include "HeadLoad.h"
+#include "data/HeadKind.h"
+#include "data/Transaction.h"
+#include "editor/StoredHead.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
@@ -34,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -70,38 +74,28 @@ int compareNumbers(double a, double b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The kind of head the open list holds, from its master table.
-enum class HeadKind { None, Budget, Target };
-
-HeadKind listedKind()
+// The kind of head the open list holds, from its master table; nullptr for none.
+const HeadKind *listedKind()
 {
     const QString table = gstrMasterTable.trimmed();
     if (table == QLatin1String("budgetmaster"))
-        return HeadKind::Budget;
+        return &HeadKind::budget();
     if (table == QLatin1String("targetmaster"))
-        return HeadKind::Target;
-    return HeadKind::None;
+        return &HeadKind::target();
+    return nullptr;
 }
 
 // The editor derives its own mode from the caption.
-void titleEditor(frmBudandTarget &editor, HeadKind kind)
+void titleEditor(frmBudandTarget &editor, const HeadKind &kind)
 {
-    const QString word = kind == HeadKind::Budget ? QStringLiteral("Budget") : QStringLiteral("Target");
-    editor.setWindowTitle(word);
-    editor.lblBudcode->setText(word + QStringLiteral(" Code"));
-    editor.lblBugethead->setText(word + QStringLiteral(" Head"));
+    editor.setWindowTitle(kind.word);
+    editor.lblBudcode->setText(kind.word + QStringLiteral(" Code"));
+    editor.lblBugethead->setText(kind.word + QStringLiteral(" Head"));
 }
 
 void inform(const QString &text)
 {
     msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
-
-void rollbackOpenTransaction()
-{
-    Connection &connection = adoConnection();
-    if (connection.inTransaction())
-        connection.rollbackTrans();
 }
 
 }
@@ -367,8 +361,11 @@ void frmMaster::spreadSpareWidth()
         FlexMaster->setColWidth(col, FlexMaster->ColWidth(col) + share);
 }
 
+// The component keeps widths by a 16-bit user id: a user beyond it keeps the default widths.
 void frmMaster::applyGridSettings()
 {
+    if (glngUserId > std::numeric_limits<qint16>::max() || glngUserId < std::numeric_limits<qint16>::min())
+        return;
     const std::unique_ptr<IGridlore> gridlore = createComponent<IGridlore>(ProgId::Gridlore);
     Connection *connection = &adoConnection();
     gridlore->fnGridSettings(TextConversion::toInt16(glngUserId), gintCompanyId, FlexMaster, connection);
@@ -464,11 +461,11 @@ void frmMaster::cmdnew_Click()
 {
     trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
         GStrMasterNewEditFlag = QStringLiteral("N");
-        const HeadKind kind = listedKind();
-        if (kind == HeadKind::None)
+        const HeadKind *kind = listedKind();
+        if (!kind)
             return;
         frmBudandTarget editor(*FlexMaster);
-        titleEditor(editor, kind);
+        titleEditor(editor, *kind);
         openEditor(editor);
     });
 }
@@ -479,20 +476,41 @@ void frmMaster::CmdEdit_Click()
         windowName, QStringLiteral("CmdEdit_Click"),
         [this] {
             GStrMasterNewEditFlag = QStringLiteral("E");
-            const HeadKind kind = listedKind();
-            if (kind == HeadKind::None)
+            const HeadKind *kind = listedKind();
+            if (!kind)
                 return;
+            const qint32 id = selectedHeadId();
             frmBudandTarget editor(*FlexMaster);
-            titleEditor(editor, kind);
-            HeadLoad load(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId());
-            if (kind == HeadKind::Budget)
-                load.budget();
-            else
-                load.target();
+            titleEditor(editor, *kind);
+            if (!loadHead(editor, *kind, id)) {
+                inform(kind->deletedByAnotherUser());
+                refillList();
+                return;
+            }
+            editor.setHeadReload([this, &editor, kind, id] {
+                if (loadHead(editor, *kind, id))
+                    RefreshMasterRow(*FlexMaster, kind->idColumn + QStringLiteral(" = ") + QString::number(id), id);
+            });
             SaveControlTags(&editor);
             openEditor(editor);
         },
         [](const AppError &error) { inform(error.description()); });
+}
+
+// The head as it is stored first, then its fields and lines: a change made in
+// between makes the save ask rather than overwrite it. False when the head is gone.
+bool frmMaster::loadHead(frmBudandTarget &editor, const HeadKind &kind, qint32 id)
+{
+    const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
+    if (!stored)
+        return false;
+    editor.setLoadedHead(*stored);
+    HeadLoad load(editor, *mobjCommonDb, *mobjCommonGen, id);
+    if (&kind == &HeadKind::budget())
+        load.budget();
+    else
+        load.target();
+    return true;
 }
 
 // The grid's ids are numbers: only a number reaches a statement.
@@ -505,6 +523,16 @@ qint32 frmMaster::selectedHeadId() const
 void frmMaster::openEditor(frmBudandTarget &editor)
 {
     showModal(editor);
+    if (editor.headGone())
+        refillList();
+    else
+        applyGridEntryRule();
+}
+
+// The list as the database holds it now, with its commands set again.
+void frmMaster::refillList()
+{
+    GridPopulate(gstrMasterSql, gstrMasterTable, QString());
     applyGridEntryRule();
 }
 
@@ -512,8 +540,6 @@ void frmMaster::CmdDelete_Click()
 {
     trap(windowName, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
          [](const AppError &error) {
-             // Nothing half deleted stays, and no lock is held while the message waits for the user.
-             rollbackOpenTransaction();
              inform(error.number() == ErrorNumber::StatementFailed ? QStringLiteral(" in use") : error.description());
          });
 }
@@ -521,8 +547,8 @@ void frmMaster::CmdDelete_Click()
 // The head and its lines go together or not at all.
 void frmMaster::deleteSelectedHead()
 {
-    const HeadKind kind = listedKind();
-    if (kind == HeadKind::None || selectedHeadInUse())
+    const HeadKind *kind = listedKind();
+    if (!kind || selectedHeadInUse())
         return;
     const QString code = FlexMaster->TextMatrix(FlexMaster->Row(), 1);
     if (msgBox(QStringLiteral("Are you sure want to delete the entry - ") + code, MsgButtons::YesNo, MsgIcon::Critical,
@@ -532,8 +558,10 @@ void frmMaster::deleteSelectedHead()
     const QString id = QString::number(selectedHeadId());
     const QString company = QString::number(gintCompanyId);
     Connection &connection = adoConnection();
-    connection.beginTrans();
-    if (kind == HeadKind::Budget) {
+    Transaction transaction(connection);
+    // A save of the same head under way finishes first: its links go with it.
+    connection.lockCompany(gintCompanyId);
+    if (kind == &HeadKind::budget()) {
         connection.execute(QStringLiteral("Delete from budgetaccountslink  where bacBudgetID=") + id
                            + QStringLiteral(" and bacCompanyID=") + company);
         connection.execute(QStringLiteral("Delete from budgetmaster where BudgetID=") + id
@@ -544,15 +572,14 @@ void frmMaster::deleteSelectedHead()
         connection.execute(QStringLiteral("Delete from targetmaster where TargetID=") + id
                            + QStringLiteral(" and companyid=") + company);
     }
-    connection.commitTrans();
-    GridPopulate(gstrMasterSql, gstrMasterTable, QString());
-    applyGridEntryRule();
+    transaction.commit();
+    refillList();
 }
 
 // A budget head with allocations, or a target head with a fixation, stays.
 bool frmMaster::selectedHeadInUse()
 {
-    const bool budget = listedKind() == HeadKind::Budget;
+    const bool budget = listedKind() == &HeadKind::budget();
     const QString id = QString::number(selectedHeadId());
     mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
     // Head ids are numbered per company: only this company's allocations and fixations use this head.

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class Recordset;
 class frmBudandTarget;
+struct HeadKind;
 
 // The browser of budget heads or target heads. The main window hands it the
 // list query and the master table; the list is then searched and sorted on the
@@ -90,7 +91,9 @@ private:
     void cmdPreview_Click();
 
     qint32 selectedHeadId() const;
+    bool loadHead(frmBudandTarget &editor, const HeadKind &kind, qint32 id);
     void openEditor(frmBudandTarget &editor);
+    void refillList();
     void deleteSelectedHead();
     bool selectedHeadInUse();
 

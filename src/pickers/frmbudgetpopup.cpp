@@ -235,12 +235,13 @@ void frmbudgetpopup::storeAccountwiseLine()
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
+    const int changed = lineBeingChanged(lvw);
     // An account on the department-wise list cannot be added account-wise.
-    if (CheckDuplicate(lvw, 2, accountId) || CheckDuplicate(m_editor.lvwDepartmentwise, 3, accountId)) {
+    if (CheckDuplicate(lvw, 2, accountId, changed) || CheckDuplicate(m_editor.lvwDepartmentwise, 3, accountId, -1)) {
         tell(QStringLiteral("Account already selected"));
         return;
     }
-    if (isAddMode()) {
+    if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
         lvw->setSubItem(line, 1, cboAcc->currentText());
         lvw->setSubItem(line, 2, QString::number(accountId));
@@ -248,11 +249,10 @@ void frmbudgetpopup::storeAccountwiseLine()
         cboAcc->setCurrentIndex(-1);
         return;
     }
-    const int selected = selectedLine(lvw);
-    lvw->setSubItem(selected, 1, cboAcc->currentText());
-    lvw->setSubItem(selected, 2, QString::number(accountId));
-    lvw->setSubItem(selected, 3, currencySymbol(accountId));
-    showNextLineOrClose(lvw, selected);
+    lvw->setSubItem(changed, 1, cboAcc->currentText());
+    lvw->setSubItem(changed, 2, QString::number(accountId));
+    lvw->setSubItem(changed, 3, currencySymbol(accountId));
+    showNextLineOrClose(lvw, changed);
 }
 
 void frmbudgetpopup::storeDepartmentwiseLine()
@@ -270,11 +270,12 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     }
     const qint32 accountId = cboAcc->currentData().toInt();
     const qint32 departmentId = Cbodepartment->currentData().toInt();
-    if (CheckDuplicateDept(m_editor.lvwAccountwise, 2, accountId, lvw, 3, 4, departmentId)) {
+    const int changed = lineBeingChanged(lvw);
+    if (CheckDuplicateDept(m_editor.lvwAccountwise, 2, accountId, lvw, 3, 4, departmentId, changed)) {
         tell(QStringLiteral("Account already selected"));
         return;
     }
-    if (isAddMode()) {
+    if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
         lvw->setSubItem(line, 1, cboAcc->currentText());
         lvw->setSubItem(line, 2, Cbodepartment->currentText());
@@ -285,13 +286,12 @@ void frmbudgetpopup::storeDepartmentwiseLine()
         Cbodepartment->setCurrentIndex(-1);
         return;
     }
-    const int selected = selectedLine(lvw);
-    lvw->setSubItem(selected, 1, cboAcc->currentText());
-    lvw->setSubItem(selected, 3, QString::number(accountId));
-    lvw->setSubItem(selected, 2, Cbodepartment->currentText());
-    lvw->setSubItem(selected, 4, QString::number(departmentId));
-    lvw->setSubItem(selected, 5, currencySymbol(accountId));
-    showNextLineOrClose(lvw, selected);
+    lvw->setSubItem(changed, 1, cboAcc->currentText());
+    lvw->setSubItem(changed, 3, QString::number(accountId));
+    lvw->setSubItem(changed, 2, Cbodepartment->currentText());
+    lvw->setSubItem(changed, 4, QString::number(departmentId));
+    lvw->setSubItem(changed, 5, currencySymbol(accountId));
+    showNextLineOrClose(lvw, changed);
 }
 
 void frmbudgetpopup::showNextLineOrClose(ListView *list, int changed)
@@ -304,11 +304,13 @@ void frmbudgetpopup::showNextLineOrClose(ListView *list, int changed)
         reject();
 }
 
+// Account ids are numbered per company: the symbol is that of the session's company's account.
 QString frmbudgetpopup::currencySymbol(qint32 accountId)
 {
     commonDb().setStrTablename(QStringLiteral("aaccountmaster a,acurrencymaster b"));
     return TextConversion::textOf(commonDb().fnreturnfield(
-        QStringLiteral("Symbol"), QStringLiteral("b.Currencyid=a.currencyid and accountid = ") + QString::number(accountId)));
+        QStringLiteral("Symbol"), QStringLiteral("b.Currencyid=a.currencyid and accountid = ") + QString::number(accountId)
+                                      + QStringLiteral(" and a.CompanyID = ") + QString::number(gintCompanyId)));
 }
 
 void frmbudgetpopup::cmdFirst_Click()
@@ -387,6 +389,10 @@ void frmbudgetpopup::ShowLine(qint16 n)
         return;
     list->selectLine(n - 1);
     const int selected = selectedLine(list);
+    // A line whose account or department the combo no longer offers shows none, never
+    // the previous line's: OK then asks for one instead of storing the wrong one.
+    cboAcc->setCurrentIndex(-1);
+    Cbodepartment->setCurrentIndex(-1);
     if (page == 0) {
         commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 2));
         return;
@@ -395,33 +401,36 @@ void frmbudgetpopup::ShowLine(qint16 n)
     commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, 4));
 }
 
-bool frmbudgetpopup::CheckDuplicate(const ListView *lvw, int colno, qint32 colval) const
+// The line that change mode writes into; -1 in add mode.
+int frmbudgetpopup::lineBeingChanged(const ListView *lvw) const
+{
+    return isAddMode() ? -1 : selectedLine(lvw);
+}
+
+// Whether a line of lvw other than 'exceptLine' holds the id in column colno.
+// Only the line being changed may keep its own account: every other line of
+// both lists counts, whichever line the other list has selected.
+bool frmbudgetpopup::CheckDuplicate(const ListView *lvw, int colno, qint32 colval, int exceptLine) const
 {
     const QString id = QString::number(colval);
     for (int line = 0; line < lvw->count(); ++line) {
-        if (lvw->subItem(line, colno) != id)
-            continue;
-        // Changing a line, its own account is no duplicate.
-        if (isAddMode() || lvw->subItem(selectedLine(lvw), colno) != id)
+        if (line != exceptLine && lvw->subItem(line, colno) == id)
             return true;
     }
     return false;
 }
 
+// Whether the account stands on the account-wise list at all, or the pair on
+// a department-wise line other than 'exceptLine'.
 bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 colval, const ListView *lvwdep,
-                                        int column, int depcolumn, qint32 columnval) const
+                                        int column, int depcolumn, qint32 columnval, int exceptLine) const
 {
-    if (CheckDuplicate(lvw, colno, colval))
+    if (CheckDuplicate(lvw, colno, colval, -1))
         return true;
     const QString account = QString::number(colval);
     const QString department = QString::number(columnval);
     for (int line = 0; line < lvwdep->count(); ++line) {
-        if (lvwdep->subItem(line, column) != account || lvwdep->subItem(line, depcolumn) != department)
-            continue;
-        if (isAddMode())
-            return true;
-        const int selected = selectedLine(lvwdep);
-        if (lvwdep->subItem(selected, column) != account && lvwdep->subItem(selected, depcolumn) != department)
+        if (line != exceptLine && lvwdep->subItem(line, column) == account && lvwdep->subItem(line, depcolumn) == department)
             return true;
     }
     return false;

@@ -67,9 +67,10 @@ private:
     void setNavigation(bool first, bool prev, bool next, bool last);
 
     void ShowLine(qint16 n);
-    bool CheckDuplicate(const ListView *lvw, int colno, qint32 colval) const;
+    int lineBeingChanged(const ListView *lvw) const;
+    bool CheckDuplicate(const ListView *lvw, int colno, qint32 colval, int exceptLine) const;
     bool CheckDuplicateDept(const ListView *lvw, int colno, qint32 colval, const ListView *lvwdep, int column,
-                            int depcolumn, qint32 columnval) const;
+                            int depcolumn, qint32 columnval, int exceptLine) const;
 
     ListView *currentList() const;
     bool isAddMode() const;

@@ -1,7 +1,9 @@
 #include "HeadsFixture.h"
 
 #include "data/Command.h"
+#include "data/HeadKind.h"
 #include "data/Recordset.h"
+#include "editor/StoredHead.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -27,6 +29,31 @@ HeadsFixture::~HeadsFixture() = default;
 QString HeadsFixture::word() const
 {
     return m_kind == Kind::Budget ? QStringLiteral("Budget") : QStringLiteral("Target");
+}
+
+std::unique_ptr<frmBudandTarget> HeadsFixture::editor(const QString &flag)
+{
+    GStrMasterNewEditFlag = flag;
+    const FlexGrid &grid = *m_browser->FlexMaster;
+    auto editor = std::make_unique<frmBudandTarget>(*m_browser->FlexMaster);
+    editor->setWindowTitle(word());
+    editor->strbudgettarget = word();
+    if (flag == QLatin1String("E"))
+        editor->setLoadedHead(stored(grid.TextMatrix(grid.Row(), 0).toInt()));
+    return editor;
+}
+
+const HeadKind &HeadsFixture::headKind() const
+{
+    return m_kind == Kind::Budget ? HeadKind::budget() : HeadKind::target();
+}
+
+StoredHead HeadsFixture::stored(int id)
+{
+    const std::optional<StoredHead> head = StoredHead::read(adoConnection(), headKind(), 1, id);
+    if (!head)
+        qFatal("head %d is not stored", id);
+    return *head;
 }
 
 QString HeadsFixture::masterTable() const

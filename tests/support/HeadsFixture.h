@@ -9,6 +9,8 @@
 #include <memory>
 
 class frmBudandTarget;
+struct HeadKind;
+struct StoredHead;
 class frmMaster;
 
 // Heads of one kind (budget or target) over a small ledger of company 1:
@@ -39,6 +41,15 @@ public:
     void listHeads();
     // Makes the browser's row of the head current, as a click does.
     void selectHead(int id);
+
+    // An editor as the browser's New ("N") or Edit ("E") leaves it: captioned for
+    // the kind and, for a change, holding the selected head as it was loaded.
+    std::unique_ptr<frmBudandTarget> editor(const QString &flag);
+
+    // The fixture's kind as the module describes it.
+    const HeadKind &headKind() const;
+    // The head as the browser's Edit hands it to the editor: what a change is compared with.
+    StoredHead stored(int id);
 
     // The head as "code|head|currency"; empty when there is none.
     QString head(int id, int company = 1);

@@ -1,0 +1,82 @@
+#include "HeadKind.h"
+
+const HeadKind &HeadKind::budget()
+{
+    static const HeadKind kind{
+        .word = QStringLiteral("Budget"),
+        .table = QStringLiteral("budgetmaster"),
+        .idColumn = QStringLiteral("BudgetID"),
+        .codeColumn = QStringLiteral("BudgetCode"),
+        .headColumn = QStringLiteral("BudgetHead"),
+        .currencyColumn = QStringLiteral("budcurid"),
+        .linkTable = QStringLiteral("BudgetAccountsLink"),
+        .linkCompanyColumn = QStringLiteral("bacCompanyID"),
+        .linkHeadColumn = QStringLiteral("bacBudgetID"),
+        .linkDetailColumn = QStringLiteral("bacDetailID"),
+        .linkAccountColumn = QStringLiteral("bacAccountID"),
+        .linkDepartmentColumn = QStringLiteral("bacDepartmentID"),
+        .clashSelect = QStringLiteral("select BudgetCode,budgethead from budgetmaster"),
+        .clashCodeAndHead = QStringLiteral(" and (budgetcode=? or budgethead=?)"),
+        .clashOtherThan = QStringLiteral(" and BudgetId <> "),
+        .lowerCaseClashCheck = false,
+        .codeTaken = QStringLiteral("Budget code already existed"),
+        .headTaken = QStringLiteral("Budget head already existed"),
+        .changedHeadTaken = QStringLiteral("Budget head already existed"),
+        .update = QStringLiteral("update budgetmaster set BudgetCode =?, BudgetHead =?,budcurid = ? "),
+        .insert = QStringLiteral("insert into budgetmaster(CompanyID,BudgetID,  BudgetCode,BudgetHead,budcurid)values(?,?,?,?,?)"),
+        .insertLink = QStringLiteral("insert into BudgetAccountsLink(bacCompanyID,bacBudgetID, "
+                                     "bacDetailID,bacAccountID,bacDepartmentID) values(?,?,?,?,?)"),
+        .audited = false,
+    };
+    return kind;
+}
+
+// Only target saves are audited, and their clash check compares lower-case texts.
+const HeadKind &HeadKind::target()
+{
+    static const HeadKind kind{
+        .word = QStringLiteral("Target"),
+        .table = QStringLiteral("targetmaster"),
+        .idColumn = QStringLiteral("TargetID"),
+        .codeColumn = QStringLiteral("TargetCode"),
+        .headColumn = QStringLiteral("TargetHead"),
+        .currencyColumn = QStringLiteral("tarcurid"),
+        .linkTable = QStringLiteral("targetaccountslink"),
+        .linkCompanyColumn = QStringLiteral("tacCompanyID"),
+        .linkHeadColumn = QStringLiteral("tacTargetID"),
+        .linkDetailColumn = QStringLiteral("tacDetailID"),
+        .linkAccountColumn = QStringLiteral("tacAccountID"),
+        .linkDepartmentColumn = QStringLiteral("tacDepartmentID"),
+        .clashSelect = QStringLiteral("select TargetCode,targethead from targetmaster"),
+        .clashCodeAndHead = QStringLiteral(" and (TargetCode =? or Targethead=?)"),
+        .clashOtherThan = QStringLiteral(" and TargetId <> "),
+        .lowerCaseClashCheck = true,
+        .codeTaken = QStringLiteral("Target code already existed"),
+        .headTaken = QStringLiteral("Target head already existed"),
+        .changedHeadTaken = QStringLiteral("Target Head already existed"),
+        .update = QStringLiteral("update targetmaster set TargetCode =?, TargetHead =? ,tarcurid = ?"),
+        .insert = QStringLiteral("insert into targetmaster(CompanyID,TargetID,  TargetCode,TargetHead,tarcurid)values(?,?,?,?,?)"),
+        .insertLink = QStringLiteral("insert into targetaccountslink(tacCompanyID,tacTargetID, "
+                                     "tacDetailID,tacAccountID,tacDepartmentID) values(?,?,?,?,?)"),
+        .audited = true,
+    };
+    return kind;
+}
+
+QString HeadKind::deletedByAnotherUser() const
+{
+    return QStringLiteral("This ") + word.toLower()
+        + QStringLiteral(" head was deleted by another user. It is no longer in the list.");
+}
+
+const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)
+{
+    switch (interfaceId) {
+    case 2201:
+        return &budget();
+    case 2202:
+        return &target();
+    default:
+        return nullptr;
+    }
+}
