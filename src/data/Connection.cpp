@@ -115,6 +115,7 @@ void Connection::requireOpen() const
 
 int Connection::execute(const QString &sql)
 {
+    countStatement();
     QSqlQuery query(database());
     if (!query.exec(sql))
         raiseError(query.lastError());
@@ -157,6 +158,7 @@ void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
         return;
+    countStatement();
     QSqlQuery lock(database());
     lock.prepare(QStringLiteral("select companyid from acompanymaster where companyid = ? for update"));
     lock.addBindValue(int(companyId));

@@ -49,6 +49,9 @@ public:
     void lockCompany(qint16 companyId);
 
     QSqlDatabase database() const;
+    // How many statements this connection has run: each is a round trip to a server.
+    int statementsRun() const { return m_statementsRun; }
+    void countStatement() { ++m_statementsRun; }
 
     // Raises the error a failed statement gives. On the server, a failure
     // after which the connection no longer answers marks it lost: this and
@@ -70,4 +73,5 @@ private:
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
     bool m_lost = false;
+    int m_statementsRun = 0;
 };

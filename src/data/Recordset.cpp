@@ -12,6 +12,7 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
     , m_query(connection.database())
 {
     m_query.setForwardOnly(true);
+    connection.countStatement();
     bool ok = false;
     if (parameters.isEmpty()) {
         ok = m_query.exec(sql);
