@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EditorLines.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
@@ -14,19 +15,7 @@
 
 namespace {
 
-// Each line as its number, its account id and, on the department-wise list, its department id.
-QStringList linesOf(const ListView &list)
-{
-    const bool departmentwise = list.columnCount() > 4;
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i) {
-        QString line = list.lineText(i) + '|' + list.subItem(i, departmentwise ? 3 : 2);
-        if (departmentwise)
-            line += '|' + list.subItem(i, 4);
-        lines << line;
-    }
-    return lines;
-}
+using EditorLines::linesOf;
 
 QStringList cellsOf(const ListView &list, int line)
 {

@@ -1,4 +1,5 @@
 #include "HeadSave.h"
+#include "LineColumns.h"
 
 #include "frmBudandTarget.h"
 
@@ -356,10 +357,10 @@ void HeadSave::insertLinks(const HeadKind &kind) const
     const ListView &departmentwise = *m_editor.lvwDepartmentwise;
     const int accountLines = accountwise.count();
     for (int line = 0; line < accountLines; ++line)
-        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, 2)), noDepartment});
+        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)), noDepartment});
     for (int line = 0; line < departmentwise.count(); ++line) {
-        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, 3)),
-                   numberOf(departmentwise.subItem(line, 4))});
+        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
+                   numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
     }
     links.finish();
 }

@@ -7,6 +7,7 @@
 #include "data/ProgIds.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
+#include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ListView.h"
@@ -237,21 +238,22 @@ void frmbudgetpopup::storeAccountwiseLine()
     const qint32 accountId = cboAcc->currentData().toInt();
     const int changed = lineBeingChanged(lvw);
     // An account on the department-wise list cannot be added account-wise.
-    if (CheckDuplicate(lvw, 2, accountId, changed) || CheckDuplicate(m_editor.lvwDepartmentwise, 3, accountId, -1)) {
+    if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
+        || CheckDuplicate(m_editor.lvwDepartmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
         tell(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, 1, cboAcc->currentText());
-        lvw->setSubItem(line, 2, QString::number(accountId));
-        lvw->setSubItem(line, 3, currencySymbol(accountId));
+        lvw->setSubItem(line, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, AccountwiseColumn::AccountID, QString::number(accountId));
+        lvw->setSubItem(line, AccountwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
         return;
     }
-    lvw->setSubItem(changed, 1, cboAcc->currentText());
-    lvw->setSubItem(changed, 2, QString::number(accountId));
-    lvw->setSubItem(changed, 3, currencySymbol(accountId));
+    lvw->setSubItem(changed, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, AccountwiseColumn::AccountID, QString::number(accountId));
+    lvw->setSubItem(changed, AccountwiseColumn::Currency, currencySymbol(accountId));
     showNextLineOrClose(lvw, changed);
 }
 
@@ -271,26 +273,27 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     const qint32 accountId = cboAcc->currentData().toInt();
     const qint32 departmentId = Cbodepartment->currentData().toInt();
     const int changed = lineBeingChanged(lvw);
-    if (CheckDuplicateDept(m_editor.lvwAccountwise, 2, accountId, lvw, 3, 4, departmentId, changed)) {
+    if (CheckDuplicateDept(m_editor.lvwAccountwise, AccountwiseColumn::AccountID, accountId, lvw,
+                           DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
         tell(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, 1, cboAcc->currentText());
-        lvw->setSubItem(line, 2, Cbodepartment->currentText());
-        lvw->setSubItem(line, 3, QString::number(accountId));
-        lvw->setSubItem(line, 4, QString::number(departmentId));
-        lvw->setSubItem(line, 5, currencySymbol(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, DepartmentwiseColumn::Department, Cbodepartment->currentText());
+        lvw->setSubItem(line, DepartmentwiseColumn::AccountID, QString::number(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
+        lvw->setSubItem(line, DepartmentwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
         Cbodepartment->setCurrentIndex(-1);
         return;
     }
-    lvw->setSubItem(changed, 1, cboAcc->currentText());
-    lvw->setSubItem(changed, 3, QString::number(accountId));
-    lvw->setSubItem(changed, 2, Cbodepartment->currentText());
-    lvw->setSubItem(changed, 4, QString::number(departmentId));
-    lvw->setSubItem(changed, 5, currencySymbol(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, DepartmentwiseColumn::AccountID, QString::number(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Department, Cbodepartment->currentText());
+    lvw->setSubItem(changed, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, currencySymbol(accountId));
     showNextLineOrClose(lvw, changed);
 }
 
@@ -394,11 +397,11 @@ void frmbudgetpopup::ShowLine(qint16 n)
     cboAcc->setCurrentIndex(-1);
     Cbodepartment->setCurrentIndex(-1);
     if (page == 0) {
-        commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 2));
+        commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, AccountwiseColumn::AccountID));
         return;
     }
-    commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 3));
-    commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, 4));
+    commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, DepartmentwiseColumn::AccountID));
+    commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, DepartmentwiseColumn::DepartmentID));
 }
 
 // The line that change mode writes into; -1 in add mode.
