@@ -373,7 +373,7 @@ void frmBudandTarget::deleteSelectedLine()
 frmbudgetpopup &frmBudandTarget::loadPopup()
 {
     if (!m_popup)
-        m_popup = std::make_unique<frmbudgetpopup>(*this, this);
+        m_popup = std::make_unique<frmbudgetpopup>(*lvwAccountwise, *lvwDepartmentwise, *sstabbudget, strAddEditFlag, this);
     return *m_popup;
 }
 

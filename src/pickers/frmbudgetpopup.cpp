@@ -8,7 +8,6 @@
 #include "data/TextConversion.h"
 #include "data/Trap.h"
 #include "editor/LineColumns.h"
-#include "editor/frmBudandTarget.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
@@ -58,9 +57,13 @@ int selectedLine(const ListView *list)
 
 }
 
-frmbudgetpopup::frmbudgetpopup(frmBudandTarget &editor, QWidget *parent)
+frmbudgetpopup::frmbudgetpopup(ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
+                               const QString &addEditFlag, QWidget *parent)
     : QDialog(parent)
-    , m_editor(editor)
+    , m_accountwise(accountwise)
+    , m_departmentwise(departmentwise)
+    , m_pages(pages)
+    , m_addEditFlag(addEditFlag)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budget"));
@@ -163,13 +166,13 @@ void frmbudgetpopup::Form_Load()
                                       QStringLiteral("CompanyID=") + company + QStringLiteral(" order by DepartmentName"));
     showSelectedLineToChange();
     // The account-wise list decides, on either page.
-    if (m_editor.lvwAccountwise->count() == 0)
+    if (m_accountwise.count() == 0)
         setNavigation(false, false, false, false);
 }
 
 void frmbudgetpopup::showSelectedLineToChange()
 {
-    if (m_editor.strAddEditFlag != QLatin1String("E"))
+    if (m_addEditFlag != QLatin1String("E"))
         return;
     // The selected line is found by its number, which stays its position while lines are numbered 1, 2, 3 …
     ListView *list = currentList();
@@ -218,7 +221,7 @@ void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 void frmbudgetpopup::cmdOK_Click()
 {
     trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
-        const int page = m_editor.sstabbudget->currentIndex();
+        const int page = m_pages.currentIndex();
         if (page == 0)
             storeAccountwiseLine();
         else if (page == 1)
@@ -228,7 +231,7 @@ void frmbudgetpopup::cmdOK_Click()
 
 void frmbudgetpopup::storeAccountwiseLine()
 {
-    ListView *lvw = m_editor.lvwAccountwise;
+    ListView *lvw = &m_accountwise;
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
@@ -239,7 +242,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     const int changed = lineBeingChanged(lvw);
     // An account on the department-wise list cannot be added account-wise.
     if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
-        || CheckDuplicate(m_editor.lvwDepartmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
+        || CheckDuplicate(&m_departmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
         tell(QStringLiteral("Account already selected"));
         return;
     }
@@ -259,7 +262,7 @@ void frmbudgetpopup::storeAccountwiseLine()
 
 void frmbudgetpopup::storeDepartmentwiseLine()
 {
-    ListView *lvw = m_editor.lvwDepartmentwise;
+    ListView *lvw = &m_departmentwise;
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
@@ -273,7 +276,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     const qint32 accountId = cboAcc->currentData().toInt();
     const qint32 departmentId = Cbodepartment->currentData().toInt();
     const int changed = lineBeingChanged(lvw);
-    if (CheckDuplicateDept(m_editor.lvwAccountwise, AccountwiseColumn::AccountID, accountId, lvw,
+    if (CheckDuplicateDept(&m_accountwise, AccountwiseColumn::AccountID, accountId, lvw,
                            DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
         tell(QStringLiteral("Account already selected"));
         return;
@@ -386,7 +389,7 @@ void frmbudgetpopup::setNavigation(bool first, bool prev, bool next, bool last)
 
 void frmbudgetpopup::ShowLine(qint16 n)
 {
-    const int page = m_editor.sstabbudget->currentIndex();
+    const int page = m_pages.currentIndex();
     ListView *list = currentList();
     if (!list || list->count() < 1)
         return;
@@ -441,16 +444,16 @@ bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 c
 
 ListView *frmbudgetpopup::currentList() const
 {
-    switch (m_editor.sstabbudget->currentIndex()) {
-    case 0: return m_editor.lvwAccountwise;
-    case 1: return m_editor.lvwDepartmentwise;
+    switch (m_pages.currentIndex()) {
+    case 0: return &m_accountwise;
+    case 1: return &m_departmentwise;
     default: return nullptr;
     }
 }
 
 bool frmbudgetpopup::isAddMode() const
 {
-    return m_editor.strAddEditFlag == QLatin1String("A");
+    return m_addEditFlag == QLatin1String("A");
 }
 
 ICommonDb &frmbudgetpopup::commonDb() const
