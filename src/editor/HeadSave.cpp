@@ -53,11 +53,6 @@ QString companyText()
     return QString::number(gintCompanyId);
 }
 
-void inform(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
-
 // An id that a list or the grid holds as text: its leading number, 0 for none.
 double numberOf(const QString &cell)
 {
@@ -179,7 +174,7 @@ void HeadSave::checkDetailCount() const
 {
     const int lines = m_editor.lvwAccountwise->count() + m_editor.lvwDepartmentwise->count();
     if (lines > MaxDetailNumber)
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throw Errors::overflow();
 }
 
 // The checks and the writes share one transaction behind the company's lock:
@@ -286,8 +281,7 @@ void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) cons
 void HeadSave::recordAudit() const
 {
     if (!gobjTrailmark)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     gobjTrailmark->OpenObject(gAdoCon, gintCompanyId, glngUserId, gintAuxId, 0, QDateTime::currentDateTime());
     gobjTrailmark->SaveTrailmarkInfo(gintInterfaceId, m_editor.windowTitle(), true, GStrMasterNewEditFlag, &m_editor);
 }

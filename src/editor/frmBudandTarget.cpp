@@ -42,13 +42,6 @@ namespace {
 const QString windowName = QStringLiteral("frmBudandTarget");
 const char *const tagProperty = "Tag";
 
-template<class Control>
-Control *named(Control *control, const QString &objectName)
-{
-    control->setObjectName(objectName);
-    return control;
-}
-
 // A numeric text as "###,###,##0.00######" shows it: thousands separated, two to
 // eight decimals; any other text unchanged.
 QString inNumberFormat(const QString &text)
@@ -84,16 +77,14 @@ frmBudandTarget::~frmBudandTarget() = default;
 ICommonDb &frmBudandTarget::commonDb() const
 {
     if (!mobjCommonDb)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     return *mobjCommonDb;
 }
 
 const StoredHead &frmBudandTarget::loadedHead() const
 {
     if (!m_loadedHead)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     return *m_loadedHead;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
+#include "session/FormUtilities.h"
 #include "session/Globals.h"
 
 #include <QComboBox>
@@ -28,11 +29,6 @@ struct HeadLoad::Links
 };
 
 namespace {
-
-void inform(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
 
 // A line's description is that of an income or expense account of the company.
 QString descriptionOf(const Recordset &row, int description, int group)

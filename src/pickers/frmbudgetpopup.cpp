@@ -28,30 +28,12 @@ namespace {
 
 const QString windowName = QStringLiteral("frmbudgetpopup");
 
-template<class Control>
-Control *named(Control *control, const QString &objectName)
-{
-    control->setObjectName(objectName);
-    return control;
-}
-
-void tell(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
-
-AppError objectNotSet()
-{
-    return AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                    QStringLiteral("Object variable or With block variable not set"));
-}
-
 // The selected line's position; a list without one raises, as reading its selected line does.
 int selectedLine(const ListView *list)
 {
     const int position = list->selectedPosition();
     if (position < 0)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return position;
 }
 
@@ -235,7 +217,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        tell(QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -243,7 +225,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     // An account on the department-wise list cannot be added account-wise.
     if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
         || CheckDuplicate(&m_departmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
-        tell(QStringLiteral("Account already selected"));
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -266,11 +248,11 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        tell(QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     if (Cbodepartment->currentIndex() < 0) {
-        tell(QStringLiteral("Select department"));
+        inform(QStringLiteral("Select department"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -278,7 +260,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     const int changed = lineBeingChanged(lvw);
     if (CheckDuplicateDept(&m_accountwise, AccountwiseColumn::AccountID, accountId, lvw,
                            DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
-        tell(QStringLiteral("Account already selected"));
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -459,13 +441,13 @@ bool frmbudgetpopup::isAddMode() const
 ICommonDb &frmbudgetpopup::commonDb() const
 {
     if (!mobjCommonDb)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return *mobjCommonDb;
 }
 
 ICommonGen &frmbudgetpopup::commonGen() const
 {
     if (!mobjCommonGen)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return *mobjCommonGen;
 }
