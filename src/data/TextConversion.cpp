@@ -57,6 +57,20 @@ qsizetype skipBlanks(const QString &text, qsizetype pos)
     return pos;
 }
 
+// The value of a number that numberLength found; infinite when it is too large
+// for a double. A value too small for one is 0, the nearest there is.
+double valueOf(QStringView number)
+{
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok || std::isinf(value) ? value : 0.0;
+}
+
+[[noreturn]] void throwOverflow()
+{
+    throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+}
+
 }
 
 double leadingNumber(const QString &text)
@@ -65,16 +79,19 @@ double leadingNumber(const QString &text)
     const qsizetype length = numberLength(text, start);
     if (length == 0)
         return 0.0;
-    bool ok = false;
-    const double value = QStringView(text).mid(start, length).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    const double value = valueOf(QStringView(text).mid(start, length));
+    // A number too large to hold is an error, never 0: the caller would take it for a real value.
+    if (std::isinf(value))
+        throwOverflow();
+    return value;
 }
 
 bool isNumeric(const QString &text)
 {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);
-    return length > 0 && skipBlanks(text, start + length) == text.size();
+    return length > 0 && skipBlanks(text, start + length) == text.size()
+        && !std::isinf(valueOf(QStringView(text).mid(start, length)));
 }
 
 double roundHalfEven(double value)
@@ -86,7 +103,7 @@ qint16 toInt16(double value)
 {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throwOverflow();
     return static_cast<qint16>(rounded);
 }
 
@@ -94,7 +111,7 @@ qint32 toInt32(double value)
 {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throwOverflow();
     return static_cast<qint32>(rounded);
 }
 
