@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -86,6 +87,7 @@ private slots:
     void sortKeepsRowAndSelectionNumbers();
     void findRowFollowsChanges_data();
     void findRowFollowsChanges();
+    void findRowIsTheFirstMatchingRow();
     void selectionFollowsRowColAndColSel();
     void userMovesTheCurrentCell();
     void colWidthIsInTwips();
@@ -416,6 +418,37 @@ void TestFlexGrid::findRowFollowsChanges()
     }
 
     QTEST(grid.FindRow(1, typed), "after");
+}
+
+// Against the rule itself, row by row, on codes of every kind in many rows:
+// the search's index must give the same first row for every typed text.
+void TestFlexGrid::findRowIsTheFirstMatchingRow()
+{
+    const QStringList pieces{"1", "2", "10", "a", "B", "b-", " ", "9"};
+    QRandomGenerator random(20261213);
+    QStringList lines;
+    for (int r = 0; r < 700; ++r) {
+        QString code;
+        for (int piece = random.bounded(1, 4); piece > 0; --piece)
+            code += pieces.at(random.bounded(int(pieces.size())));
+        lines << QString::number(r) + "\t" + code;
+    }
+    FlexGrid grid;
+    fillForSort(grid, lines);
+    grid.setCol(1);
+    grid.setColSel(1);
+    grid.setSort(1);
+
+    for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210"}) {
+        const qsizetype length = typed.size();
+        const QString sought = typed.trimmed().toUpper();
+        int expected = -1;
+        for (int row = 1; row < grid.Rows() && expected < 0; ++row) {
+            if (grid.TextMatrix(row, 1).trimmed().left(length).toUpper() == sought)
+                expected = row;
+        }
+        QVERIFY2(grid.FindRow(1, typed) == expected, qPrintable(typed));
+    }
 }
 
 void TestFlexGrid::sortKeepsRowAndSelectionNumbers()

@@ -9,6 +9,7 @@ void FlexGridSearchIndex::clear()
 {
     m_units.clear();
     m_entries.clear();
+    m_blockLowestRows.clear();
     m_col = -1;
 }
 
@@ -46,7 +47,27 @@ void FlexGridSearchIndex::finish(int col)
     // A column of text codes comes sorted by the search's own sort already.
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), byText))
         std::sort(m_entries.begin(), m_entries.end(), byText);
+    m_blockLowestRows.clear();
+    for (std::size_t i = 0; i < m_entries.size(); i += blockSize) {
+        const auto block = m_entries.begin() + qsizetype(i);
+        const auto end = m_entries.begin() + qsizetype(std::min(i + blockSize, m_entries.size()));
+        m_blockLowestRows.push_back(
+            std::min_element(block, end, [](const Entry &a, const Entry &b) { return a.row < b.row; })->row);
+    }
     m_col = col;
+}
+
+int FlexGridSearchIndex::lowestRow(std::size_t first, std::size_t last) const
+{
+    int row = std::numeric_limits<int>::max();
+    std::size_t i = first;
+    for (; i < last && i % blockSize != 0; ++i)
+        row = std::min(row, m_entries[i].row);
+    for (; i + blockSize <= last; i += blockSize)
+        row = std::min(row, m_blockLowestRows[i / blockSize]);
+    for (; i < last; ++i)
+        row = std::min(row, m_entries[i].row);
+    return row;
 }
 
 QStringView FlexGridSearchIndex::text(const Entry &entry) const
@@ -73,8 +94,7 @@ int FlexGridSearchIndex::firstRow(QStringView typed) const
                                             [&](const Entry &entry) { return key(entry).compare(sought) < 0; });
     const auto last = std::partition_point(first, m_entries.end(),
                                            [&](const Entry &entry) { return key(entry) == sought; });
-    int row = std::numeric_limits<int>::max();
-    for (auto it = first; it != last; ++it)
-        row = std::min(row, it->row);
-    return first == last ? -1 : row;
+    if (first == last)
+        return -1;
+    return lowestRow(std::size_t(first - m_entries.begin()), std::size_t(last - m_entries.begin()));
 }

@@ -33,10 +33,16 @@ private:
         int row = 0;
     };
 
+    // The lowest row of every run of this many entries is kept, so that a text
+    // that most codes begin with (one letter) is answered without visiting each.
+    static constexpr std::size_t blockSize = 64;
+
     QStringView text(const Entry &entry) const;
+    int lowestRow(std::size_t first, std::size_t last) const;
     void appendFolded(QStringView text, std::vector<char16_t> &units) const;
 
     std::vector<char16_t> m_units;
     std::vector<Entry> m_entries;
+    std::vector<int> m_blockLowestRows;   // the lowest row of each block of entries
     int m_col = -1;
 };
