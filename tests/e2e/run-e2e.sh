@@ -71,14 +71,13 @@ pick() {
   sleep 0.3
 }
 
+# The X server picks a free display itself and names it once it listens: two runs at
+# once on one machine never take the same one.
 start_display() {
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
+  wait_until "the X server to name its display" test -s "$work/display"
+  export DISPLAY=":$(cat "$work/display")"
   wait_until "the X server $DISPLAY" xdpyinfo
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
@@ -268,7 +267,6 @@ user_without_rights() {
   expect_window "Select Department"
   keys Escape
   expect_window "$viewer_caption"
-  shot main-window-no-rights
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getactivewindow getwindowgeometry --shell)"
   # The toolbar's empty end, right of its buttons, and the menu bar's: both belong to the main
