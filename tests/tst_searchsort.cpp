@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Heads numbered 1, 2, … in the order given, each with its code.
@@ -80,8 +82,25 @@ void SearchSortTest::search_data()
         << QStringList{"ABCD", "AB"} << true << "  ab" << QStringList{"AB", "ABCD"} << "AB";
     QTest::newRow("leading blanks, longer cell does not match")
         << QStringList{"ABCD", "ABX"} << true << "  ab" << QStringList{"ABCD", "ABX"} << "";
-    QTest::newRow("numeric middle row, text counts as 0")
-        << QStringList{"ZZ", "9", "5", "7"} << true << "zz" << QStringList{"5", "7", "9", "ZZ"} << "";
+    // The sort puts numbers by value before text: the first row whose code
+    // begins with the typed text is found in that order, whatever the codes.
+    QStringList oneToTwenty;
+    for (int code = 20; code >= 1; --code)
+        oneToTwenty.prepend(QString::number(code));
+    QStringList twentyToOne = oneToTwenty;
+    std::reverse(twentyToOne.begin(), twentyToOne.end());
+    QTest::newRow("numbers 1 to 20, typing 5") << twentyToOne << true << "5" << oneToTwenty << "5";
+    QTest::newRow("numbers 1 to 20, typing 2") << twentyToOne << true << "2" << oneToTwenty << "2";
+    QTest::newRow("numbers 1 to 20, typing 20") << twentyToOne << true << "20" << oneToTwenty << "20";
+    QTest::newRow("numbers and letters, typing 1")
+        << QStringList{"B", "A", "10", "9"} << true << "1" << QStringList{"9", "10", "A", "B"} << "10";
+    QTest::newRow("years and a text code, typing mk")
+        << QStringList{"MKT-2026", "2025", "2024"} << true << "mk" << QStringList{"2024", "2025", "MKT-2026"}
+        << "MKT-2026";
+    QTest::newRow("text among numbers") << QStringList{"ZZ", "9", "5", "7"} << true << "zz"
+                                        << QStringList{"5", "7", "9", "ZZ"} << "ZZ";
+    QTest::newRow("text without digits is no 0") << QStringList{"AB", "9", "5", "7"} << true << "mk"
+                                                 << QStringList{"5", "7", "9", "AB"} << "";
     QTest::newRow("no match keeps the sort") << letters << true << "x" << lettersSorted << "";
     QTest::newRow("no column chosen") << letters << false << "b2" << letters << "";
     QTest::newRow("only blanks") << letters << true << "   " << letters << "";

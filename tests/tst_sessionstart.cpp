@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/TextConversion.h"
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
 #include "session/Globals.h"
@@ -20,7 +21,10 @@ class SessionStartTest : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void conversionErrorIsReported_data();
     void conversionErrorIsReported();
+    void numberReading_data();
+    void numberReading();
     void settingsFallBackToDefaults();
     void unknownDriverNamesTheKey();
     void passwordFromEnvironment();
@@ -83,19 +87,70 @@ void SessionStartTest::commandLine()
     QVERIFY(prompter.prompts().isEmpty());
 }
 
+void SessionStartTest::conversionErrorIsReported_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("company beyond 16 bits") << "70000:" + token << "Overflow";
+    QTest::newRow("no such date") << "5:1:2:17:31/02/2026:" + token << "Type mismatch";
+    QTest::newRow("user beyond 32 bits") << "1:1:1:99999999999:" + token << "Overflow";
+    // Too large even for a double: an error too, never a 0 that would start as the administrator.
+    QTest::newRow("company of 400 nines") << QString(400, u'9') + ":" + token << "Overflow";
+    QTest::newRow("user 1e999") << "1:0:0:1e999:04/12/2026:" + token << "Overflow";
+    QTest::newRow("field 2 -1e999") << "1:-1e999:0:5:04/12/2026:" + token << "Overflow";
+}
+
 void SessionStartTest::conversionErrorIsReported()
 {
-    const QStringList lines{"70000:" + token, "5:1:2:17:31/02/2026:" + token, "1:1:1:99999999999:" + token};
-    for (const QString &line : lines) {
-        TestSession session;
-        ScriptedPrompter prompter;
-        TestDatabase database(false);
-        QVERIFY2(!SessionStart::fnValidUser(line), qPrintable(line));
-        QCOMPARE(prompter.prompts().size(), 1);
-        QFile log(ErrorDetails::logFilePath());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
-        QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tfnValidUser \t"), qPrintable(lastLine));
+    QFETCH(QString, line);
+    QFETCH(QString, description);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+
+    QVERIFY(!SessionStart::fnValidUser(line));
+
+    QCOMPARE(gstrAccessToken, QString());
+    QCOMPARE(prompter.prompts().size(), 1);
+    QFile log(ErrorDetails::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
+    QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tfnValidUser \t"), qPrintable(lastLine));
+    QVERIFY2(lastLine.contains(description), qPrintable(lastLine));
+}
+
+void SessionStartTest::numberReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("overflows");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("numeric");
+
+    QTest::newRow("plain") << " 12.5 " << false << 12.5 << true;
+    QTest::newRow("leading number of a text") << "3 apples" << false << 3.0 << false;
+    QTest::newRow("no number") << "abc" << false << 0.0 << false;
+    QTest::newRow("too small for a double is 0") << "1e-999" << false << 0.0 << true;
+    QTest::newRow("400 nines") << QString(400, u'9') << true << 0.0 << false;
+    QTest::newRow("1e999") << "1e999" << true << 0.0 << false;
+    QTest::newRow("-1e999 before text") << "-1e999x" << true << 0.0 << false;
+}
+
+// The module's one reading of numbers in text: a number too large to hold is
+// an error for every caller, and no caller's test for a number takes it for one.
+void SessionStartTest::numberReading()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, overflows);
+
+    QTEST(TextConversion::isNumeric(text), "numeric");
+    try {
+        const double value = TextConversion::leadingNumber(text);
+        QVERIFY2(!overflows, qPrintable(QString::number(value)));
+        QTEST(value, "value");
+    } catch (const AppError &error) {
+        QVERIFY(overflows);
+        QCOMPARE(error.number(), ErrorNumber::Overflow);
     }
 }
 

@@ -62,11 +62,6 @@ int keyAsciiOf(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
-int compareNumbers(double a, double b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // The kind of head the open list holds, from its master table; nullptr for none.
 const HeadKind *listedKind()
 {
@@ -615,38 +610,12 @@ void frmMaster::SearchGrid()
     FlexMaster->setCol(col);
     FlexMaster->setColSel(col);
     FlexMaster->setSort(1);
-    const int match = firstMatchingRow(col, txtsearch->text());
-    if (match > 0)
+    // The first row in the sorted list whose code begins with the typed text,
+    // found for any mix of codes: the sort puts numbers by value before text,
+    // an order in which matching rows need not lie together.
+    const int match = FlexMaster->FindRow(col, txtsearch->text());
+    if (match >= FlexMaster->FixedRows())
         selectWholeRow(match);
-}
-
-int frmMaster::firstMatchingRow(int col, const QString &typed) const
-{
-    // The typed length, blanks included, is how much of each trimmed cell counts.
-    const qsizetype length = typed.size();
-    const QString sought = typed.trimmed();
-    const QString soughtText = sought.toUpper();
-    const double soughtNumber = TextConversion::leadingNumber(sought);
-    int lo = 1;
-    int hi = FlexMaster->Rows() - 1;
-    const bool numeric = TextConversion::isNumeric(FlexMaster->TextMatrix((lo + hi) / 2, col));
-    int match = 0;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const QString key = FlexMaster->TextMatrix(mid, col).trimmed().left(length);
-        const int order = numeric ? compareNumbers(soughtNumber, TextConversion::leadingNumber(key))
-                                  : soughtText.compare(key.toUpper());
-        if (order < 0) {
-            hi = mid - 1;
-        } else if (order > 0) {
-            lo = mid + 1;
-        } else {
-            // Equal: an earlier row may match too.
-            match = mid;
-            hi = mid - 1;
-        }
-    }
-    return match;
 }
 
 void frmMaster::cboColNames_Click()

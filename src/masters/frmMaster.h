@@ -101,7 +101,6 @@ private:
     void cboSearch_KeyPress(int keyAscii);
     void txtsearch_KeyUp();
     void SearchGrid();
-    int firstMatchingRow(int col, const QString &typed) const;
     void cboColNames_Click();
     void optAscend_Click();
     void optDescend_Click();
