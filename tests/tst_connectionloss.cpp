@@ -10,6 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/Recordset.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -63,10 +64,9 @@ void terminateModuleSession(HeadsFixture &fixture)
 {
     TestDatabase &db = fixture.db();
     if (onMariaDb(db.connection())) {
-        const QString others = "from information_schema.processlist where db = database() and id <> connection_id()";
-        QCOMPARE(db.count("select count(*) " + others), 1);
-        db.exec("kill connection " + db.value("select id " + others));
-        QTRY_COMPARE(db.count("select count(*) " + others), 0);
+        const QString id = Recordset(adoConnection(), QStringLiteral("select connection_id()")).text(0);
+        db.exec("kill connection " + id);
+        QTRY_COMPARE(db.count("select count(*) from information_schema.processlist where id = " + id), 0);
         return;
     }
     const int ended = db.count(

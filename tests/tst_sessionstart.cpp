@@ -271,8 +271,9 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
     QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tConnectDatabase\t")
                  && lastLine.contains(described, Qt::CaseInsensitive),
              qPrintable(lastLine));
-    for (const QString &shown : prompter.texts() << logged)
-        QVERIFY(password.isEmpty() || !shown.contains(password));
+    const QStringList shown = prompter.texts() << logged;
+    for (const QString &text : shown)
+        QVERIFY(password.isEmpty() || !text.contains(password));
 }
 
 void SessionStartTest::lastFiveDigits_data()

@@ -13,8 +13,9 @@ namespace {
 
 SQLHDBC connectionHandle(const QSqlDatabase &db)
 {
+    // QODBC hands its connection handle over as a SQLHANDLE, which is a void*.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (db.driverName() != QLatin1String("QODBC") || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
         return SQL_NULL_HDBC;
     return *static_cast<const SQLHDBC *>(handle.constData());
 }
