@@ -84,10 +84,10 @@ void Connection::open(const ConnectionTarget &target)
             openSqlite(target);
         else
             openOdbc(target);
-    } catch (const DataSourceNotFound &) {
-        throw;
-    } catch (const AppError &error) {
+    } catch (const DataSourceNotFound &missing) {
         // A driver may quote its connection string back; the password never leaves here.
+        throw DataSourceNotFound(missing.source(), masked(missing.description(), target.password));
+    } catch (const AppError &error) {
         throw AppError(error.number(), error.source(), masked(error.description(), target.password));
     }
 }
@@ -112,6 +112,7 @@ void Connection::openSqlite(const ConnectionTarget &target)
 
 void Connection::openOdbc(const ConnectionTarget &target)
 {
+    m_server = Server::Other;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(target.dataSource);
     db.setUserName(target.user);
