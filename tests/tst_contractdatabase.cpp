@@ -11,6 +11,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 #include "session/BudgettingMain.h"
+#include "session/FrmLogOffSystem.h"
 #include "session/Globals.h"
 
 #include <QAction>
@@ -108,7 +109,7 @@ class ContractDatabaseTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void startUpAndDepartment();
+    void startUpDepartmentAndLogOff();
     void budgetHeadCreatedThroughThePickerAndPreviewed();
     void targetHeadEditedAndAnotherDeleted();
 };
@@ -130,7 +131,7 @@ void ContractDatabaseTest::cleanupTestCase()
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/reports")).removeRecursively();
 }
 
-void ContractDatabaseTest::startUpAndDepartment()
+void ContractDatabaseTest::startUpDepartmentAndLogOff()
 {
     TestSession session;
     ScriptedPrompter prompter;
@@ -149,6 +150,12 @@ void ContractDatabaseTest::startUpAndDepartment()
     QVERIFY(main.mnureport->isEnabled());
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join('\n')));
     QCOMPARE(session.processEnds(), 0);
+
+    main.show();
+    scripts.on("FrmLogOffSystem", [](QDialog *dialog) { static_cast<FrmLogOffSystem *>(dialog)->cmdOK->click(); });
+    QVERIFY(main.close());
+    QCOMPARE(db.count("select logedon from ausers where userid = 1 and companyid = 1"), 0);
+    QCOMPARE(session.processEnds(), 1);
 }
 
 void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()

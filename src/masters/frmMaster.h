@@ -70,6 +70,7 @@ private:
 
     void resetGrid();
     void fillRows(Recordset &records, std::vector<double> &dblColLen);
+    // The header that a catalogue row gives one column of the grid.
     struct ColumnTitle
     {
         int column;
