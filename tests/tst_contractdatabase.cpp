@@ -24,12 +24,11 @@ namespace {
 
 const QString token = TestDatabase::shippedSetting(QStringLiteral("session/access_token"));
 
-// The suite's tables holding only the columns the module names, with a small
-// company: user 1 with every right, department 11 with its prefix, an income
-// and an expense account, a budget head and two target heads.
-void makeSuiteDatabase(TestDatabase &db)
+// A small company as the suite writes it, with the module's columns only:
+// user 1 with every right, department 11 with its prefix, an income and an
+// expense account, a budget head and two target heads.
+void addSuiteRows(TestDatabase &db)
 {
-    SqlScript::run(db.connection(), TestDatabase::sourcePath(QStringLiteral("tests/support/contract-tables.sql")));
     db.exec("insert into acompanymaster (companyid, name) values (1, 'Acme Traders')");
     db.exec("insert into ausers (userid, companyid, username, FullName, logedon) values (1, 1, 'asha', 'Asha Rao', 1)");
     for (int screen : {2201, 2202})
@@ -62,6 +61,13 @@ void makeSuiteDatabase(TestDatabase &db)
             "(1, 1, 'SAL', 'Sales target', 1), (1, 2, 'OLD', 'Old target', 1)");
     db.exec("insert into targetaccountslink (tacCompanyID, tacTargetID, tacDetailID, tacAccountID, tacDepartmentID) "
             "values (1, 1, 1, 101, null), (1, 1, 2, 101, 11), (1, 2, 1, 101, null)");
+}
+
+// The suite's tables holding only the columns the module names, and the company.
+void makeSuiteDatabase(TestDatabase &db)
+{
+    SqlScript::run(db.connection(), TestDatabase::sourcePath(QStringLiteral("tests/support/contract-tables.sql")));
+    addSuiteRows(db);
 }
 
 void startSession(BudgettingMain &main, ModalScripts &scripts)
@@ -109,6 +115,7 @@ class ContractDatabaseTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void ourSchemaTakesTheSuitesRows();
     void startUpDepartmentAndLogOff();
     void budgetHeadCreatedThroughThePickerAndPreviewed();
     void targetHeadEditedAndAnotherDeleted();
@@ -129,6 +136,18 @@ void ContractDatabaseTest::initTestCase()
 void ContractDatabaseTest::cleanupTestCase()
 {
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/reports")).removeRecursively();
+}
+
+// Our own schema's further columns are optional: rows with the module's columns alone load.
+void ContractDatabaseTest::ourSchemaTakesTheSuitesRows()
+{
+    TestSession session;
+    TestDatabase db(false);
+
+    addSuiteRows(db);
+
+    QCOMPARE(db.count("select count(*) from agroupmaster"), 3);
+    QCOMPARE(db.count("select count(*) from atablecolumns"), 6);
 }
 
 void ContractDatabaseTest::startUpDepartmentAndLogOff()
