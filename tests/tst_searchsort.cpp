@@ -144,9 +144,13 @@ void SearchSortTest::searchBeyondSixteenBitRowNumbers()
 {
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
+    // Numbers from their digits: a recursion 40,000 deep is more than some servers allow.
     fixture.db().exec("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) "
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
-                      "select 1, i, 'C' || i, 'Head ' || i from n");
+                      "with d(x) as (select 0 union all select 1 union all select 2 union all select 3 union all "
+                      "select 4 union all select 5 union all select 6 union all select 7 union all select 8 union all "
+                      "select 9), n(i) as (select a.x * 10000 + b.x * 1000 + c.x * 100 + e.x * 10 + f.x + 1 "
+                      "from d a, d b, d c, d e, d f) "
+                      "select 1, i, 'C' || i, 'Head ' || i from n where i <= 40000");
     frmMaster browser;
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);

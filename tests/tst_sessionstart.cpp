@@ -9,9 +9,12 @@
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 // The command line, the settings, the connection and the error path of a session's start.
 class SessionStartTest : public QObject
@@ -29,6 +32,10 @@ private slots:
     void unknownDriverNamesTheKey();
     void passwordFromEnvironment();
     void missingDataSourceEndsTheProgram();
+    void unreadableSettingsFileIsNamed_data();
+    void unreadableSettingsFileIsNamed();
+    void failedLogOnShowsTheDriversWords_data();
+    void failedLogOnShowsTheDriversWords();
     void lastFiveDigits_data();
     void lastFiveDigits();
     void trackErrorReportsUserAndFlag();
@@ -212,6 +219,116 @@ void SessionStartTest::missingDataSourceEndsTheProgram()
     QCOMPARE(prompt.text, "Data Source Name '" + dsn + "' not found.Register Database");
     QCOMPARE(prompt.icon, MsgIcon::Information);
     QVERIFY(!gobjTrailmark);
+}
+
+void SessionStartTest::unreadableSettingsFileIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("no right to read it") << "unreadable";
+}
+
+// QSettings reads such a file as an empty one: the program would start on the
+// defaults with an empty password instead of saying what is wrong.
+void SessionStartTest::unreadableSettingsFileIsNamed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("budgeting.ini");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword=x\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+    qputenv("BUDGETING_CONFIG", path.toUtf8());
+    reloadAppSettings();
+    try {
+        appSettings();
+        QFAIL("an unreadable settings file was read as no file");
+    } catch (const AppError &error) {
+        QVERIFY2(error.description().contains(QDir::toNativeSeparators(path)), qPrintable(error.description()));
+    }
+    qunsetenv("BUDGETING_CONFIG");
+    reloadAppSettings();
+}
+
+void SessionStartTest::failedLogOnShowsTheDriversWords_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Empty for a data source that does not exist, else a part of the driver's description.
+    QTest::addColumn<QString>("described");
+
+    QTest::newRow("missing file") << "sqlite" << "database/path" << "/nonexistent/folder/budgeting.db" << "";
+    QTest::newRow("file that is a folder") << "sqlite" << "database/path" << "folder" << "unable to open";
+    QTest::newRow("file that is no database") << "sqlite" << "database/path" << "text" << "not a database";
+    QTest::newRow("unknown data source") << "odbc" << "database/dsn" << "nosuchdsn" << "";
+    QTest::newRow("wrong password") << "odbc" << "database/password" << "not-the-password" << "admin";
+    QTest::newRow("unreachable server") << "odbc" << "database/dsn" << "unreachable" << "127.0.0.1";
+}
+
+// Only a data source that does not exist is reported as missing: any other
+// failure shows its number and the driver's own words, and is logged.
+void SessionStartTest::failedLogOnShowsTheDriversWords()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, described);
+    if ((engine == "odbc") != TestDatabase::onOdbc())
+        QSKIP("a case of the other engine");
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+    QTemporaryDir dir;
+    if (value == "folder") {
+        value = dir.filePath("budgeting.db");
+        QVERIFY(QDir().mkpath(value));
+    } else if (value == "text") {
+        value = dir.filePath("budgeting.db");
+        QFile file(value);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    } else if (value == "unreachable") {
+        // A closed port on this machine, named by a connection string of the server's own driver.
+        const bool mariaDb = database.connection().server() == Connection::Server::MariaDb;
+        value = mariaDb ? "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=adminv2"
+                        : "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=1;DATABASE=adminv2";
+    }
+    database.writeSettings(key, value);
+    const QString password = appSettings().password;
+
+    QVERIFY(!SessionStart::ConnectDatabase());
+
+    QCOMPARE(session.processEnds(), 1);
+    QVERIFY(!gobjTrailmark);
+    QVERIFY(!prompter.prompts().isEmpty());
+    const Prompt &prompt = prompter.prompts().first();
+    QCOMPARE(prompt.icon, MsgIcon::Information);
+    QFile log(ErrorDetails::logFilePath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    if (described.isEmpty()) {
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompt.text, "Data Source Name '" + appSettings().dsn + "' not found.Register Database");
+        return;
+    }
+    QVERIFY2(prompt.text.startsWith(QString::number(ErrorNumber::ConnectionFailed)), qPrintable(prompt.text));
+    QVERIFY2(prompt.text.contains(described, Qt::CaseInsensitive), qPrintable(prompt.text));
+    QVERIFY(!prompt.text.contains("not found.Register Database"));
+    const QString lastLine = logged.trimmed().split('\n').last();
+    QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tConnectDatabase\t")
+                 && lastLine.contains(described, Qt::CaseInsensitive),
+             qPrintable(lastLine));
+    const QStringList shown = prompter.texts() << logged;
+    for (const QString &text : shown)
+        QVERIFY(password.isEmpty() || !text.contains(password));
 }
 
 void SessionStartTest::lastFiveDigits_data()

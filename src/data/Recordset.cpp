@@ -20,7 +20,7 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
         ok = m_query.prepare(sql);
         if (ok) {
             for (const QVariant &value : parameters)
-                m_query.addBindValue(value);
+                m_query.addBindValue(connection.bindable(value));
             ok = m_query.exec();
         }
     }
