@@ -359,7 +359,8 @@ void SessionStartTest::trackErrorReportsUserAndFlag()
     GStrMasterNewEditFlag = "E";
 
     qint32 number = ErrorNumber::StatementFailed;
-    TrackError("frmMaster", 7, "CmdEdit_Click", number, "source", "the description", GStrMasterNewEditFlag, true);
+    TrackError("frmMaster", 7, "CmdEdit_Click", number, "source", "the description", GStrMasterNewEditFlag, true,
+               &adoConnection());
 
     QCOMPARE(number, 17900);
     QCOMPARE(prompter.texts(), QStringList{"the description"});

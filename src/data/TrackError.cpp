@@ -5,7 +5,6 @@
 #include "ProgIds.h"
 #include "TextConversion.h"
 #include "platform/ComponentRegistry.h"
-#include "session/Globals.h"
 
 qint32 lastFiveDigits(qint32 number)
 {
@@ -16,11 +15,13 @@ qint32 lastFiveDigits(qint32 number)
 namespace {
 
 // The user's login name; empty when it cannot be read (no connection, no row).
-QString userNameOf(qint32 userId)
+QString userNameOf(qint32 userId, Connection *connection)
 {
+    if (!connection)
+        return {};
     try {
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
-        commonDb->setAdocon(&adoConnection());
+        commonDb->setAdocon(connection);
         commonDb->setStrTablename(QStringLiteral("aUSERS where userid=") + QString::number(userId));
         return TextConversion::textOf(commonDb->fnreturnfield(QStringLiteral("username")));
     } catch (const std::exception &) {
@@ -31,12 +32,13 @@ QString userNameOf(qint32 userId)
 }
 
 void TrackError(const QString &windowName, qint32 userId, const QString &routineName, qint32 &number,
-                const QString &source, const QString &description, const QString &newEditFlag, bool flag)
+                const QString &source, const QString &description, const QString &newEditFlag, bool flag,
+                Connection *connection)
 {
     std::unique_ptr<IErrorDetails> details = createComponent<IErrorDetails>(ProgId::ErrorDetails);
     number = lastFiveDigits(number);
     QString window = windowName;
-    QString user = userNameOf(userId);
+    QString user = userNameOf(userId, connection);
     QString routine = routineName;
     QString errorSource = source;
     QString errorDescription = description;

@@ -1,7 +1,6 @@
 #include "Trap.h"
 
 #include "TrackError.h"
-#include "session/Globals.h"
 
 AppError asAppError(const std::exception &error)
 {
@@ -11,6 +10,12 @@ AppError asAppError(const std::exception &error)
 }
 
 namespace {
+
+std::function<ReportSession()> &reportSession()
+{
+    static std::function<ReportSession()> session;
+    return session;
+}
 
 // One step of the error path. When the error path itself fails (no error
 // component, a lost connection during a rollback) it says so on the console
@@ -28,6 +33,11 @@ void guarded(const QString &windowName, const QString &routineName, const AppErr
 
 }
 
+void setReportSession(std::function<ReportSession()> session)
+{
+    reportSession() = std::move(session);
+}
+
 bool trap(const QString &windowName, const QString &routineName, const std::function<void()> &body,
           const std::function<void(const AppError &)> &beforeReport,
           const std::function<void(const AppError &)> &afterReport)
@@ -43,8 +53,9 @@ bool trap(const QString &windowName, const QString &routineName, const std::func
         });
         guarded(windowName, routineName, error, [&] {
             qint32 number = error.number();
-            TrackError(windowName, glngUserId, routineName, number, error.source(), error.description(),
-                       GStrMasterNewEditFlag, true);
+            const ReportSession session = reportSession() ? reportSession()() : ReportSession{};
+            TrackError(windowName, session.userId, routineName, number, error.source(), error.description(),
+                       session.newEditFlag, true, session.connection);
         });
         guarded(windowName, routineName, error, [&] {
             if (afterReport)

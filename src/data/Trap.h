@@ -7,6 +7,21 @@
 #include <exception>
 #include <functional>
 
+class Connection;
+
+// What an error report tells of the session: the connection on which the
+// user's name is read, the user, and the new/edit flag of the moment.
+struct ReportSession
+{
+    Connection *connection = nullptr;
+    qint32 userId = 0;
+    QString newEditFlag;
+};
+
+// The session tells the error path, once, how to learn those values; until it
+// does, reports name no user.
+void setReportSession(std::function<ReportSession()> session);
+
 // The error trap of an event handler: runs the handler's body and, when it
 // raises, runs 'beforeReport' (a message of the handler's own), reports the
 // error through TrackError under the window's and the routine's names, then

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/ITintset.h"
 #include "data/ITrailmark.h"
+#include "data/Trap.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ QString gstrMasterTable;
 QString gstrMasterSql;
 QString gstrMasterRelation;
 QString GStrMasterNewEditFlag;
+
+namespace {
+
+// The error path reads the session's values through this, not from the globals.
+const bool reportSessionTold = [] {
+    setReportSession([] { return ReportSession{gAdoCon, glngUserId, GStrMasterNewEditFlag}; });
+    return true;
+}();
+
+}
 
 QDate zeroDate()
 {
