@@ -16,6 +16,8 @@
 #include "session/AppSettings.h"
 #include "session/Globals.h"
 
+#include "data/HeadKind.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -203,7 +205,7 @@ void ReportPreviewTest::previewsReportOfMode()
     const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
 
     ReportPreview preview;
-    preview.show(*commonDb, masterTable, "3", caption);
+    preview.show(*commonDb, HeadKind::forMasterTable(masterTable), "3", caption);
 
     const AppSettings &settings = appSettings();
     QCOMPARE(engine.log.enginesCreated, 1);
@@ -231,12 +233,12 @@ void ReportPreviewTest::laterPreviewKeepsEarlierReport()
     const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
 
     ReportPreview preview;
-    preview.show(*commonDb, "budgetmaster", "3", caption);
-    preview.show(*commonDb, "budgetmaster", "4", caption);
+    preview.show(*commonDb, &HeadKind::budget(), "3", caption);
+    preview.show(*commonDb, &HeadKind::budget(), "4", caption);
     // The objects of the first preview went when the second replaced them.
     QCOMPARE(engine.log.enginesAlive, 1);
     QCOMPARE(engine.log.reportsAlive, 1);
-    preview.show(*commonDb, "aaccountmaster", "5", caption);
+    preview.show(*commonDb, HeadKind::forMasterTable("aaccountmaster"), "5", caption);
 
     QCOMPARE(engine.log.enginesCreated, 3);
     QCOMPARE(engine.log.logOns.size(), 3);
@@ -255,11 +257,11 @@ void ReportPreviewTest::noEarlierReportIsAnError()
 
     ReportPreview preview;
     try {
-        preview.show(*commonDb, "aaccountmaster", "3", caption);
+        preview.show(*commonDb, HeadKind::forMasterTable("aaccountmaster"), "3", caption);
         QFAIL("no error");
     } catch (const AppError &error) {
         QCOMPARE(error.number(), ErrorNumber::ObjectNotSet);
-        QVERIFY2(error.description().contains("no report for 'aaccountmaster'"), qPrintable(error.description()));
+        QVERIFY2(error.description().contains("the list holds no kind of head"), qPrintable(error.description()));
     }
     QCOMPARE(engine.log.logOns.size(), 1);
     QVERIFY(engine.log.opened.isEmpty());
@@ -293,7 +295,7 @@ void ReportPreviewTest::headIdOfRow()
 
     ReportPreview preview;
     try {
-        preview.show(*commonDb, "targetmaster", text, caption);
+        preview.show(*commonDb, &HeadKind::target(), text, caption);
         QCOMPARE(error, 0);
         QCOMPARE(engine.log.previews.constFirst().values.at(3), QVariant(headId));
     } catch (const AppError &raised) {
@@ -330,7 +332,7 @@ void ReportPreviewTest::showsHeadInEngineWindow()
         window->findChild<QAction *>("close")->trigger();
     });
     ReportPreview preview;
-    preview.show(*commonDb, "targetmaster", "3", caption);
+    preview.show(*commonDb, &HeadKind::target(), "3", caption);
 
     QCOMPARE(scripts.shown(), (QStringList{"ReportPreviewWindow", "ReportExportDialog"}));
     QCOMPARE(title, caption);
@@ -372,7 +374,7 @@ void ReportPreviewTest::failuresReachTheTrap()
 
     ReportPreview preview;
     const bool completed = trap("frmMaster", "cmdPreview_Click",
-                                [&] { preview.show(*commonDb, "budgetmaster", headId, caption); });
+                                [&] { preview.show(*commonDb, &HeadKind::budget(), headId, caption); });
     if (withoutReports)
         QVERIFY(QFile::rename(kept, reportPath("rptbudgetaccount.rpt")));
 

@@ -12,6 +12,8 @@
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
+#include "data/HeadKind.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -147,7 +149,7 @@ void SecretsTest::notInWhatErrorsShow()
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
         commonDb->setAdocon(&adoConnection());
         ReportPreview preview;
-        QVERIFY(!trap("frmMaster", "cmdPreview_Click", [&] { preview.show(*commonDb, "budgetmaster", "1", "Budget"); }));
+        QVERIFY(!trap("frmMaster", "cmdPreview_Click", [&] { preview.show(*commonDb, &HeadKind::budget(), "1", "Budget"); }));
     } else {
         QVERIFY(SessionStart::ConnectDatabase());
         QVERIFY(!trap("frmMaster", "cmdOK_Click", [] { adoConnection().execute("update nosuchtable set x = 1"); }));

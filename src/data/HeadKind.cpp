@@ -4,6 +4,7 @@ const HeadKind &HeadKind::budget()
 {
     static const HeadKind kind{
         .word = QStringLiteral("Budget"),
+        .interfaceId = 2201,
         .table = QStringLiteral("budgetmaster"),
         .idColumn = QStringLiteral("BudgetID"),
         .codeColumn = QStringLiteral("BudgetCode"),
@@ -25,15 +26,21 @@ const HeadKind &HeadKind::budget()
         .update = QStringLiteral("update budgetmaster set BudgetCode =?, BudgetHead =?,budcurid = ? "),
         .insert = QStringLiteral("insert into budgetmaster(CompanyID,BudgetID,  BudgetCode,BudgetHead,budcurid)values(?,?,?,?,?)"),
         .audited = false,
+        .departmentCurrencyOnLines = true,
+        .reportFile = QStringLiteral("rptbudgetaccount.rpt"),
+        .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 "
+                                        "Order By BudgetId"),
     };
     return kind;
 }
 
-// Only target saves are audited, and their clash check compares lower-case texts.
+// Only target saves are audited, and their clash check compares lower-case texts;
+// a target's department-wise line shows the account's currency.
 const HeadKind &HeadKind::target()
 {
     static const HeadKind kind{
         .word = QStringLiteral("Target"),
+        .interfaceId = 2202,
         .table = QStringLiteral("targetmaster"),
         .idColumn = QStringLiteral("TargetID"),
         .codeColumn = QStringLiteral("TargetCode"),
@@ -55,6 +62,10 @@ const HeadKind &HeadKind::target()
         .update = QStringLiteral("update targetmaster set TargetCode =?, TargetHead =? ,tarcurid = ?"),
         .insert = QStringLiteral("insert into targetmaster(CompanyID,TargetID,  TargetCode,TargetHead,tarcurid)values(?,?,?,?,?)"),
         .audited = true,
+        .departmentCurrencyOnLines = false,
+        .reportFile = QStringLiteral("rpttargetaccount.rpt"),
+        .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = %1 "
+                                        "Order By targetId"),
     };
     return kind;
 }
@@ -65,14 +76,32 @@ QString HeadKind::deletedByAnotherUser() const
         + QStringLiteral(" head was deleted by another user. It is no longer in the list.");
 }
 
+// Only the session's company: another company's heads are not this user's to see.
+QString HeadKind::listQuery(qint16 companyId) const
+{
+    return listStatement.arg(companyId);
+}
+
 const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)
 {
-    switch (interfaceId) {
-    case 2201:
-        return &budget();
-    case 2202:
-        return &target();
-    default:
-        return nullptr;
+    for (const HeadKind *kind : {&budget(), &target()}) {
+        if (kind->interfaceId == interfaceId)
+            return kind;
     }
+    return nullptr;
+}
+
+const HeadKind *HeadKind::forMasterTable(const QString &table)
+{
+    const QString name = table.trimmed();
+    for (const HeadKind *kind : {&budget(), &target()}) {
+        if (kind->table == name)
+            return kind;
+    }
+    return nullptr;
+}
+
+const HeadKind &HeadKind::forCaption(const QString &caption)
+{
+    return caption == budget().word ? budget() : target();
 }

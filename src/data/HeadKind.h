@@ -8,6 +8,7 @@
 struct HeadKind
 {
     QString word;   // "Budget" or "Target"
+    qint16 interfaceId;   // the screen's number in the rights tables
     QString table;
     QString idColumn;
     QString codeColumn;
@@ -34,12 +35,26 @@ struct HeadKind
     QString insert;
     // Whether the suite's audit trail records its saves.
     bool audited;
+    // Whether a department-wise line shows the department's currency (else the account's).
+    bool departmentCurrencyOnLines;
+    // The account report of one head, in the program's reports folder.
+    QString reportFile;
+    // The browser's list, with %1 for the company.
+    QString listStatement;
+
+    // The browser's list of the company's heads.
+    QString listQuery(qint16 companyId) const;
 
     // What a user is told who saves or opens a head that another user has deleted.
     QString deletedByAnotherUser() const;
 
-    // The kind an interface id names (2201 budget heads, 2202 target heads); nullptr for any other.
+    // The kind each of the module's signals names: an interface id (2201 budget
+    // heads, 2202 target heads), a master table name (blanks around it do not
+    // count, letter case does), each nullptr for any other; and an editor's
+    // caption, where anything but exactly "Budget" means a target.
     static const HeadKind *forInterfaceId(qint16 interfaceId);
+    static const HeadKind *forMasterTable(const QString &table);
+    static const HeadKind &forCaption(const QString &caption);
     static const HeadKind &budget();
     static const HeadKind &target();
 };

@@ -1,5 +1,6 @@
 #include "HeadLoad.h"
 
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/Recordset.h"
@@ -15,19 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The link table of one kind of head and where a department-wise line takes
-// its currency from.
-struct HeadLoad::Links
-{
-    QString table;
-    QString companyColumn;
-    QString headColumn;
-    QString detailColumn;
-    QString accountColumn;
-    QString departmentColumn;
-    bool departmentCurrency;
-};
-
 namespace {
 
 // A line's description is that of an income or expense account of the company.
@@ -38,13 +26,23 @@ QString descriptionOf(const Recordset &row, int description, int group)
 
 }
 
-HeadLoad::HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId)
+HeadLoad::HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind,
+                   qint32 headId)
     : m_editor(editor)
     , m_commonDb(commonDb)
     , m_commonGen(commonGen)
+    , m_kind(kind)
     , m_company(QString::number(gintCompanyId))
     , m_id(QString::number(headId))
 {
+}
+
+void HeadLoad::load()
+{
+    if (&m_kind == &HeadKind::budget())
+        budget();
+    else
+        target();
 }
 
 void HeadLoad::budget()
@@ -62,15 +60,7 @@ void HeadLoad::budget()
         }
     }
     head.close();
-    lines(Links{
-        .table = QStringLiteral("budgetaccountslink"),
-        .companyColumn = QStringLiteral("bacCompanyID"),
-        .headColumn = QStringLiteral("bacBudgetID"),
-        .detailColumn = QStringLiteral("bacDetailID"),
-        .accountColumn = QStringLiteral("bacaccountid"),
-        .departmentColumn = QStringLiteral("bacDepartmentID"),
-        .departmentCurrency = true,
-    });
+    lines();
 }
 
 // A fixed target is shown with its lines but cannot be saved.
@@ -90,15 +80,7 @@ void HeadLoad::target()
             m_editor.cbocurrency->setEnabled(false);
     }
     head.close();
-    lines(Links{
-        .table = QStringLiteral("targetaccountslink"),
-        .companyColumn = QStringLiteral("tacCompanyID"),
-        .headColumn = QStringLiteral("tacTargetID"),
-        .detailColumn = QStringLiteral("tacDetailID"),
-        .accountColumn = QStringLiteral("tacAccountID"),
-        .departmentColumn = QStringLiteral("tacDepartmentID"),
-        .departmentCurrency = false,
-    });
+    lines();
 }
 
 bool HeadLoad::fixed() const
@@ -126,19 +108,19 @@ void HeadLoad::selectCurrency(const Recordset &head, const QString &field) const
 // department-wise one; each list keeps the order the lines were saved in. The
 // account, its group, the department and the currency are each found by their
 // key, so that a head of thousands of lines is read by one statement per list.
-void HeadLoad::lines(const Links &links) const
+void HeadLoad::lines() const
 {
-    accountwiseLines(links);
-    departmentwiseLines(links);
+    accountwiseLines();
+    departmentwiseLines();
 }
 
-void HeadLoad::accountwiseLines(const Links &links) const
+void HeadLoad::accountwiseLines() const
 {
     Recordset rows(adoConnection(),
-                   QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(links.accountColumn, links.table)
-                       + accountJoins(links) + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
-                       + linksOfHead(links)
-                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(links.departmentColumn, links.detailColumn));
+                   QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(m_kind.linkAccountColumn, m_kind.linkTable)
+                       + accountJoins() + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
+                       + linksOfHead()
+                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(m_kind.linkDepartmentColumn, m_kind.linkDetailColumn));
     ListView &list = *m_editor.lvwAccountwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
@@ -149,19 +131,19 @@ void HeadLoad::accountwiseLines(const Links &links) const
 }
 
 // A budget's department-wise line shows the department's currency, a target's the account's.
-void HeadLoad::departmentwiseLines(const Links &links) const
+void HeadLoad::departmentwiseLines() const
 {
-    const QString &department = links.departmentColumn;
+    const QString &department = m_kind.linkDepartmentColumn;
     Recordset rows(adoConnection(),
                    QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
-                           .arg(links.accountColumn, department, links.table)
-                       + accountJoins(links)
+                           .arg(m_kind.linkAccountColumn, department, m_kind.linkTable)
+                       + accountJoins()
                        + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = %2")
                              .arg(department, m_company)
                        + QStringLiteral(" left join acurrencymaster c on c.Currencyid = %1")
-                             .arg(links.departmentCurrency ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
-                       + linksOfHead(links)
-                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, links.detailColumn));
+                             .arg(m_kind.departmentCurrencyOnLines ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
+                       + linksOfHead()
+                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, m_kind.linkDetailColumn));
     ListView &list = *m_editor.lvwDepartmentwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
@@ -174,14 +156,14 @@ void HeadLoad::departmentwiseLines(const Links &links) const
 }
 
 // The line's account of the company, and its group when that is an income or expense one.
-QString HeadLoad::accountJoins(const Links &links) const
+QString HeadLoad::accountJoins() const
 {
     return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = %2"
                           " left join agroupmaster g on g.groupid = a.groupid and (g.accounttype='I' or g.accounttype='E')")
-        .arg(links.accountColumn, m_company);
+        .arg(m_kind.linkAccountColumn, m_company);
 }
 
-QString HeadLoad::linksOfHead(const Links &links) const
+QString HeadLoad::linksOfHead() const
 {
-    return QStringLiteral(" where l.%1 = %2 and l.%3 = %4").arg(links.companyColumn, m_company, links.headColumn, m_id);
+    return QStringLiteral(" where l.%1 = %2 and l.%3 = %4").arg(m_kind.linkCompanyColumn, m_company, m_kind.linkHeadColumn, m_id);
 }

@@ -7,6 +7,7 @@ class ICommonDb;
 class ICommonGen;
 class Recordset;
 class frmBudandTarget;
+struct HeadKind;
 
 // Edit's load of one head of the session's company into the editor: code,
 // head and currency, the in-use checks that lock it, and its account-wise and
@@ -14,26 +15,26 @@ class frmBudandTarget;
 class HeadLoad
 {
 public:
-    HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId);
+    HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind, qint32 headId);
 
-    void budget();
-    void target();
+    void load();
 
 private:
-    struct Links;
-
+    void budget();
+    void target();
     bool fixed() const;
     bool hasRows(const QString &table, const QString &condition) const;
     void selectCurrency(const Recordset &head, const QString &field) const;
-    void lines(const Links &links) const;
-    void accountwiseLines(const Links &links) const;
-    void departmentwiseLines(const Links &links) const;
-    QString accountJoins(const Links &links) const;
-    QString linksOfHead(const Links &links) const;
+    void lines() const;
+    void accountwiseLines() const;
+    void departmentwiseLines() const;
+    QString accountJoins() const;
+    QString linksOfHead() const;
 
     frmBudandTarget &m_editor;
     ICommonDb &m_commonDb;
     ICommonGen &m_commonGen;
+    const HeadKind &m_kind;
     QString m_company;
     QString m_id;
 };

@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/IReport.h"
 #include "data/IReportEngine.h"
@@ -25,13 +26,13 @@ const QString reportHeading = QStringLiteral("Target Allocation Report");
 ReportPreview::ReportPreview() = default;
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::show(ICommonDb &commonDb, const QString &masterTable, const QString &headIdText,
+void ReportPreview::show(ICommonDb &commonDb, const HeadKind *kind, const QString &headIdText,
                          const QString &windowCaption)
 {
     logOn();
     const qint32 id = headId(headIdText);
     const QString login = loginName(commonDb);
-    openReportOfMode(masterTable);
+    openReportOf(kind);
 
     ReportParameterFields &parameters = m_report->parameters();
     parameters.item(1).setValue(login);
@@ -78,16 +79,14 @@ QString ReportPreview::loginName(ICommonDb &commonDb)
     return TextConversion::textOf(commonDb.fnreturnfield(QStringLiteral("username")));
 }
 
-void ReportPreview::openReportOfMode(const QString &masterTable)
+// A list of no kind of head previews again the report opened before, if any.
+void ReportPreview::openReportOf(const HeadKind *kind)
 {
-    const QString mode = masterTable.trimmed();
     const QDir reports(QCoreApplication::applicationDirPath() + QStringLiteral("/reports"));
-    if (mode == QLatin1String("budgetmaster"))
-        m_report = m_engine->OpenReport(reports.filePath(QStringLiteral("rptbudgetaccount.rpt")));
-    else if (mode == QLatin1String("targetmaster"))
-        m_report = m_engine->OpenReport(reports.filePath(QStringLiteral("rpttargetaccount.rpt")));
+    if (kind)
+        m_report = m_engine->OpenReport(reports.filePath(kind->reportFile));
     else if (!m_report)
         throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable not set: there is no report for '%1' and none was "
-                                      "opened before.").arg(mode));
+                       QStringLiteral("Object variable not set: the list holds no kind of head and no report was "
+                                      "opened before."));
 }

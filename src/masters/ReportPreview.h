@@ -7,6 +7,7 @@
 class ICommonDb;
 class IReport;
 class IReportEngine;
+struct HeadKind;
 
 // The browser's Preview: the account list of the selected head in the report
 // engine's preview window. The browser owns one and keeps it while it is
@@ -17,17 +18,17 @@ public:
     ReportPreview();
     ~ReportPreview();
 
-    // 'masterTable' is the browser's mode (gstrMasterTable), 'headIdText' the
+    // 'kind' is the kind of head the browser lists (nullptr for none), 'headIdText' the
     // text of column 0 of the current grid row, 'windowCaption' the browser's
     // caption; 'commonDb' is the browser's own, on the module's connection.
     // Failures are raised for the caller's trap.
-    void show(ICommonDb &commonDb, const QString &masterTable, const QString &headIdText, const QString &windowCaption);
+    void show(ICommonDb &commonDb, const HeadKind *kind, const QString &headIdText, const QString &windowCaption);
 
 private:
     void logOn();
     static qint32 headId(const QString &headIdText);
     static QString loginName(ICommonDb &commonDb);
-    void openReportOfMode(const QString &masterTable);
+    void openReportOf(const HeadKind *kind);
 
     std::unique_ptr<IReportEngine> m_engine;
     std::unique_ptr<IReport> m_report;

@@ -62,17 +62,6 @@ int keyAsciiOf(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
-// The kind of head the open list holds, from its master table; nullptr for none.
-const HeadKind *listedKind()
-{
-    const QString table = gstrMasterTable.trimmed();
-    if (table == QLatin1String("budgetmaster"))
-        return &HeadKind::budget();
-    if (table == QLatin1String("targetmaster"))
-        return &HeadKind::target();
-    return nullptr;
-}
-
 // The editor derives its own mode from the caption.
 void titleEditor(frmBudandTarget &editor, const HeadKind &kind)
 {
@@ -230,6 +219,7 @@ void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain,
     gstrMasterTable = strtablemain;
     gstrMasterRelation = strTableRelation;
     gstrMasterSql = strSql;
+    m_kind = HeadKind::forMasterTable(strtablemain);
 
     // The view is laid out once, after the fill, not once per row.
     FlexMaster->setRedraw(false);
@@ -471,7 +461,7 @@ void frmMaster::flexMaster_KeyPress(int keyAscii)
 void frmMaster::cmdPreview_Click()
 {
     trap(objectName(), QStringLiteral("cmdPreview_Click"), [this] {
-        m_preview.show(*mobjCommonDb, gstrMasterTable, FlexMaster->TextMatrix(FlexMaster->Row(), 0), windowTitle());
+        m_preview.show(*mobjCommonDb, m_kind, FlexMaster->TextMatrix(FlexMaster->Row(), 0), windowTitle());
     });
 }
 
@@ -479,7 +469,7 @@ void frmMaster::cmdnew_Click()
 {
     trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
         GStrMasterNewEditFlag = QStringLiteral("N");
-        const HeadKind *kind = listedKind();
+        const HeadKind *kind = m_kind;
         if (!kind)
             return;
         frmBudandTarget editor(*FlexMaster);
@@ -494,7 +484,7 @@ void frmMaster::CmdEdit_Click()
         windowName, QStringLiteral("CmdEdit_Click"),
         [this] {
             GStrMasterNewEditFlag = QStringLiteral("E");
-            const HeadKind *kind = listedKind();
+            const HeadKind *kind = m_kind;
             if (!kind)
                 return;
             const qint32 id = selectedHeadId();
@@ -523,11 +513,7 @@ bool frmMaster::loadHead(frmBudandTarget &editor, const HeadKind &kind, qint32 i
     if (!stored)
         return false;
     editor.setLoadedHead(*stored);
-    HeadLoad load(editor, *mobjCommonDb, *mobjCommonGen, id);
-    if (&kind == &HeadKind::budget())
-        load.budget();
-    else
-        load.target();
+    HeadLoad(editor, *mobjCommonDb, *mobjCommonGen, kind, id).load();
     return true;
 }
 
@@ -565,7 +551,7 @@ void frmMaster::CmdDelete_Click()
 // The head and its lines go together or not at all.
 void frmMaster::deleteSelectedHead()
 {
-    const HeadKind *kind = listedKind();
+    const HeadKind *kind = m_kind;
     if (!kind || selectedHeadInUse())
         return;
     const QString code = FlexMaster->TextMatrix(FlexMaster->Row(), 1);
@@ -597,7 +583,7 @@ void frmMaster::deleteSelectedHead()
 // A budget head with allocations, or a target head with a fixation, stays.
 bool frmMaster::selectedHeadInUse()
 {
-    const bool budget = listedKind() == &HeadKind::budget();
+    const bool budget = m_kind == &HeadKind::budget();
     const QString id = QString::number(selectedHeadId());
     mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
     // Head ids are numbered per company: only this company's allocations and fixations use this head.

@@ -119,5 +119,7 @@ private:
     QString strRights;
     // The list query's field names, which the catalogue's rows name.
     QStringList m_queryFields;
+    // The kind of head the list holds, from the table GridPopulate was given; nullptr for none.
+    const HeadKind *m_kind = nullptr;
     ReportPreview m_preview;
 };

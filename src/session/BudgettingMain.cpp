@@ -5,6 +5,7 @@
 #include "SessionStart.h"
 #include "ModuleImages.h"
 #include "data/Connection.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/IModuleComponent.h"
 #include "data/ITintset.h"
@@ -448,36 +449,26 @@ frmMaster &BudgettingMain::masterBrowser()
     return *m_master;
 }
 
-void BudgettingMain::showMasterList(const QString &strtablemain, const QString &strSql, qint16 intInterfaceid)
+// The kind of head is decided here, once, and the browser takes it from the table it lists.
+void BudgettingMain::showMasterList(const HeadKind &kind)
 {
-    gstrMasterTable = strtablemain;
-    gstrMasterSql = strSql;
-    gintInterfaceId = intInterfaceid;
+    gstrMasterTable = kind.table;
+    gstrMasterSql = kind.listQuery(gintCompanyId);
+    gintInterfaceId = kind.interfaceId;
     frmMaster &browser = masterBrowser();
-    browser.GridPopulate(gstrMasterSql, strtablemain, QString());
-    browser.SecurityCheck(intInterfaceid);
+    browser.GridPopulate(gstrMasterSql, gstrMasterTable, QString());
+    browser.SecurityCheck(gintInterfaceId);
     showModal(browser);
 }
 
 void BudgettingMain::mnuBudget_Click()
 {
-    trap(windowName, QStringLiteral("mnuBudget_Click"), [this] {
-        // Only the session's company: another company's heads are not this user's to see.
-        showMasterList(QStringLiteral("budgetmaster"),
-                       QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ")
-                           + QString::number(gintCompanyId) + QStringLiteral(" Order By BudgetId"),
-                       2201);
-    });
+    trap(windowName, QStringLiteral("mnuBudget_Click"), [this] { showMasterList(HeadKind::budget()); });
 }
 
 void BudgettingMain::mnutarget_Click()
 {
-    trap(windowName, QStringLiteral("mnutarget_Click"), [this] {
-        showMasterList(QStringLiteral("targetmaster"),
-                       QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ")
-                           + QString::number(gintCompanyId) + QStringLiteral(" Order By targetId"),
-                       2202);
-    });
+    trap(windowName, QStringLiteral("mnutarget_Click"), [this] { showMasterList(HeadKind::target()); });
 }
 
 void BudgettingMain::showModuleComponent(const QString &progId, const Properties &ownProperties)

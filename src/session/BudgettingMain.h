@@ -12,6 +12,7 @@ class QAction;
 class QLabel;
 class QToolBar;
 class frmMaster;
+struct HeadKind;
 
 // The module's main window: its load step starts the session, its menus and
 // toolbars offer every command, and every way of closing it asks to log off.
@@ -81,7 +82,7 @@ private:
     void TbrTransSub_ButtonClick(QAction *Button);
 
     frmMaster &masterBrowser();
-    void showMasterList(const QString &strtablemain, const QString &strSql, qint16 intInterfaceid);
+    void showMasterList(const HeadKind &kind);
     using Properties = QList<std::pair<QString, QVariant>>;
     void showModuleComponent(const QString &progId, const Properties &ownProperties);
     void openHelpDocument(const QString &routineName, const QString &relativePath);
