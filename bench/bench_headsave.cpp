@@ -14,6 +14,7 @@
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
+#include "data/HeadKind.h"
 #include "editor/HeadSave.h"
 #include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
@@ -191,7 +192,7 @@ double floorWrite(Connection &connection)
 double timedSave(frmMaster &browser)
 {
     GStrMasterNewEditFlag = QStringLiteral("N");
-    frmBudandTarget editor(*browser.FlexMaster);
+    frmBudandTarget editor(*browser.FlexMaster, HeadKind::budget());
     fillEditor(editor);
     QElapsedTimer timer;
     timer.start();

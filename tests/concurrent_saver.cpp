@@ -92,10 +92,12 @@ void waitForTheStart()
         QThread::msleep(wait);
 }
 
-std::unique_ptr<frmBudandTarget> editorFor(frmMaster &browser, const QString &flag)
+// The editor as the browser's New leaves it, or its Edit with the head as stored.
+std::unique_ptr<frmBudandTarget> editorFor(frmMaster &browser, const std::optional<StoredHead> &stored = {})
 {
-    GStrMasterNewEditFlag = flag;
-    auto editor = std::make_unique<frmBudandTarget>(*browser.FlexMaster);
+    GStrMasterNewEditFlag = stored ? QStringLiteral("E") : QStringLiteral("N");
+    auto editor = stored ? std::make_unique<frmBudandTarget>(*browser.FlexMaster, HeadKind::budget(), *stored)
+                         : std::make_unique<frmBudandTarget>(*browser.FlexMaster, HeadKind::budget());
     editor->setWindowTitle(QStringLiteral("Budget"));
     editor->strbudgettarget = QStringLiteral("Budget");
     return editor;
@@ -119,7 +121,7 @@ int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &
     int mostForOneHead = 0;
     for (int i = 1; i <= count; ++i) {
         const int retriesBefore = retries;
-        auto editor = editorFor(browser, QStringLiteral("N"));
+        auto editor = editorFor(browser);
         editor->txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
         editor->txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
         editor->cbocurrency->setCurrentIndex(0);
@@ -144,11 +146,10 @@ int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &
 int changeHead(frmMaster &browser, int id)
 {
     selectHead(browser, id);
-    auto editor = editorFor(browser, QStringLiteral("E"));
     const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), HeadKind::budget(), 1, id);
     if (!stored)
         return 1;
-    editor->setLoadedHead(*stored);
+    auto editor = editorFor(browser, stored);
     editor->txtBudgetcode->setText(stored->code);
     editor->txtBudgethead->setText(QStringLiteral("Changed by another user"));
     editor->cbocurrency->setCurrentIndex(editor->cbocurrency->findData(stored->currencyId.toInt()));

@@ -204,7 +204,7 @@ void ConnectionLossTest::checkNextCommand(HeadsFixture &fixture, const std::func
     // Another window: the editor's New opens, its load reports the loss.
     fixture.prompter().clear();
     GStrMasterNewEditFlag = QStringLiteral("N");
-    frmBudandTarget editor(*fixture.browser().FlexMaster);
+    frmBudandTarget editor(*fixture.browser().FlexMaster, fixture.headKind());
     QVERIFY(!fixture.prompter().texts().isEmpty());
     QVERIFY2(fixture.prompter().texts().constFirst() == Connection::lostDescription(),
              qPrintable(fixture.prompter().texts().join(u'|')));

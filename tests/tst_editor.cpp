@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
+#include "data/HeadKind.h"
 #include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
@@ -143,7 +144,7 @@ void EditorTest::windowAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
 
     QCOMPARE(comboEntries(editor.cbocurrency), (QStringList{"Euro=3", "Rupee=1", "US Dollar=2"}));
     QCOMPARE(editor.cbocurrency->currentIndex(), -1);
@@ -166,7 +167,7 @@ void EditorTest::windowAsLoaded()
 void EditorTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 1, 1);
     showActive(editor);
     QCOMPARE(editor.focusWidget(), editor.txtBudgetcode);
@@ -199,7 +200,7 @@ void EditorTest::captionGivesTheWord()
 {
     QFETCH(QString, caption);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
 
     showEditor(editor, caption);
 
@@ -210,7 +211,7 @@ void EditorTest::captionGivesTheWord()
 void EditorTest::activationUnlocksCurrency()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.cbocurrency->setEnabled(false);
     editor.cmdOK->setEnabled(false);
 
@@ -251,7 +252,7 @@ void EditorTest::closeQuestion()
     QFETCH(QStringList, messages);
     QFETCH(bool, closes);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     QSignalSpy finished(&editor, &QDialog::finished);
     editor.cmdOK->setEnabled(okEnabled);
     if (activated)
@@ -285,7 +286,7 @@ void EditorTest::closeQuestion()
 void EditorTest::pickerChoicesAreNoChangeOfTheEditor()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 0, 2);
     showEditor(editor);
     editor.strAddEditFlag = "E";
@@ -312,7 +313,7 @@ void EditorTest::everyWayOfClosingAsksOnce()
 {
     QFETCH(QString, way);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     QSignalSpy finished(&editor, &QDialog::finished);
     showEditor(editor);
     editor.txtBudgetcode->setText("MKT");
@@ -358,7 +359,7 @@ void EditorTest::lineCommands()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -398,7 +399,7 @@ void EditorTest::popupMenuItems()
     QFETCH(int, departmentLines);
     QFETCH(int, tab);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -453,7 +454,7 @@ void EditorTest::deleteLine()
     QFETCH(QString, gesture);
     QFETCH(MsgResult, answer);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 3, 2);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -490,7 +491,7 @@ void EditorTest::deleteOnAnEmptyList()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
     ListView &list = listOfTab(editor, tab);
@@ -504,7 +505,7 @@ void EditorTest::deleteOnAnEmptyList()
 void EditorTest::focusMovesOnAfterThePicker()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 1, 0);
     showActive(editor);
     editor.lvwAccountwise->setFocus();
@@ -534,7 +535,7 @@ void EditorTest::itemClickToolTips()
 {
     QFETCH(QString, id);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 2, 0);
     editor.lvwAccountwise->setSubItem(1, AccountwiseColumn::AccountID, id);
     showEditor(editor);
@@ -551,7 +552,7 @@ void EditorTest::itemClickToolTips()
 void EditorTest::mouseMoveToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, 2, 2);
     showEditor(editor);
     editor.lvwAccountwise->selectLine(1);
@@ -573,7 +574,7 @@ void EditorTest::mouseMoveToolTips()
 void EditorTest::headerToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     showEditor(editor);
 
     editor.txtBudgethead->setText("Marketing and promotion");

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
+#include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
@@ -134,7 +135,7 @@ void PickerTest::caption()
 {
     QFETCH(QString, table);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     gstrMasterTable = table;
 
     frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
@@ -147,7 +148,7 @@ void PickerTest::combosAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
 
     frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
@@ -171,7 +172,7 @@ void PickerTest::combosAsLoaded()
 void PickerTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020"}, {});
     editor.sstabbudget->setCurrentIndex(1);
     frmbudgetpopup &picker = *editor.budgetPopup();
@@ -266,7 +267,7 @@ void PickerTest::duplicates()
     QFETCH(QString, chosen);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     if (list.count() > 0)
@@ -306,7 +307,7 @@ void PickerTest::addModeNumbersAndWrites()
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
         if (page == 0)
@@ -358,7 +359,7 @@ void PickerTest::navigation()
     QFETCH(QString, button);
     QFETCH(int, line);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
@@ -398,7 +399,7 @@ void PickerTest::navigationAtLoad()
     QFETCH(QStringList, accountwise);
     QFETCH(QStringList, departmentwise);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
@@ -418,7 +419,7 @@ void PickerTest::navigationAtLoad()
 void PickerTest::navigationWaitsForTheNextOk()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.strAddEditFlag = "A";
     frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
@@ -456,7 +457,7 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast()
     QFETCH(QStringList, shownLines);
     QFETCH(QStringList, choices);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     ListView &list = listOfPage(editor, page);
     list.selectLine(1);
@@ -515,7 +516,7 @@ void PickerTest::walkOntoALineTheCombosDoNotOffer()
     QFETCH(QStringList, departmentwise);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     const QStringList before = linesOf(list);
@@ -550,7 +551,7 @@ void PickerTest::currencyOfTheCompanysAccount()
                       "values (2, 1021, 'SAL-09', 'Branch Sales', 11, 3)");
     fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
                       "values (1, 1021, 'SAL-02', 'Export Sales', 11, 2)");
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.strAddEditFlag = "A";
     frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
@@ -564,7 +565,7 @@ void PickerTest::currencyOfTheCompanysAccount()
 void PickerTest::departmentFieldFollowsTheTab()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.show();
 
@@ -597,7 +598,7 @@ void PickerTest::departmentFieldFollowsTheTab()
 void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021"}, {});
     editor.setWindowTitle("Budget");
     editor.show();
@@ -627,7 +628,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 void PickerTest::enterInTheAccountMovesOn()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid());
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.show();
     editor.sstabbudget->setCurrentIndex(1);

@@ -91,9 +91,10 @@ HeadSave::Outcome HeadSave::save()
 {
     if (!entriesComplete())
         return Outcome::Stopped;
-    const HeadKind *kind = HeadKind::forInterfaceId(gintInterfaceId);
-    if (!kind)
+    // The interface id still says whether the session saves a kind of head at all.
+    if (!HeadKind::forInterfaceId(gintInterfaceId))
         return Outcome::Unknown;
+    const HeadKind *kind = &m_editor.kind();
     readEntries();
     if (!entriesFit())
         return Outcome::Stopped;
@@ -140,7 +141,7 @@ void HeadSave::stop(const QString &message, QWidget *focus) const
 // A change writes the head the editor loaded, whichever row the browser shows now.
 void HeadSave::readEntries()
 {
-    m_change = GStrMasterNewEditFlag == QLatin1String("E");
+    m_change = m_editor.changesAHead();
     m_code = m_editor.txtBudgetcode->text().trimmed();
     m_head = m_editor.txtBudgethead->text().trimmed();
     m_currencyId = TextConversion::toInt32(m_editor.cbocurrency->currentData().toDouble());

@@ -61,15 +61,22 @@ QString inNumberFormat(const QString &text)
 
 }
 
-frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, QWidget *parent)
+frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent)
     : QDialog(parent)
     , m_flexMaster(FlexMaster)
+    , m_kind(kind)
 {
     setObjectName(windowName);
     createControls();
     layOutControls();
     connectEvents();
     trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+}
+
+frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head, QWidget *parent)
+    : frmBudandTarget(FlexMaster, kind, parent)
+{
+    m_loadedHead = head;
 }
 
 frmBudandTarget::~frmBudandTarget() = default;

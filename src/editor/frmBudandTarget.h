@@ -9,6 +9,7 @@
 #include <memory>
 
 class FlexGrid;
+struct HeadKind;
 class ICommonDb;
 class ICommonGen;
 class ListView;
@@ -31,9 +32,12 @@ class frmBudandTarget : public QDialog
     Q_OBJECT
 
 public:
-    // 'FlexMaster' is the browser's grid: its selected row names the head being
-    // changed, and the save adds or refreshes the saved head's row in it.
-    explicit frmBudandTarget(FlexGrid &FlexMaster, QWidget *parent = nullptr);
+    // The editor is told what it edits: a new head of the kind, or the stored
+    // head it changes (read before its fields and lines are loaded, so that the
+    // save can tell another user's change). 'FlexMaster' is the browser's grid,
+    // where the save adds or refreshes the saved head's row.
+    frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent = nullptr);
+    frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head, QWidget *parent = nullptr);
     ~frmBudandTarget() override;
 
     FlexGrid &browserGrid() const { return m_flexMaster; }
@@ -42,8 +46,11 @@ public:
     // The account picker while it is loaded (shown, or hidden after a page change); nullptr otherwise.
     frmbudgetpopup *budgetPopup() const { return m_popup.get(); }
 
+    const HeadKind &kind() const { return m_kind; }
+    // Whether it changes a stored head (else it makes a new one).
+    bool changesAHead() const { return m_loadedHead.has_value(); }
     // The head being changed as it was loaded: what the save compares the
-    // database with before it writes. Throws while none is set.
+    // database with before it writes. Throws for a new head.
     const StoredHead &loadedHead() const;
     void setLoadedHead(const StoredHead &head) { m_loadedHead = head; }
     // How the opener loads the head into this window again (fields, lines and
@@ -123,6 +130,7 @@ private:
     ListView *listOfTab(int tab) const;
 
     FlexGrid &m_flexMaster;
+    const HeadKind &m_kind;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     std::unique_ptr<frmbudgetpopup> m_popup;

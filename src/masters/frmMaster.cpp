@@ -469,11 +469,10 @@ void frmMaster::cmdnew_Click()
 {
     trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
         GStrMasterNewEditFlag = QStringLiteral("N");
-        const HeadKind *kind = m_kind;
-        if (!kind)
+        if (!m_kind)
             return;
-        frmBudandTarget editor(*FlexMaster);
-        titleEditor(editor, *kind);
+        frmBudandTarget editor(*FlexMaster, *m_kind);
+        titleEditor(editor, *m_kind);
         openEditor(editor);
     });
 }
@@ -484,20 +483,28 @@ void frmMaster::CmdEdit_Click()
         windowName, QStringLiteral("CmdEdit_Click"),
         [this] {
             GStrMasterNewEditFlag = QStringLiteral("E");
-            const HeadKind *kind = m_kind;
-            if (!kind)
+            if (!m_kind)
                 return;
+            const HeadKind &kind = *m_kind;
             const qint32 id = selectedHeadId();
-            frmBudandTarget editor(*FlexMaster);
-            titleEditor(editor, *kind);
-            if (!loadHead(editor, *kind, id)) {
-                inform(kind->deletedByAnotherUser());
+            // The head as it is stored first, then its fields and lines: a change
+            // made in between makes the save ask rather than overwrite it.
+            const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
+            if (!stored) {
+                inform(kind.deletedByAnotherUser());
                 refillList();
                 return;
             }
-            editor.setHeadReload([this, &editor, kind, id] {
-                if (loadHead(editor, *kind, id))
-                    RefreshMasterRow(*FlexMaster, kind->idColumn + QStringLiteral(" = ") + QString::number(id), id);
+            frmBudandTarget editor(*FlexMaster, kind, *stored);
+            titleEditor(editor, kind);
+            loadHeadInto(editor, id);
+            editor.setHeadReload([this, &editor, &kind, id] {
+                const std::optional<StoredHead> current = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
+                if (!current)
+                    return;
+                editor.setLoadedHead(*current);
+                loadHeadInto(editor, id);
+                RefreshMasterRow(*FlexMaster, kind.idColumn + QStringLiteral(" = ") + QString::number(id), id);
             });
             SaveControlTags(&editor);
             openEditor(editor);
@@ -505,16 +512,9 @@ void frmMaster::CmdEdit_Click()
         [](const AppError &error) { inform(error.description()); });
 }
 
-// The head as it is stored first, then its fields and lines: a change made in
-// between makes the save ask rather than overwrite it. False when the head is gone.
-bool frmMaster::loadHead(frmBudandTarget &editor, const HeadKind &kind, qint32 id)
+void frmMaster::loadHeadInto(frmBudandTarget &editor, qint32 id)
 {
-    const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
-    if (!stored)
-        return false;
-    editor.setLoadedHead(*stored);
-    HeadLoad(editor, *mobjCommonDb, *mobjCommonGen, kind, id).load();
-    return true;
+    HeadLoad(editor, *mobjCommonDb, *mobjCommonGen, editor.kind(), id).load();
 }
 
 // The grid's ids are numbers: only a number reaches a statement.

@@ -99,7 +99,7 @@ private:
     void cmdPreview_Click();
 
     qint32 selectedHeadId() const;
-    bool loadHead(frmBudandTarget &editor, const HeadKind &kind, qint32 id);
+    void loadHeadInto(frmBudandTarget &editor, qint32 id);
     void openEditor(frmBudandTarget &editor);
     void refillList();
     void deleteSelectedHead();

@@ -36,12 +36,12 @@ QString HeadsFixture::word() const
 std::unique_ptr<frmBudandTarget> HeadsFixture::editor(const QString &flag)
 {
     GStrMasterNewEditFlag = flag;
-    const FlexGrid &grid = *m_browser->FlexMaster;
-    auto editor = std::make_unique<frmBudandTarget>(*m_browser->FlexMaster);
+    FlexGrid &grid = *m_browser->FlexMaster;
+    auto editor = flag == QLatin1String("E")
+        ? std::make_unique<frmBudandTarget>(grid, headKind(), stored(grid.TextMatrix(grid.Row(), 0).toInt()))
+        : std::make_unique<frmBudandTarget>(grid, headKind());
     editor->setWindowTitle(word());
     editor->strbudgettarget = word();
-    if (flag == QLatin1String("E"))
-        editor->setLoadedHead(stored(grid.TextMatrix(grid.Row(), 0).toInt()));
     return editor;
 }
 
