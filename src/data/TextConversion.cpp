@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace TextConversion {
@@ -83,10 +85,42 @@ double leadingNumber(const QString &text)
 
 bool isNumeric(const QString &text)
 {
-    const qsizetype start = skipBlanks(text, 0);
-    const qsizetype length = numberLength(text, start);
-    return length > 0 && skipBlanks(text, start + length) == text.size()
-        && !std::isinf(valueOf(QStringView(text).mid(start, length)));
+    double number = 0;
+    return wholeNumber(text, number);
+}
+
+bool wholeNumber(QStringView text, double &number)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    char digits[65];
+    const qsizetype length = end - begin;
+    if (length == 0 || length >= qsizetype(sizeof digits))
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t unit = text[begin + i].unicode();
+        if (!((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'e' || unit == u'E' || unit == u'+'
+              || unit == u'-'))
+            return false;
+        digits[i] = char(unit);
+    }
+    const char *first = digits;
+    const char *last = digits + length;
+    if (*first == '+' && ++first != last && *first == '-')
+        return false;   // from_chars knows no plus sign; "+-1" is no number
+    const auto [stop, error] = std::from_chars(first, last, number);
+    if (stop != last)
+        return false;
+    if (error != std::errc::result_out_of_range)
+        return error == std::errc();
+    // Too small for a double is 0, the nearest there is; too large is no number.
+    digits[length] = '\0';
+    number = std::strtod(first, nullptr);
+    return !std::isinf(number);
 }
 
 double roundHalfEven(double value)

@@ -13,8 +13,11 @@ namespace TextConversion {
 double leadingNumber(const QString &text);
 
 // True when the whole text, blanks around it allowed, is a number that a
-// double can hold.
+// double can hold: an optional sign, digits with at most one decimal point and
+// an optional exponent. The one rule for "is this text a number", which the
+// grid's sort uses too; wholeNumber also gives the value, without allocating.
 bool isNumeric(const QString &text);
+bool wholeNumber(QStringView text, double &number);
 
 // Rounds to the nearest whole number, halves to even.
 double roundHalfEven(double value);

@@ -1,11 +1,11 @@
 #include "FlexGridModel.h"
 
 #include "data/AppError.h"
+#include "data/TextConversion.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -84,28 +84,6 @@ QString pack(const Cells &cells, qsizetype count)
     return row;
 }
 
-// A whole cell that is a number, blanks around it allowed.
-bool readWholeNumber(QStringView text, double &number)
-{
-    text = text.trimmed();
-    char digits[64];
-    if (text.isEmpty() || text.size() > qsizetype(sizeof digits))
-        return false;
-    qsizetype length = 0;
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (!((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'e' || unit == u'E' || unit == u'+' || unit == u'-'))
-            return false;
-        digits[length++] = char(unit);
-    }
-    const char *begin = digits;
-    const char *end = digits + length;
-    if (*begin == '+' && ++begin != end && *begin == '-')
-        return false;   // from_chars knows no plus sign; "+-1" is no number
-    const auto [stop, error] = std::from_chars(begin, end, number);
-    return error == std::errc() && stop == end;
-}
-
 // A cell's sort key: its value when it is a number, otherwise where its
 // upper-cased text lies in the keys' common text.
 struct SortKey
@@ -131,7 +109,7 @@ public:
 
     void makeKey(QStringView cell, SortKey &key)
     {
-        key.isNumber = readWholeNumber(cell, key.number);
+        key.isNumber = TextConversion::wholeNumber(cell, key.number);
         if (key.isNumber)
             return;
         key.textAt = quint32(m_units.size());
