@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QSqlDriver>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,8 +59,9 @@ struct Figures
     double saveMs = 0;
     double editMs = 0;
     double oneByOneMs = 0;
-    int editStatements = -1;       // counted on SQLite only
-    int oneByOneStatements = -1;
+    int saveStatements = 0;
+    int editStatements = 0;
+    int oneByOneStatements = 0;
 };
 
 double msSince(const QElapsedTimer &timer)
@@ -200,26 +200,12 @@ double timedSave(frmMaster &browser)
     return ms;
 }
 
-// Statements the module's SQLite connection starts while 'step' runs; -1 on another engine.
+// Statements the module's connection runs while 'step' runs: each one a round trip to a server.
 int statementsOf(const std::function<void()> &step)
 {
-    const QVariant handle = adoConnection().database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        step();
-        return -1;
-    }
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    int statements = 0;
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT,
-        [](unsigned, void *context, void *, void *) {
-            ++*static_cast<int *>(context);
-            return 0;
-        },
-        &statements);
+    const int before = adoConnection().statementsRun();
     step();
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    return statements;
+    return adoConnection().statementsRun() - before;
 }
 
 // The browser's Edit on the saved head, until the editor is up with its lines.
@@ -328,7 +314,7 @@ Figures measure(const QString &engine)
                 browser.GridPopulate(listQuery, QStringLiteral("budgetmaster"), QString());
             }
             floorMs.push_back(floorWrite(adoConnection()));
-            saveMs.push_back(timedSave(browser));
+            figures.saveStatements = statementsOf([&] { saveMs.push_back(timedSave(browser)); });
         }
         figures.floorMs = median(floorMs);
         figures.saveMs = median(saveMs);
@@ -348,17 +334,18 @@ void printSave(const std::vector<Figures> &all)
 {
     std::printf("Saving a new head of %d account-wise and %d department-wise lines (median of %d)\n", AccountLines,
                 DepartmentLines, Runs);
-    std::printf("  %-12s %12s %10s %12s   %s\n", "engine", "floor ms", "save ms", "save/floor", "target <= 2");
+    std::printf("  %-12s %12s %10s %12s %12s   %s\n", "engine", "floor ms", "save ms", "statements", "save/floor",
+                "target <= 2");
     for (const Figures &f : all) {
         const double ratio = f.saveMs / f.floorMs;
-        std::printf("  %-12s %12.1f %10.1f %12.2f   %s\n", qPrintable(f.engine), f.floorMs, f.saveMs, ratio,
-                    verdict(ratio <= 2));
+        std::printf("  %-12s %12.1f %10.1f %12d %12.2f   %s\n", qPrintable(f.engine), f.floorMs, f.saveMs,
+                    f.saveStatements, ratio, verdict(ratio <= 2));
     }
 }
 
 QString perLine(int statements)
 {
-    return statements < 0 ? QStringLiteral("-") : QString::number(double(statements) / Lines, 'f', 4);
+    return QString::number(double(statements) / Lines, 'f', 4);
 }
 
 void printEdit(const std::vector<Figures> &all)
@@ -367,10 +354,8 @@ void printEdit(const std::vector<Figures> &all)
     std::printf("  %-12s %10s %12s %10s %16s %12s %10s\n", "engine", "edit ms", "statements", "per line",
                 "one-by-one ms", "statements", "per line");
     for (const Figures &f : all) {
-        std::printf("  %-12s %10.1f %12s %10s %16.1f %12s %10s\n", qPrintable(f.engine), f.editMs,
-                    f.editStatements < 0 ? "-" : qPrintable(QString::number(f.editStatements)),
-                    qPrintable(perLine(f.editStatements)), f.oneByOneMs,
-                    f.oneByOneStatements < 0 ? "-" : qPrintable(QString::number(f.oneByOneStatements)),
+        std::printf("  %-12s %10.1f %12d %10s %16.1f %12d %10s\n", qPrintable(f.engine), f.editMs, f.editStatements,
+                    qPrintable(perLine(f.editStatements)), f.oneByOneMs, f.oneByOneStatements,
                     qPrintable(perLine(f.oneByOneStatements)));
     }
     for (const Figures &f : all) {

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -70,14 +71,6 @@ void viewAndClose(ModalScripts &scripts, EditorView &view, const ScriptedPrompte
     });
 }
 
-QStringList gridIds(const FlexGrid &grid)
-{
-    QStringList ids;
-    for (int row = 1; row < grid.Rows(); ++row)
-        ids << grid.TextMatrix(row, 0);
-    return ids;
-}
-
 QString errorLog()
 {
     QFile log(ErrorDetails::logFilePath());
@@ -131,6 +124,7 @@ private slots:
     void editLoadsHeadAndLines();
     void editOfAHeadInUse_data();
     void editOfAHeadInUse();
+    void editOfAHeadNoLongerThere_data();
     void editOfAHeadNoLongerThere();
     void editFailureIsReported();
     void deleteRefusedWhileInUse_data();
@@ -202,7 +196,7 @@ void MasterCommandsTest::newHeadReachesTheList()
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.head(1), QString("NEW|New head|3"));
     QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:104:12"}));
-    QCOMPARE(gridIds(*browser.FlexMaster), QStringList{"1"});
+    QCOMPARE(fixture.listedIds(), QStringList{"1"});
     QCOMPARE(browser.FlexMaster->TextMatrix(1, 1), QString("NEW"));
     QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
 }
@@ -287,24 +281,27 @@ void MasterCommandsTest::editOfAHeadInUse()
     QCOMPARE(view.departmentwise.size(), 2);
 }
 
+void MasterCommandsTest::editOfAHeadNoLongerThere_data()
+{
+    addKinds();
+}
+
+// Another user deleted the head after the list was filled: the user is told,
+// no empty editor comes up, and the list no longer shows the head.
 void MasterCommandsTest::editOfAHeadNoLongerThere()
 {
-    HeadsFixture fixture;
+    QFETCH(Kind, kind);
+    HeadsFixture fixture(kind);
     addHeadWithLines(fixture);
-    fixture.db().exec("delete from BudgetAccountsLink where bacCompanyID = 1");
-    fixture.db().exec("delete from budgetmaster where CompanyID = 1 and BudgetID = 2");
+    fixture.db().exec("delete from " + fixture.linkTable() + " where " + fixture.linkColumn("CompanyID") + " = 1");
+    fixture.db().exec("delete from " + fixture.masterTable() + " where CompanyID = 1 and " + fixture.idColumn() + " = 2");
     ModalScripts scripts;
-    EditorView view;
-    viewAndClose(scripts, view, fixture.prompter());
 
     fixture.browser().CmdEdit->click();
 
-    QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
-    QCOMPARE(view.code, QString());
-    QCOMPARE(view.currency, QString());
-    QCOMPARE(view.accountwise, Lines{});
-    QCOMPARE(view.departmentwise, Lines{});
-    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QCOMPARE(scripts.shown(), QStringList{});
+    QCOMPARE(fixture.prompter().texts(), QStringList{fixture.headKind().deletedByAnotherUser()});
+    QCOMPARE(fixture.listedIds(), QStringList{"1"});
 }
 
 // The browser's own message shows the description, then the error component reports it.
@@ -419,7 +416,7 @@ void MasterCommandsTest::deleteRemovesHeadAndLines()
     QCOMPARE(fixture.links(1), QStringList{"1:104:-"});
     QCOMPARE(fixture.head(2, 2), QString("OTH|Other company's|3"));
     QCOMPARE(fixture.links(2, 2), (QStringList{"1:201:-", "2:201:21"}));
-    QCOMPARE(gridIds(*browser.FlexMaster), QStringList{"1"});
+    QCOMPARE(fixture.listedIds(), QStringList{"1"});
     QCOMPARE(BrowserFixture::enabledCommands(browser).remove('P'), QString("NED"));
 
     fixture.prompter().answer(MsgResult::Yes);
@@ -427,7 +424,7 @@ void MasterCommandsTest::deleteRemovesHeadAndLines()
 
     QCOMPARE(fixture.head(1), QString());
     QCOMPARE(fixture.links(1), QStringList{});
-    QCOMPARE(gridIds(*browser.FlexMaster), QStringList{""});
+    QCOMPARE(fixture.listedIds(), QStringList{""});
     QCOMPARE(BrowserFixture::enabledCommands(browser).remove('P'), QString("N"));
 }
 
@@ -450,7 +447,7 @@ void MasterCommandsTest::deleteFailureKeepsHeadAndLines()
 
     QCOMPARE(fixture.snapshot(), before);
     QCOMPARE(fixture.links(2).size(), 4);
-    QCOMPARE(gridIds(*fixture.browser().FlexMaster), (QStringList{"1", "2"}));
+    QCOMPARE(fixture.listedIds(), (QStringList{"1", "2"}));
     const QList<Prompt> &prompts = fixture.prompter().prompts();
     QCOMPARE(prompts.size(), 3);
     QCOMPARE(prompts[1].text, QString(" in use"));
@@ -460,7 +457,7 @@ void MasterCommandsTest::deleteFailureKeepsHeadAndLines()
     QVERIFY2(errorLog().contains("frmMaster\tadmin\tCmdDelete_Click\t17900\t"), qPrintable(errorLog()));
     // The connection is free again: the next statement of the session runs.
     fixture.listHeads();
-    QCOMPARE(gridIds(*fixture.browser().FlexMaster), (QStringList{"1", "2"}));
+    QCOMPARE(fixture.listedIds(), (QStringList{"1", "2"}));
 }
 
 QTEST_MAIN(MasterCommandsTest)

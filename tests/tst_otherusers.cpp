@@ -22,14 +22,6 @@ using Kind = HeadsFixture::Kind;
 
 const QString changedText = QStringLiteral("Another user changed this %1 head after you opened it; nothing was saved.");
 
-QStringList gridIds(const FlexGrid &grid)
-{
-    QStringList ids;
-    for (int row = 1; row < grid.Rows(); ++row)
-        ids << grid.TextMatrix(row, 0);
-    return ids;
-}
-
 // Head 2 with two lines, between heads 1 and 3.
 void addHeads(HeadsFixture &fixture)
 {
@@ -91,8 +83,6 @@ private slots:
     void changedMeanwhile();
     void deletedMeanwhile_data();
     void deletedMeanwhile();
-    void editOfAHeadAlreadyGone_data();
-    void editOfAHeadAlreadyGone();
     void anotherProcessChangesOrDeletes_data();
     void anotherProcessChangesOrDeletes();
     void processesSavingTheSameCodes_data();
@@ -208,29 +198,7 @@ void OtherUsersTest::deletedMeanwhile()
     QCOMPARE(fixture.prompter().texts().last(), gone);
     QCOMPARE(fixture.head(2), QString());
     QCOMPARE(fixture.db().count("select count(*) from " + fixture.linkTable()), 0);
-    QCOMPARE(gridIds(*fixture.browser().FlexMaster), (QStringList{"1", "3"}));
-}
-
-void OtherUsersTest::editOfAHeadAlreadyGone_data()
-{
-    QTest::addColumn<Kind>("kind");
-    QTest::newRow("budget") << Kind::Budget;
-    QTest::newRow("target") << Kind::Target;
-}
-
-void OtherUsersTest::editOfAHeadAlreadyGone()
-{
-    QFETCH(Kind, kind);
-    HeadsFixture fixture(kind);
-    addHeads(fixture);
-    deleteHead(fixture, 2);
-    ModalScripts scripts;
-
-    fixture.browser().CmdEdit->click();
-
-    QCOMPARE(scripts.shown(), QStringList{});
-    QCOMPARE(fixture.prompter().texts(), QStringList{fixture.headKind().deletedByAnotherUser()});
-    QCOMPARE(gridIds(*fixture.browser().FlexMaster), (QStringList{"1", "3"}));
+    QCOMPARE(fixture.listedIds(), (QStringList{"1", "3"}));
 }
 
 void OtherUsersTest::anotherProcessChangesOrDeletes_data()

@@ -230,7 +230,7 @@ void ServerRestartTest::runAndCheck(UserCommand command, HeadsFixture &fixture, 
 void ServerRestartTest::restartInTheMiddleOfASave_data()
 {
     QTest::addColumn<bool>("change");
-    QTest::newRow("new head: the head row and its first line written") << false;
+    QTest::newRow("new head: the audit row and the head row written") << false;
     QTest::newRow("change: the audit row and the head row written") << true;
 }
 

@@ -16,6 +16,7 @@ int Command::execute(const QVariantList &parameters)
 {
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, parameters.at(i));
+    m_connection.countStatement();
     if (!m_query.exec())
         m_connection.raiseError(m_query.lastError());
     return m_query.numRowsAffected();

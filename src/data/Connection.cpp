@@ -137,6 +137,7 @@ void Connection::requireOpen() const
 int Connection::execute(const QString &sql)
 {
     QSqlQuery query(database(Use::Write));
+    countStatement();
     if (!query.exec(sql))
         raiseError(query.lastError());
     return query.numRowsAffected();
@@ -181,6 +182,7 @@ void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
         return;
+    countStatement();
     QSqlQuery lock(database());
     lock.prepare(QStringLiteral("select companyid from acompanymaster where companyid = ? for update"));
     lock.addBindValue(int(companyId));
@@ -202,6 +204,7 @@ void Connection::runTransactionStatement(const QString &sql)
 bool Connection::answers()
 {
     QSqlQuery probe(QSqlDatabase::database(m_name, false));
+    countStatement();
     if (probe.exec(QStringLiteral("select 1")))
         return true;
     return probe.lastError().text().contains(QLatin1String("transaction is aborted"), Qt::CaseInsensitive);

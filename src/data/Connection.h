@@ -58,6 +58,9 @@ public:
     // still answers, since it cannot safely be run a second time.
     enum class Use { Read, Write };
     QSqlDatabase database(Use use = Use::Read);
+    // How many statements this connection has run: each is a round trip to a server.
+    int statementsRun() const { return m_statementsRun; }
+    void countStatement() { ++m_statementsRun; }
 
     // Raises the error a failed statement gives. On the server, a failure
     // after which the connection no longer answers marks it lost: the command
@@ -94,4 +97,5 @@ private:
     bool m_inTransaction = false;
     bool m_lost = false;
     int m_heldStatements = 0;
+    int m_statementsRun = 0;
 };

@@ -24,8 +24,6 @@ const HeadKind &HeadKind::budget()
         .changedHeadTaken = QStringLiteral("Budget head already existed"),
         .update = QStringLiteral("update budgetmaster set BudgetCode =?, BudgetHead =?,budcurid = ? "),
         .insert = QStringLiteral("insert into budgetmaster(CompanyID,BudgetID,  BudgetCode,BudgetHead,budcurid)values(?,?,?,?,?)"),
-        .insertLink = QStringLiteral("insert into BudgetAccountsLink(bacCompanyID,bacBudgetID, "
-                                     "bacDetailID,bacAccountID,bacDepartmentID) values(?,?,?,?,?)"),
         .audited = false,
     };
     return kind;
@@ -56,8 +54,6 @@ const HeadKind &HeadKind::target()
         .changedHeadTaken = QStringLiteral("Target Head already existed"),
         .update = QStringLiteral("update targetmaster set TargetCode =?, TargetHead =? ,tarcurid = ?"),
         .insert = QStringLiteral("insert into targetmaster(CompanyID,TargetID,  TargetCode,TargetHead,tarcurid)values(?,?,?,?,?)"),
-        .insertLink = QStringLiteral("insert into targetaccountslink(tacCompanyID,tacTargetID, "
-                                     "tacDetailID,tacAccountID,tacDepartmentID) values(?,?,?,?,?)"),
         .audited = true,
     };
     return kind;

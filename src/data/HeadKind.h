@@ -32,7 +32,6 @@ struct HeadKind
 
     QString update;
     QString insert;
-    QString insertLink;
     // Whether the suite's audit trail records its saves.
     bool audited;
 

@@ -35,6 +35,7 @@ bool Recordset::run(const QString &sql, const QVariantList &parameters)
     m_query = QSqlQuery(m_connection->database());
     m_holding = true;
     m_connection->statementOpened();
+    m_connection->countStatement();
     m_query.setForwardOnly(true);
     if (parameters.isEmpty())
         return m_query.exec(sql);

@@ -3,6 +3,7 @@
 #include "frmBudandTarget.h"
 
 #include "data/AppError.h"
+#include "data/BatchInsert.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -346,16 +347,19 @@ bool HeadSave::headExists(const HeadKind &kind) const
 // a+1..a+d for the department-wise ones.
 void HeadSave::insertLinks(const HeadKind &kind) const
 {
-    Command insert(adoConnection(), kind.insertLink);
+    BatchInsert links(adoConnection(), kind.linkTable,
+                      {kind.linkCompanyColumn, kind.linkHeadColumn, kind.linkDetailColumn, kind.linkAccountColumn,
+                       kind.linkDepartmentColumn});
     const int company = gintCompanyId;
     const QVariant noDepartment(QMetaType::fromType<double>());
     const ListView &accountwise = *m_editor.lvwAccountwise;
     const ListView &departmentwise = *m_editor.lvwDepartmentwise;
     const int accountLines = accountwise.count();
     for (int line = 0; line < accountLines; ++line)
-        insert.execute({company, m_headId, line + 1, numberOf(accountwise.subItem(line, 2)), noDepartment});
+        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, 2)), noDepartment});
     for (int line = 0; line < departmentwise.count(); ++line) {
-        insert.execute({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, 3)),
-                        numberOf(departmentwise.subItem(line, 4))});
+        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, 3)),
+                   numberOf(departmentwise.subItem(line, 4))});
     }
+    links.finish();
 }

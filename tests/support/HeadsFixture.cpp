@@ -127,6 +127,15 @@ void HeadsFixture::listHeads()
     m_browser->SecurityCheck(gintInterfaceId);
 }
 
+QStringList HeadsFixture::listedIds() const
+{
+    const FlexGrid &grid = *m_browser->FlexMaster;
+    QStringList ids;
+    for (int row = 1; row < grid.Rows(); ++row)
+        ids << grid.TextMatrix(row, 0);
+    return ids;
+}
+
 void HeadsFixture::selectHead(int id)
 {
     FlexGrid &grid = *m_browser->FlexMaster;

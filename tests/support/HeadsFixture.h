@@ -39,6 +39,8 @@ public:
     void addLinks(int id, const QStringList &lines, int company = 1);
     // Fills the browser's list and sets its commands, as the main window does.
     void listHeads();
+    // The ids of the heads the browser lists, in the order of its rows.
+    QStringList listedIds() const;
     // Makes the browser's row of the head current, as a click does.
     void selectHead(int id);
 
