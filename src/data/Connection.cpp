@@ -64,9 +64,10 @@ Connection::~Connection()
 
 void Connection::open(const ConnectionTarget &target)
 {
+    // Kept for opening the connection again in place after a loss.
+    m_target = target;
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
-    m_target = target;
     m_driver = target.driver;
     m_inTransaction = false;
     m_lost = false;
