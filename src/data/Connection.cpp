@@ -36,11 +36,10 @@ bool refusedStep(const QSqlError &error)
     throw AppError(ErrorNumber::ConnectionFailed, errorSource, description);
 }
 
-// A driver's log-on error may quote the connection string, and with it the password.
-QString withoutSecret(QString text, const QString &secret)
+QString masked(QString text, const QString &password)
 {
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("****"));
     return text;
 }
 
@@ -238,7 +237,8 @@ void Connection::reconnect()
     } catch (const AppError &error) {
         m_lost = true;
         qWarning("budgeting: the database could not be reached again");
-        raiseConnectionError(notReconnectedDescription(withoutSecret(error.description(), m_target.password)));
+        // A driver may quote its connection string back; the password never leaves here.
+        raiseConnectionError(notReconnectedDescription(masked(error.description(), m_target.password)));
     }
     qInfo("budgeting: connected to the database again");
 }
