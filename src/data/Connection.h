@@ -19,10 +19,6 @@ struct ConnectionTarget
 // The module's one database connection. Statement failures become AppErrors
 // with the system's numbers; a transaction on SQLite takes its write lock at
 // once, so that the next free id it reads cannot be taken by another writer.
-//
-// A server connection that was lost is opened again in place, with the target
-// it was first opened with, by the next statement outside a transaction: every
-// holder of this object keeps a valid handle across a restart of the server.
 class Connection
 {
 public:
@@ -53,9 +49,11 @@ public:
     void lockCompany(qint16 companyId);
 
     // The database for the next statement. After a loss, outside a
-    // transaction, it first opens the connection again, once; a statement
-    // that writes outside a transaction ('Write') first makes sure the server
-    // still answers, since it cannot safely be run a second time.
+    // transaction, it first opens the connection again, once, in place and
+    // with the target it was opened with: every holder of this object keeps a
+    // valid handle across a restart of the server. A statement that writes
+    // outside a transaction ('Write') first makes sure the server still
+    // answers, since it cannot safely be run a second time.
     enum class Use { Read, Write };
     QSqlDatabase database(Use use = Use::Read);
     // How many statements this connection has run: each is a round trip to a server.
@@ -90,12 +88,12 @@ private:
     void reconnect();
 
     QString m_name;
-    ConnectionTarget m_target;
     ConnectionTarget::Driver m_driver = ConnectionTarget::Driver::Odbc;
     int m_connectionTimeout = 15;
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
     bool m_lost = false;
+    ConnectionTarget m_target;
     int m_heldStatements = 0;
     int m_statementsRun = 0;
 };
