@@ -15,6 +15,7 @@
 #include "data/TextConversion.h"
 #include "data/Trap.h"
 #include "editor/HeadSave.h"
+#include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/ComponentRegistry.h"
@@ -129,18 +130,18 @@ void fillEditor(frmBudandTarget &editor)
     ListView &accountwise = *editor.lvwAccountwise;
     for (int line = 0; line < AccountLines; ++line) {
         const int at = accountwise.addLine(QString::number(line + 1));
-        accountwise.setSubItem(at, 1, QStringLiteral("Account %1").arg(accountOfLine(line)));
-        accountwise.setSubItem(at, 2, QString::number(accountOfLine(line)));
-        accountwise.setSubItem(at, 3, QStringLiteral("Rs"));
+        accountwise.setSubItem(at, AccountwiseColumn::AccountDescription, QStringLiteral("Account %1").arg(accountOfLine(line)));
+        accountwise.setSubItem(at, AccountwiseColumn::AccountID, QString::number(accountOfLine(line)));
+        accountwise.setSubItem(at, AccountwiseColumn::Currency, QStringLiteral("Rs"));
     }
     ListView &departmentwise = *editor.lvwDepartmentwise;
     for (int line = 0; line < DepartmentLines; ++line) {
         const int at = departmentwise.addLine(QString::number(line + 1));
-        departmentwise.setSubItem(at, 1, QStringLiteral("Account %1").arg(accountOfLine(AccountLines + line)));
-        departmentwise.setSubItem(at, 2, QStringLiteral("Department %1").arg(departmentOfLine(line)));
-        departmentwise.setSubItem(at, 3, QString::number(accountOfLine(AccountLines + line)));
-        departmentwise.setSubItem(at, 4, QString::number(departmentOfLine(line)));
-        departmentwise.setSubItem(at, 5, QStringLiteral("EUR"));
+        departmentwise.setSubItem(at, DepartmentwiseColumn::AccountDescription, QStringLiteral("Account %1").arg(accountOfLine(AccountLines + line)));
+        departmentwise.setSubItem(at, DepartmentwiseColumn::Department, QStringLiteral("Department %1").arg(departmentOfLine(line)));
+        departmentwise.setSubItem(at, DepartmentwiseColumn::AccountID, QString::number(accountOfLine(AccountLines + line)));
+        departmentwise.setSubItem(at, DepartmentwiseColumn::DepartmentID, QString::number(departmentOfLine(line)));
+        departmentwise.setSubItem(at, DepartmentwiseColumn::Currency, QStringLiteral("EUR"));
     }
 }
 
@@ -250,22 +251,22 @@ double oneByOneLoad(ListView &accountwise, ListView &departmentwise)
         const QString description = TextConversion::textOf(commonDb->fnreturnfield(QStringLiteral("accountdesc")));
         if (department.isEmpty()) {
             const int line = accountwise.addLine(QString::number(accountwise.count() + 1));
-            accountwise.setSubItem(line, 1, description);
-            accountwise.setSubItem(line, 2, account);
+            accountwise.setSubItem(line, AccountwiseColumn::AccountDescription, description);
+            accountwise.setSubItem(line, AccountwiseColumn::AccountID, account);
             commonDb->setStrTablename(QStringLiteral("aaccountmaster a,acurrencymaster b"));
-            accountwise.setSubItem(line, 3, TextConversion::textOf(commonDb->fnreturnfield(
+            accountwise.setSubItem(line, AccountwiseColumn::Currency, TextConversion::textOf(commonDb->fnreturnfield(
                                                 QStringLiteral("Symbol"), "b.Currencyid=a.currencyid and accountid = " + account)));
             continue;
         }
         const int line = departmentwise.addLine(QString::number(departmentwise.count() + 1));
-        departmentwise.setSubItem(line, 1, description);
+        departmentwise.setSubItem(line, DepartmentwiseColumn::AccountDescription, description);
         commonDb->setStrTablename(QStringLiteral("adepartmentmaster"));
-        departmentwise.setSubItem(line, 2, TextConversion::textOf(commonDb->fnreturnfield(
+        departmentwise.setSubItem(line, DepartmentwiseColumn::Department, TextConversion::textOf(commonDb->fnreturnfield(
                                                QStringLiteral("DepartmentName"), "DepartmentID=" + department + " and CompanyID=1")));
-        departmentwise.setSubItem(line, 3, account);
-        departmentwise.setSubItem(line, 4, department);
+        departmentwise.setSubItem(line, DepartmentwiseColumn::AccountID, account);
+        departmentwise.setSubItem(line, DepartmentwiseColumn::DepartmentID, department);
         commonDb->setStrTablename(QStringLiteral("adepartmentmaster a,acurrencymaster b"));
-        departmentwise.setSubItem(line, 5, TextConversion::textOf(commonDb->fnreturnfield(
+        departmentwise.setSubItem(line, DepartmentwiseColumn::Currency, TextConversion::textOf(commonDb->fnreturnfield(
                                                QStringLiteral("Symbol"), "b.Currencyid=a.depcurrencyid and departmentid = " + department)));
     }
     return msSince(timer);

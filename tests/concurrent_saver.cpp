@@ -22,6 +22,7 @@
 // most for one head), and every other message its user would have seen; ends
 // with 1 when a save did not complete as expected or another message was shown.
 
+#include "EditorLines.h"
 #include "ScriptedPrompter.h"
 #include "TestSession.h"
 #include "data/Connection.h"
@@ -59,15 +60,13 @@ void countRetries(QtMsgType type, const QMessageLogContext &context, const QStri
 
 void addAccountLine(ListView &list, int account)
 {
-    const int line = list.addLine(QString::number(list.count() + 1));
-    list.setSubItem(line, 2, QString::number(account));
+    EditorLines::addAccountLine(list, QString::number(list.count() + 1), QString::number(account));
 }
 
 void addDepartmentLine(ListView &list, int account, int department)
 {
-    const int line = list.addLine(QString::number(list.count() + 1));
-    list.setSubItem(line, 3, QString::number(account));
-    list.setSubItem(line, 4, QString::number(department));
+    EditorLines::addDepartmentLine(list, QString::number(list.count() + 1), QString::number(account),
+                                   QString::number(department));
 }
 
 void fillLines(frmBudandTarget &editor, const QString &tag)

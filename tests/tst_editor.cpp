@@ -1,4 +1,6 @@
 #include "EditorFixture.h"
+#include "EditorLines.h"
+#include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
@@ -28,19 +30,7 @@ void showActive(frmBudandTarget &editor)
     QVERIFY(QTest::qWaitForWindowActive(&editor));
 }
 
-// Each line as its number, its account id and, on the department-wise list, its department id.
-QStringList linesOf(const ListView &list)
-{
-    const bool departmentwise = list.columnCount() > 4;
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i) {
-        QString line = list.lineText(i) + '|' + list.subItem(i, departmentwise ? 3 : 2);
-        if (departmentwise)
-            line += '|' + list.subItem(i, 4);
-        lines << line;
-    }
-    return lines;
-}
+using EditorLines::linesOf;
 
 QStringList comboEntries(const QComboBox *combo)
 {
@@ -546,7 +536,7 @@ void EditorTest::itemClickToolTips()
     EditorFixture fixture;
     frmBudandTarget editor(fixture.grid());
     fillLines(editor, 2, 0);
-    editor.lvwAccountwise->setSubItem(1, 2, id);
+    editor.lvwAccountwise->setSubItem(1, AccountwiseColumn::AccountID, id);
     showEditor(editor);
     const QPoint onSecondLine = editor.lvwAccountwise->visualItemRect(editor.lvwAccountwise->topLevelItem(1)).center();
 

@@ -1,5 +1,6 @@
 #include "HeadsFixture.h"
 #include "editor/HeadSave.h"
+#include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -379,7 +380,7 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
     QCOMPARE(prompts[1].text, prompts[0].text);
     QVERIFY2(errorLog().contains("frmBudandTarget\tadmin\tcmdOK_Click\t17900\t"), qPrintable(errorLog()));
     // The connection is usable again: the same head saves once the line is mended.
-    editor->lvwDepartmentwise->setSubItem(0, 3, "101");
+    editor->lvwDepartmentwise->setSubItem(0, DepartmentwiseColumn::AccountID, "101");
     QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
     QCOMPARE(fixture.links(flag == "E" ? 2 : 3), (QStringList{"1:104:-", "2:102:-", "3:101:12"}));
 }

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "EditorLines.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
@@ -14,19 +15,7 @@
 
 namespace {
 
-// Each line as its number, its account id and, on the department-wise list, its department id.
-QStringList linesOf(const ListView &list)
-{
-    const bool departmentwise = list.columnCount() > 4;
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i) {
-        QString line = list.lineText(i) + '|' + list.subItem(i, departmentwise ? 3 : 2);
-        if (departmentwise)
-            line += '|' + list.subItem(i, 4);
-        lines << line;
-    }
-    return lines;
-}
+using EditorLines::linesOf;
 
 QStringList cellsOf(const ListView &list, int line)
 {
@@ -148,7 +137,8 @@ void PickerTest::caption()
     frmBudandTarget editor(fixture.grid());
     gstrMasterTable = table;
 
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
 
     QTEST(picker.windowTitle(), "caption");
 }
@@ -159,7 +149,8 @@ void PickerTest::combosAsLoaded()
     QVERIFY(fixture.connected());
     frmBudandTarget editor(fixture.grid());
 
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
 
     // The company's income and expense accounts by description; no balance-sheet account, none of company 2.
     QCOMPARE(picker.cboAcc->count(), 25);
@@ -282,7 +273,8 @@ void PickerTest::duplicates()
         list.selectLine(selected);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = flag;
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     choose(picker, chosen);
 
     picker.CmdOk->click();
@@ -324,7 +316,8 @@ void PickerTest::addModeNumbersAndWrites()
     }
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     QSignalSpy closed(&picker, &QDialog::finished);
     choose(picker, chosen);
 
@@ -369,7 +362,8 @@ void PickerTest::navigation()
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     ListView &list = listOfPage(editor, page);
     list.selectLine(start);
 
@@ -409,7 +403,8 @@ void PickerTest::navigationAtLoad()
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
 
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     QTEST(enabledNavigation(picker), "enabled");
 
     // Buttons over an empty list do nothing at all.
@@ -425,7 +420,8 @@ void PickerTest::navigationWaitsForTheNextOk()
     EditorFixture fixture;
     frmBudandTarget editor(fixture.grid());
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     QCOMPARE(enabledNavigation(picker), QString());
 
     choose(picker, 1020);
@@ -556,7 +552,8 @@ void PickerTest::currencyOfTheCompanysAccount()
                       "values (1, 1021, 'SAL-02', 'Export Sales', 11, 2)");
     frmBudandTarget editor(fixture.grid());
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(editor);
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
     choose(picker, "1021");
 
     picker.CmdOk->click();

@@ -11,6 +11,8 @@ inline constexpr qint32 ConnectionFailed = -2147467259;   // data source missing
 inline constexpr qint32 StatementFailed = -2147217900;    // a statement the server rejects
 inline constexpr qint32 CannotCreateComponent = 429;
 inline constexpr qint32 SubscriptOutOfRange = 9;
+inline constexpr qint32 GridSubscriptOutOfRange = 381;
+inline constexpr qint32 InvalidPropertyValue = 380;
 inline constexpr qint32 TypeMismatch = 13;
 inline constexpr qint32 Overflow = 6;
 inline constexpr qint32 ObjectNotSet = 91;
@@ -39,3 +41,12 @@ private:
     QString m_description;
     QByteArray m_what;
 };
+
+// The errors the module raises itself, each worded in one place; 'source'
+// names the component or window that raises it.
+namespace Errors {
+AppError objectNotSet(const QString &source = QStringLiteral("Budgeting"));
+AppError overflow();
+AppError gridSubscriptOutOfRange();
+AppError gridInvalidPropertyValue();
+}

@@ -86,7 +86,7 @@ qint16 toInt16(double value)
 {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throw Errors::overflow();
     return static_cast<qint16>(rounded);
 }
 
@@ -94,7 +94,7 @@ qint32 toInt32(double value)
 {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<qint32>::min() && rounded <= std::numeric_limits<qint32>::max()))
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throw Errors::overflow();
     return static_cast<qint32>(rounded);
 }
 

@@ -1,4 +1,5 @@
 #include "HeadSave.h"
+#include "LineColumns.h"
 
 #include "frmBudandTarget.h"
 
@@ -50,11 +51,6 @@ bool hasControlCharacter(const QString &text)
 QString companyText()
 {
     return QString::number(gintCompanyId);
-}
-
-void inform(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
 }
 
 // An id that a list or the grid holds as text: its leading number, 0 for none.
@@ -178,7 +174,7 @@ void HeadSave::checkDetailCount() const
 {
     const int lines = m_editor.lvwAccountwise->count() + m_editor.lvwDepartmentwise->count();
     if (lines > MaxDetailNumber)
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throw Errors::overflow();
 }
 
 // The checks and the writes share one transaction behind the company's lock:
@@ -285,8 +281,7 @@ void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) cons
 void HeadSave::recordAudit() const
 {
     if (!gobjTrailmark)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     gobjTrailmark->OpenObject(gAdoCon, gintCompanyId, glngUserId, gintAuxId, 0, QDateTime::currentDateTime());
     gobjTrailmark->SaveTrailmarkInfo(gintInterfaceId, m_editor.windowTitle(), true, GStrMasterNewEditFlag, &m_editor);
 }
@@ -356,10 +351,10 @@ void HeadSave::insertLinks(const HeadKind &kind) const
     const ListView &departmentwise = *m_editor.lvwDepartmentwise;
     const int accountLines = accountwise.count();
     for (int line = 0; line < accountLines; ++line)
-        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, 2)), noDepartment});
+        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)), noDepartment});
     for (int line = 0; line < departmentwise.count(); ++line) {
-        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, 3)),
-                   numberOf(departmentwise.subItem(line, 4))});
+        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
+                   numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
     }
     links.finish();
 }

@@ -1,6 +1,7 @@
 #include "frmBudandTarget.h"
 
 #include "HeadSave.h"
+#include "LineColumns.h"
 #include "data/AppError.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
@@ -41,13 +42,6 @@ namespace {
 const QString windowName = QStringLiteral("frmBudandTarget");
 const char *const tagProperty = "Tag";
 
-template<class Control>
-Control *named(Control *control, const QString &objectName)
-{
-    control->setObjectName(objectName);
-    return control;
-}
-
 // A numeric text as "###,###,##0.00######" shows it: thousands separated, two to
 // eight decimals; any other text unchanged.
 QString inNumberFormat(const QString &text)
@@ -83,16 +77,14 @@ frmBudandTarget::~frmBudandTarget() = default;
 ICommonDb &frmBudandTarget::commonDb() const
 {
     if (!mobjCommonDb)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     return *mobjCommonDb;
 }
 
 const StoredHead &frmBudandTarget::loadedHead() const
 {
     if (!m_loadedHead)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet();
     return *m_loadedHead;
 }
 
@@ -361,7 +353,7 @@ void frmBudandTarget::deleteSelectedLine()
     if (!list || list->count() == 0)
         return;
     // The line is named by its account on the account-wise list, by its department on the other.
-    const QString name = list->subItem(list->selectedPosition(), tab == 0 ? 1 : 2);
+    const QString name = list->subItem(list->selectedPosition(), tab == 0 ? AccountwiseColumn::AccountDescription : DepartmentwiseColumn::Department);
     if (msgBox(QStringLiteral("Are you sure you want to delete condition - ") + name, MsgButtons::YesNo,
                MsgIcon::Question, gstrMsgTitle)
         != MsgResult::Yes)
@@ -372,7 +364,7 @@ void frmBudandTarget::deleteSelectedLine()
 frmbudgetpopup &frmBudandTarget::loadPopup()
 {
     if (!m_popup)
-        m_popup = std::make_unique<frmbudgetpopup>(*this, this);
+        m_popup = std::make_unique<frmbudgetpopup>(*lvwAccountwise, *lvwDepartmentwise, *sstabbudget, strAddEditFlag, this);
     return *m_popup;
 }
 
@@ -489,7 +481,9 @@ void frmBudandTarget::list_MouseMove(ListView *list)
         if (list->count() < 1)
             return;
         const int selected = list->selectedPosition();
-        const QList<int> named = list == lvwAccountwise ? QList<int>{1} : QList<int>{1, 2};
+        const QList<int> named = list == lvwAccountwise
+                                     ? QList<int>{AccountwiseColumn::AccountDescription}
+                                     : QList<int>{DepartmentwiseColumn::AccountDescription, DepartmentwiseColumn::Department};
         for (int subItem : named) {
             const QString text = list->subItem(selected, subItem);
             if (!text.isEmpty())
@@ -502,12 +496,12 @@ void frmBudandTarget::lvwAccountwise_ItemClick()
 {
     trap(windowName, QStringLiteral("lvwAccountwise_ItemClick"), [this] {
         const int selected = lvwAccountwise->selectedPosition();
-        const QString id = lvwAccountwise->subItem(selected, 2);
+        const QString id = lvwAccountwise->subItem(selected, AccountwiseColumn::AccountID);
         if (!id.isEmpty())
-            lvwAccountwise->setSubItemToolTip(selected, 2, inNumberFormat(id));
-        const QString description = lvwAccountwise->subItem(selected, 1);
+            lvwAccountwise->setSubItemToolTip(selected, AccountwiseColumn::AccountID, inNumberFormat(id));
+        const QString description = lvwAccountwise->subItem(selected, AccountwiseColumn::AccountDescription);
         if (!description.isEmpty())
-            lvwAccountwise->setSubItemToolTip(selected, 1, description);
+            lvwAccountwise->setSubItemToolTip(selected, AccountwiseColumn::AccountDescription, description);
     });
 }
 

@@ -4,9 +4,11 @@
 #include "data/ICommonGen.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
+#include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
+#include "session/FormUtilities.h"
 #include "session/Globals.h"
 
 #include <QComboBox>
@@ -27,11 +29,6 @@ struct HeadLoad::Links
 };
 
 namespace {
-
-void inform(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
 
 // A line's description is that of an income or expense account of the company.
 QString descriptionOf(const Recordset &row, int description, int group)
@@ -145,9 +142,9 @@ void HeadLoad::accountwiseLines(const Links &links) const
     ListView &list = *m_editor.lvwAccountwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
-        list.setSubItem(line, 1, descriptionOf(rows, 1, 2));
-        list.setSubItem(line, 2, rows.text(0));
-        list.setSubItem(line, 3, rows.text(3));
+        list.setSubItem(line, AccountwiseColumn::AccountDescription, descriptionOf(rows, 1, 2));
+        list.setSubItem(line, AccountwiseColumn::AccountID, rows.text(0));
+        list.setSubItem(line, AccountwiseColumn::Currency, rows.text(3));
     }
 }
 
@@ -168,11 +165,11 @@ void HeadLoad::departmentwiseLines(const Links &links) const
     ListView &list = *m_editor.lvwDepartmentwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
-        list.setSubItem(line, 1, descriptionOf(rows, 2, 3));
-        list.setSubItem(line, 2, rows.text(4));
-        list.setSubItem(line, 3, rows.text(0));
-        list.setSubItem(line, 4, rows.text(1));
-        list.setSubItem(line, 5, rows.text(5));
+        list.setSubItem(line, DepartmentwiseColumn::AccountDescription, descriptionOf(rows, 2, 3));
+        list.setSubItem(line, DepartmentwiseColumn::Department, rows.text(4));
+        list.setSubItem(line, DepartmentwiseColumn::AccountID, rows.text(0));
+        list.setSubItem(line, DepartmentwiseColumn::DepartmentID, rows.text(1));
+        list.setSubItem(line, DepartmentwiseColumn::Currency, rows.text(5));
     }
 }
 

@@ -46,13 +46,6 @@ const QString windowName = QStringLiteral("frmMaster");
 // Twips allowed for one character of a column's longest text.
 constexpr double TwipsPerCharacter = 130;
 
-template<class Control>
-Control *named(Control *control, const QString &objectName)
-{
-    control->setObjectName(objectName);
-    return control;
-}
-
 // Enter in the search box or the direction must not press a button, so none is a default one.
 QPushButton *commandButton(const QString &caption, const QString &objectName, QWidget *parent)
 {
@@ -91,11 +84,6 @@ void titleEditor(frmBudandTarget &editor, const HeadKind &kind)
     editor.setWindowTitle(kind.word);
     editor.lblBudcode->setText(kind.word + QStringLiteral(" Code"));
     editor.lblBugethead->setText(kind.word + QStringLiteral(" Head"));
-}
-
-void inform(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
 }
 
 }

@@ -7,7 +7,7 @@
 #include "data/ProgIds.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
-#include "editor/frmBudandTarget.h"
+#include "editor/LineColumns.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
@@ -28,38 +28,24 @@ namespace {
 
 const QString windowName = QStringLiteral("frmbudgetpopup");
 
-template<class Control>
-Control *named(Control *control, const QString &objectName)
-{
-    control->setObjectName(objectName);
-    return control;
-}
-
-void tell(const QString &text)
-{
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-}
-
-AppError objectNotSet()
-{
-    return AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
-                    QStringLiteral("Object variable or With block variable not set"));
-}
-
 // The selected line's position; a list without one raises, as reading its selected line does.
 int selectedLine(const ListView *list)
 {
     const int position = list->selectedPosition();
     if (position < 0)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return position;
 }
 
 }
 
-frmbudgetpopup::frmbudgetpopup(frmBudandTarget &editor, QWidget *parent)
+frmbudgetpopup::frmbudgetpopup(ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
+                               const QString &addEditFlag, QWidget *parent)
     : QDialog(parent)
-    , m_editor(editor)
+    , m_accountwise(accountwise)
+    , m_departmentwise(departmentwise)
+    , m_pages(pages)
+    , m_addEditFlag(addEditFlag)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budget"));
@@ -162,13 +148,13 @@ void frmbudgetpopup::Form_Load()
                                       QStringLiteral("CompanyID=") + company + QStringLiteral(" order by DepartmentName"));
     showSelectedLineToChange();
     // The account-wise list decides, on either page.
-    if (m_editor.lvwAccountwise->count() == 0)
+    if (m_accountwise.count() == 0)
         setNavigation(false, false, false, false);
 }
 
 void frmbudgetpopup::showSelectedLineToChange()
 {
-    if (m_editor.strAddEditFlag != QLatin1String("E"))
+    if (m_addEditFlag != QLatin1String("E"))
         return;
     // The selected line is found by its number, which stays its position while lines are numbered 1, 2, 3 …
     ListView *list = currentList();
@@ -217,7 +203,7 @@ void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 void frmbudgetpopup::cmdOK_Click()
 {
     trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
-        const int page = m_editor.sstabbudget->currentIndex();
+        const int page = m_pages.currentIndex();
         if (page == 0)
             storeAccountwiseLine();
         else if (page == 1)
@@ -227,70 +213,72 @@ void frmbudgetpopup::cmdOK_Click()
 
 void frmbudgetpopup::storeAccountwiseLine()
 {
-    ListView *lvw = m_editor.lvwAccountwise;
+    ListView *lvw = &m_accountwise;
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        tell(QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
     const int changed = lineBeingChanged(lvw);
     // An account on the department-wise list cannot be added account-wise.
-    if (CheckDuplicate(lvw, 2, accountId, changed) || CheckDuplicate(m_editor.lvwDepartmentwise, 3, accountId, -1)) {
-        tell(QStringLiteral("Account already selected"));
+    if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
+        || CheckDuplicate(&m_departmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, 1, cboAcc->currentText());
-        lvw->setSubItem(line, 2, QString::number(accountId));
-        lvw->setSubItem(line, 3, currencySymbol(accountId));
+        lvw->setSubItem(line, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, AccountwiseColumn::AccountID, QString::number(accountId));
+        lvw->setSubItem(line, AccountwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
         return;
     }
-    lvw->setSubItem(changed, 1, cboAcc->currentText());
-    lvw->setSubItem(changed, 2, QString::number(accountId));
-    lvw->setSubItem(changed, 3, currencySymbol(accountId));
+    lvw->setSubItem(changed, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, AccountwiseColumn::AccountID, QString::number(accountId));
+    lvw->setSubItem(changed, AccountwiseColumn::Currency, currencySymbol(accountId));
     showNextLineOrClose(lvw, changed);
 }
 
 void frmbudgetpopup::storeDepartmentwiseLine()
 {
-    ListView *lvw = m_editor.lvwDepartmentwise;
+    ListView *lvw = &m_departmentwise;
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        tell(QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     if (Cbodepartment->currentIndex() < 0) {
-        tell(QStringLiteral("Select department"));
+        inform(QStringLiteral("Select department"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
     const qint32 departmentId = Cbodepartment->currentData().toInt();
     const int changed = lineBeingChanged(lvw);
-    if (CheckDuplicateDept(m_editor.lvwAccountwise, 2, accountId, lvw, 3, 4, departmentId, changed)) {
-        tell(QStringLiteral("Account already selected"));
+    if (CheckDuplicateDept(&m_accountwise, AccountwiseColumn::AccountID, accountId, lvw,
+                           DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, 1, cboAcc->currentText());
-        lvw->setSubItem(line, 2, Cbodepartment->currentText());
-        lvw->setSubItem(line, 3, QString::number(accountId));
-        lvw->setSubItem(line, 4, QString::number(departmentId));
-        lvw->setSubItem(line, 5, currencySymbol(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, DepartmentwiseColumn::Department, Cbodepartment->currentText());
+        lvw->setSubItem(line, DepartmentwiseColumn::AccountID, QString::number(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
+        lvw->setSubItem(line, DepartmentwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
         Cbodepartment->setCurrentIndex(-1);
         return;
     }
-    lvw->setSubItem(changed, 1, cboAcc->currentText());
-    lvw->setSubItem(changed, 3, QString::number(accountId));
-    lvw->setSubItem(changed, 2, Cbodepartment->currentText());
-    lvw->setSubItem(changed, 4, QString::number(departmentId));
-    lvw->setSubItem(changed, 5, currencySymbol(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, DepartmentwiseColumn::AccountID, QString::number(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Department, Cbodepartment->currentText());
+    lvw->setSubItem(changed, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, currencySymbol(accountId));
     showNextLineOrClose(lvw, changed);
 }
 
@@ -383,7 +371,7 @@ void frmbudgetpopup::setNavigation(bool first, bool prev, bool next, bool last)
 
 void frmbudgetpopup::ShowLine(qint16 n)
 {
-    const int page = m_editor.sstabbudget->currentIndex();
+    const int page = m_pages.currentIndex();
     ListView *list = currentList();
     if (!list || list->count() < 1)
         return;
@@ -394,11 +382,11 @@ void frmbudgetpopup::ShowLine(qint16 n)
     cboAcc->setCurrentIndex(-1);
     Cbodepartment->setCurrentIndex(-1);
     if (page == 0) {
-        commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 2));
+        commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, AccountwiseColumn::AccountID));
         return;
     }
-    commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, 3));
-    commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, 4));
+    commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, DepartmentwiseColumn::AccountID));
+    commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, DepartmentwiseColumn::DepartmentID));
 }
 
 // The line that change mode writes into; -1 in add mode.
@@ -438,28 +426,28 @@ bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 c
 
 ListView *frmbudgetpopup::currentList() const
 {
-    switch (m_editor.sstabbudget->currentIndex()) {
-    case 0: return m_editor.lvwAccountwise;
-    case 1: return m_editor.lvwDepartmentwise;
+    switch (m_pages.currentIndex()) {
+    case 0: return &m_accountwise;
+    case 1: return &m_departmentwise;
     default: return nullptr;
     }
 }
 
 bool frmbudgetpopup::isAddMode() const
 {
-    return m_editor.strAddEditFlag == QLatin1String("A");
+    return m_addEditFlag == QLatin1String("A");
 }
 
 ICommonDb &frmbudgetpopup::commonDb() const
 {
     if (!mobjCommonDb)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return *mobjCommonDb;
 }
 
 ICommonGen &frmbudgetpopup::commonGen() const
 {
     if (!mobjCommonGen)
-        throw objectNotSet();
+        throw Errors::objectNotSet();
     return *mobjCommonGen;
 }

@@ -12,7 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class frmBudandTarget;
+class QTabWidget;
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -23,8 +23,11 @@ class frmbudgetpopup : public QDialog
     Q_OBJECT
 
 public:
-    // Loads the picker for the editor's flag and page of this moment.
-    explicit frmbudgetpopup(frmBudandTarget &editor, QWidget *parent = nullptr);
+    // The lists it edits, the editor's pages (page 0 shows the account-wise
+    // list, page 1 the department-wise one) and the editor's add/change flag
+    // ("A" adds); it loads for the flag and page of this moment.
+    frmbudgetpopup(ListView &accountwise, ListView &departmentwise, const QTabWidget &pages, const QString &addEditFlag,
+                   QWidget *parent = nullptr);
     ~frmbudgetpopup() override;
 
     QGroupBox *Frame1 = nullptr;
@@ -77,7 +80,10 @@ private:
     ICommonDb &commonDb() const;
     ICommonGen &commonGen() const;
 
-    frmBudandTarget &m_editor;
+    ListView &m_accountwise;
+    ListView &m_departmentwise;
+    const QTabWidget &m_pages;
+    const QString &m_addEditFlag;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     bool blnFirstActivate = false;

@@ -22,11 +22,6 @@ namespace {
 // column is widened to fit.
 constexpr int DefaultColTwips = 960;
 
-[[noreturn]] void throwSubscriptOutOfRange()
-{
-    throw AppError(381, QStringLiteral("FlexGrid"), QStringLiteral("Subscript out of range"));
-}
-
 }
 
 FlexGrid::FlexGrid(QWidget *parent)
@@ -150,13 +145,13 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 void FlexGrid::checkRow(int row) const
 {
     if (row < 0 || row >= Rows())
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
 }
 
 void FlexGrid::checkCol(int col) const
 {
     if (col < 0 || col >= Cols())
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
 }
 
 void FlexGrid::setRow(int row)
@@ -210,7 +205,7 @@ void FlexGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
     if (twips < -1)
-        throw AppError(380, QStringLiteral("FlexGrid"), QStringLiteral("Invalid property value"));
+        throw Errors::gridInvalidPropertyValue();
     m_colTwips.resize(std::size_t(Cols()), DefaultColTwips);
     m_colTwips[std::size_t(col)] = twips == -1 ? DefaultColTwips : twips;
     applyColumnWidths();
@@ -244,7 +239,7 @@ void FlexGrid::AddItem(const QString &tabbedCells)
 void FlexGrid::setSort(int sort)
 {
     if (sort < 0 || sort > 2)
-        throw AppError(380, QStringLiteral("FlexGrid"), QStringLiteral("Invalid property value"));
+        throw Errors::gridInvalidPropertyValue();
     if (sort != 0)
         m_model->sort(std::min(m_col, m_colSel), std::max(m_col, m_colSel), sort == 2);
 }

@@ -9,18 +9,6 @@
 
 namespace {
 
-const QString Source = QStringLiteral("FlexGrid");
-
-[[noreturn]] void throwSubscriptOutOfRange()
-{
-    throw AppError(381, Source, QStringLiteral("Subscript out of range"));
-}
-
-[[noreturn]] void throwInvalidValue()
-{
-    throw AppError(380, Source, QStringLiteral("Invalid property value"));
-}
-
 // A row's string holds, for each cell up to its last non-empty one, the cell's
 // length in one unit followed by its text. A length that does not fit below
 // 0xFFFF is written as 0xFFFF and two more units, high half first. Cells past
@@ -241,7 +229,7 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex &index) const
 void FlexGridModel::setRows(int newRows)
 {
     if (newRows < m_fixedRows)
-        throwInvalidValue();
+        throw Errors::gridInvalidPropertyValue();
     const int oldRows = rows();
     if (newRows == oldRows)
         return;
@@ -264,7 +252,7 @@ void FlexGridModel::setRows(int newRows)
 void FlexGridModel::setCols(int newCols)
 {
     if (newCols < m_fixedCols)
-        throwInvalidValue();
+        throw Errors::gridInvalidPropertyValue();
     const int oldCols = m_cols;
     if (newCols == oldCols)
         return;
@@ -296,7 +284,7 @@ void FlexGridModel::setCols(int newCols)
 void FlexGridModel::setFixedRows(int fixedRows)
 {
     if (fixedRows < 0 || fixedRows > 1 || fixedRows > rows())
-        throwInvalidValue();
+        throw Errors::gridInvalidPropertyValue();
     if (fixedRows == m_fixedRows)
         return;
     beginBulkChange();
@@ -308,7 +296,7 @@ void FlexGridModel::setFixedRows(int fixedRows)
 void FlexGridModel::setFixedCols(int fixedCols)
 {
     if (fixedCols < 0 || fixedCols > 1 || fixedCols > m_cols)
-        throwInvalidValue();
+        throw Errors::gridInvalidPropertyValue();
     if (fixedCols == m_fixedCols)
         return;
     beginBulkChange();
@@ -319,7 +307,7 @@ void FlexGridModel::setFixedCols(int fixedCols)
 void FlexGridModel::checkCell(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
 }
 
 QStringView FlexGridModel::cell(int row, int col) const
@@ -366,16 +354,16 @@ void FlexGridModel::setText(int row, int col, QStringView text)
 int FlexGridModel::alignment(int col) const
 {
     if (col < 0 || col >= m_cols)
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
     return m_alignments[col];
 }
 
 void FlexGridModel::setAlignment(int col, int alignment)
 {
     if (col < 0 || col >= m_cols)
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
     if (alignment < 0 || alignment > GeneralAlignment)
-        throwInvalidValue();
+        throw Errors::gridInvalidPropertyValue();
     if (m_alignments[col] == alignment)
         return;
     m_alignments[col] = alignment;
@@ -439,7 +427,7 @@ void FlexGridModel::sort(int firstCol, int lastCol, bool descending)
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);
     if (firstCol < 0 || lastCol >= m_cols)
-        throwSubscriptOutOfRange();
+        throw Errors::gridSubscriptOutOfRange();
     if (firstCol == m_sortedFirstCol && lastCol == m_sortedLastCol && descending == m_sortedDescending)
         return;
 

@@ -1,5 +1,7 @@
 #include "FormUtilities.h"
 
+#include "platform/Prompter.h"
+
 #include "Globals.h"
 #include "data/AppError.h"
 #include "data/Recordset.h"
@@ -122,6 +124,11 @@ void appendAndSelectRow(FlexGrid &grid, const Recordset &row, int cols, qint32 i
     grid.setColSel(cols - 1);
 }
 
+}
+
+void inform(const QString &text)
+{
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
 }
 
 void SaveControlTags(QWidget *window)

@@ -9,6 +9,17 @@ class QWidget;
 // Routines the module's windows share. None traps its own errors: a failure is
 // reported by the trap of the event handler that called it.
 
+// A message to the user that stops a command: OK, the information icon and the module's title.
+void inform(const QString &text);
+
+// Gives a control its object name, the name by which the module and its tests know it.
+template<class Control>
+Control *named(Control *control, const QString &objectName)
+{
+    control->setObjectName(objectName);
+    return control;
+}
+
 // Stores the content of every text box, combo box, check box and list view of
 // the window in the control's "Tag" property, for fnControlsChanged.
 void SaveControlTags(QWidget *window);

@@ -28,7 +28,7 @@ int colonOffset(const QString &text)
 {
     const qsizetype offset = text.indexOf(u':');
     if (offset > std::numeric_limits<qint16>::max())
-        throw AppError(ErrorNumber::Overflow, QStringLiteral("Budgeting"), QStringLiteral("Overflow"));
+        throw Errors::overflow();
     return int(offset);
 }
 

@@ -15,8 +15,7 @@ GridWidthStore::GridWidthStore(FlexGrid *grid, Connection *connection, qint16 co
     , m_gridName(grid->window()->objectName() + u'.' + grid->objectName())
 {
     if (!m_connection)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Gridlore.clsGridlore"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet(QStringLiteral("Gridlore.clsGridlore"));
     connect(grid, &FlexGrid::colWidthChanged, this, &GridWidthStore::store);
 }
 

@@ -21,7 +21,7 @@ void clsTrailmark::SaveTrailmarkInfo(qint16 &interfaceId, const QString &caption
                                      QWidget *window)
 {
     if (!m_connection)
-        throw AppError(91, QStringLiteral("Trailmark.clsTrailmark"), QStringLiteral("OpenObject was not called"));
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Trailmark.clsTrailmark"), QStringLiteral("OpenObject was not called"));
     if (!saved)
         return;
     const auto *code = window ? window->findChild<QLineEdit *>(QStringLiteral("txtBudgetcode")) : nullptr;

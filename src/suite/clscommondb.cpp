@@ -17,8 +17,7 @@ const QString skipColumn = QStringLiteral("Skip");
 Connection &clscommondb::connection() const
 {
     if (!m_connection)
-        throw AppError(91, QStringLiteral("Basekit.clscommondb"),
-                       QStringLiteral("Object variable or With block variable not set"));
+        throw Errors::objectNotSet(QStringLiteral("Basekit.clscommondb"));
     return *m_connection;
 }
 

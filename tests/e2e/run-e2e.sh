@@ -71,14 +71,15 @@ pick() {
   sleep 0.3
 }
 
+# The X server picks a free display itself and writes its number on a pipe:
+# two runs on one machine never race for the same one.
 start_display() {
-  local n
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
-  export DISPLAY=":$n"
-  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local fifo="$work/displayfd" n
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
+  read -r -t 60 n <"$fifo" || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$n"
   wait_until "the X server $DISPLAY" xdpyinfo
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)

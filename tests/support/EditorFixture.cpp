@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "EditorLines.h"
 #include "platform/ListView.h"
 #include "session/Globals.h"
 #include "session/SessionStart.h"
@@ -16,18 +17,10 @@ EditorFixture::EditorFixture()
 
 void EditorFixture::addAccountLine(ListView &list, const QString &number, int accountId)
 {
-    const int line = list.addLine(number);
-    list.setSubItem(line, 1, QStringLiteral("Account %1").arg(accountId));
-    list.setSubItem(line, 2, QString::number(accountId));
-    list.setSubItem(line, 3, QStringLiteral("Rs"));
+    EditorLines::addAccountLine(list, number, QString::number(accountId));
 }
 
 void EditorFixture::addDepartmentLine(ListView &list, const QString &number, int accountId, int departmentId)
 {
-    const int line = list.addLine(number);
-    list.setSubItem(line, 1, QStringLiteral("Account %1").arg(accountId));
-    list.setSubItem(line, 2, QStringLiteral("Department %1").arg(departmentId));
-    list.setSubItem(line, 3, QString::number(accountId));
-    list.setSubItem(line, 4, QString::number(departmentId));
-    list.setSubItem(line, 5, QStringLiteral("Rs"));
+    EditorLines::addDepartmentLine(list, number, QString::number(accountId), QString::number(departmentId));
 }

@@ -1,5 +1,7 @@
 #include "HeadsFixture.h"
 
+#include "EditorLines.h"
+
 #include "data/Command.h"
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
@@ -223,21 +225,13 @@ void HeadsFixture::refuseDeletingHeads()
 void HeadsFixture::addAccountLine(frmBudandTarget &editor, const QString &accountId)
 {
     ListView &list = *editor.lvwAccountwise;
-    const int line = list.addLine(QString::number(list.count() + 1));
-    list.setSubItem(line, 1, QStringLiteral("Account ") + accountId);
-    list.setSubItem(line, 2, accountId);
-    list.setSubItem(line, 3, QStringLiteral("Rs"));
+    EditorLines::addAccountLine(list, QString::number(list.count() + 1), accountId);
 }
 
 void HeadsFixture::addDepartmentLine(frmBudandTarget &editor, const QString &accountId, const QString &departmentId)
 {
     ListView &list = *editor.lvwDepartmentwise;
-    const int line = list.addLine(QString::number(list.count() + 1));
-    list.setSubItem(line, 1, QStringLiteral("Account ") + accountId);
-    list.setSubItem(line, 2, QStringLiteral("Department ") + departmentId);
-    list.setSubItem(line, 3, accountId);
-    list.setSubItem(line, 4, departmentId);
-    list.setSubItem(line, 5, QStringLiteral("Rs"));
+    EditorLines::addDepartmentLine(list, QString::number(list.count() + 1), accountId, departmentId);
 }
 
 void HeadsFixture::fillHeader(frmBudandTarget &editor, const QString &code, const QString &head, int currencyId)
