@@ -3,14 +3,16 @@
 // next command connects again and goes on; a save the restart cut is reported,
 // leaves nothing behind and can be completed afterwards, written once; a
 // server that stays down gives a clear message at once, every command tries
-// again, and the program goes on when the server is back. Runs on a server
-// whose stop and start the test command's environment names (ServerControl);
-// the statements are those every engine of the suite takes.
+// again, and the program goes on when the server is back. Nothing of a cut
+// transaction, and no rows still being read, move to the new session. Runs
+// on a server whose stop and start the test command's environment names
+// (ServerControl); the statements are those every engine of the suite takes.
 
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "ServerControl.h"
+#include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
 #include "data/Recordset.h"
@@ -106,6 +108,8 @@ private slots:
     void restartInTheMiddleOfASave_data();
     void restartInTheMiddleOfASave();
     void serverThatStaysDown();
+    void cutTransactionNeverReachesANewSession();
+    void heldRowsKeepTheOldSession();
 
 private:
     void runAndCheck(UserCommand command, HeadsFixture &fixture, frmBudandTarget &editor);
@@ -334,6 +338,58 @@ void ServerRestartTest::serverThatStaysDown()
     fixture.browser().CmdEdit->click();
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
     QCOMPARE(fixture.prompter().texts(), QStringList());
+}
+
+// Until the guard of the transaction the restart cut has ended it, every
+// statement in it fails, the server being back or not: none of them may be
+// written on a new session on its own, outside the transaction.
+void ServerRestartTest::cutTransactionNeverReachesANewSession()
+{
+    HeadsFixture fixture;
+    Connection &connection = adoConnection();
+    const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                          "values (1, %1, 'C%1', 'Head %1', 1)");
+    {
+        Transaction transaction(connection);
+        connection.execute(insert.arg(1));
+        QVERIFY(serverDid(ServerControl::stop()));
+        QVERIFY(serverDid(ServerControl::start()));
+        for (int id : {2, 3}) {
+            try {
+                connection.execute(insert.arg(id));
+                QFAIL("a statement of the cut transaction ran");
+            } catch (const AppError &error) {
+                QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+                QCOMPARE(error.description(), Connection::lostDescription());
+            }
+        }
+        QVERIFY(connection.inTransaction());
+    }
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+    connection.execute(insert.arg(4));
+    QCOMPARE(fixture.db().value("select BudgetCode from budgetmaster"), QStringLiteral("C4"));
+}
+
+// Rows still being read when the session went stay with it: a read in the
+// same command fails rather than open the connection again under them, and
+// the first read after they are let go connects again.
+void ServerRestartTest::heldRowsKeepTheOldSession()
+{
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    Connection &connection = adoConnection();
+    auto held = std::make_unique<Recordset>(connection, QStringLiteral("select BudgetCode from budgetmaster"));
+    QVERIFY(serverDid(ServerControl::stop()));
+    QVERIFY(serverDid(ServerControl::start()));
+    try {
+        Recordset(connection, QStringLiteral("select BudgetHead from budgetmaster"));
+        QFAIL("the connection was opened again under rows still held");
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(), Connection::lostDescription());
+    }
+    held.reset();
+    QCOMPARE(Recordset(connection, QStringLiteral("select BudgetHead from budgetmaster")).text(0),
+             QStringLiteral("Marketing"));
 }
 
 QTEST_MAIN(ServerRestartTest)
