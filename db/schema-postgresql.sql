@@ -80,9 +80,10 @@ create table targetaccountslink (
 
 -- Written by the allocation and fixation screens of the suite. The module only
 -- looks for rows of a head before it lets the head be changed or deleted.
+-- Columns it does not read are optional: the suite's data need not fill them.
 
 create table budgetallocationdetail (
-    badCompanyID integer not null,
+    badCompanyID integer,
     badAllocationID integer,
     badBudgetHeadID integer not null,
     badDepartmentID integer,
@@ -195,7 +196,7 @@ create table aPrefix (
 
 create table agroupmaster (
     groupid integer not null primary key,
-    groupname citext not null check (char_length(groupname) <= 100),
+    groupname citext check (char_length(groupname) <= 100),
     accounttype citext not null check (char_length(accounttype) <= 1)
 );
 
@@ -223,8 +224,8 @@ create table acurrencymaster (
     Symbol citext not null check (char_length(Symbol) <= 10)
 );
 
--- Column catalogue that titles the master browser's grid. Rows are read in
--- catalogue order. The first row of a table stands for the hidden id column.
+-- Column catalogue that titles the master browser's grid: each row names the
+-- column (columnname) that its header titles. colorder is not read by the module.
 
 create table atables (
     tableid integer not null primary key,
@@ -233,10 +234,9 @@ create table atables (
 
 create table atablecolumns (
     tableid integer not null,
-    colorder integer not null,
+    colorder integer,
     columnheader citext check (char_length(columnheader) <= 100),
-    columnname citext check (char_length(columnname) <= 100),
-    primary key (tableid, colorder)
+    columnname citext check (char_length(columnname) <= 100)
 );
 
 -- Stand-ins for the suite's components.

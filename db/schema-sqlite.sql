@@ -78,9 +78,10 @@ create table targetaccountslink (
 
 -- Written by the allocation and fixation screens of the suite. The module only
 -- looks for rows of a head before it lets the head be changed or deleted.
+-- Columns it does not read are optional: the suite's data need not fill them.
 
 create table budgetallocationdetail (
-    badCompanyID integer not null,
+    badCompanyID integer,
     badAllocationID integer,
     badBudgetHeadID integer not null,
     badDepartmentID integer,
@@ -193,7 +194,7 @@ create table aPrefix (
 
 create table agroupmaster (
     groupid integer not null primary key,
-    groupname varchar(100) collate nocase not null,
+    groupname varchar(100) collate nocase,
     accounttype varchar(1) collate nocase not null
 );
 
@@ -221,8 +222,8 @@ create table acurrencymaster (
     Symbol varchar(10) collate nocase not null
 );
 
--- Column catalogue that titles the master browser's grid. Rows are read in
--- catalogue order. The first row of a table stands for the hidden id column.
+-- Column catalogue that titles the master browser's grid: each row names the
+-- column (columnname) that its header titles. colorder is not read by the module.
 
 create table atables (
     tableid integer not null primary key,
@@ -231,10 +232,9 @@ create table atables (
 
 create table atablecolumns (
     tableid integer not null,
-    colorder integer not null,
+    colorder integer,
     columnheader varchar(100) collate nocase,
-    columnname varchar(100) collate nocase,
-    primary key (tableid, colorder)
+    columnname varchar(100) collate nocase
 );
 
 -- Stand-ins for the suite's components.

@@ -3,12 +3,14 @@
 // save waits for a lock another user holds. A command cut in the middle takes
 // the error path with a message that says what happened and leaves nothing of
 // the change half done; the next command connects again and goes on, writing
-// the change once. Meaningful on the server only.
+// the change once. Meaningful on a server only: PostgreSQL and MariaDB each
+// end a session in their own words, which the helpers below speak.
 
 #include "HeadsFixture.h"
 #include "ScriptedPrompter.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/Recordset.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -48,30 +50,102 @@ std::unique_ptr<frmBudandTarget> newHeadEditor(HeadsFixture &fixture)
     return editor;
 }
 
+bool onMariaDb(Connection &connection)
+{
+    return connection.server() == Connection::Server::MariaDb;
+}
+
 // Ends the module's session from the test's own connection, and waits until it is gone.
 void terminateModuleSession(HeadsFixture &fixture)
 {
-    const int ended = fixture.db().count(
+    TestDatabase &db = fixture.db();
+    if (onMariaDb(db.connection())) {
+        const QString id = Recordset(adoConnection(), QStringLiteral("select connection_id()")).text(0);
+        db.exec("kill connection " + id);
+        QTRY_COMPARE(db.count("select count(*) from information_schema.processlist where id = " + id), 0);
+        return;
+    }
+    const int ended = db.count(
         "select count(*) from (select pg_terminate_backend(pid, 10000) from pg_stat_activity "
         "where datname = current_database() and pid <> pg_backend_pid() and backend_type = 'client backend') ended");
     QCOMPARE(ended, 1);
 }
 
 // The session ends itself from inside the statement: a trigger that
-// terminates its own backend, as a server stopping at that moment would.
-void endSessionOn(HeadsFixture &fixture, const QString &event, const QString &table, const QString &when = {})
+// terminates its own session (when the row meets 'condition'), as a server
+// stopping at that moment would.
+void endSessionOn(HeadsFixture &fixture, const QString &event, const QString &table, const QString &condition = {})
 {
+    if (onMariaDb(fixture.db().connection())) {
+        const QString end = QStringLiteral("kill connection connection_id()");
+        fixture.db().exec(QStringLiteral("create trigger end_session %1 on %2 for each row %3")
+                              .arg(event, table,
+                                   condition.isEmpty() ? end : QStringLiteral("if %1 then %2; end if").arg(condition, end)));
+        return;
+    }
     fixture.db().exec("create or replace function end_session() returns trigger language plpgsql as "
                       "$$ begin perform pg_terminate_backend(pg_backend_pid()) ; perform pg_sleep(5) ; return null ; end $$");
     fixture.db().exec(QStringLiteral("create trigger end_session %1 on %2 for each row %3 execute function end_session()")
-                          .arg(event, table, when));
+                          .arg(event, table, condition.isEmpty() ? QString() : "when (" + condition + ")"));
 }
 
 void removeTrigger(HeadsFixture &fixture, const QString &table)
 {
-    fixture.db().exec(QStringLiteral("drop trigger end_session on %1").arg(table));
+    if (onMariaDb(fixture.db().connection()))
+        fixture.db().exec(QStringLiteral("drop trigger end_session"));
+    else
+        fixture.db().exec(QStringLiteral("drop trigger end_session on %1").arg(table));
 }
 
+// Another user takes the whole table: every statement of the module on it waits.
+void holdTable(Connection &other, const QString &table)
+{
+    if (onMariaDb(other)) {
+        other.execute(QStringLiteral("lock tables %1 write").arg(table));
+        return;
+    }
+    other.beginTrans();
+    other.execute(QStringLiteral("lock table %1 in exclusive mode").arg(table));
+}
+
+void releaseTable(Connection &other)
+{
+    if (onMariaDb(other))
+        other.execute(QStringLiteral("unlock tables"));
+    else
+        other.rollbackTrans();
+}
+
+// Ends, as an administrator would, the sessions that wait for a lock; how many.
+int endLockWaiters(Connection &admin)
+{
+    const QString sql = onMariaDb(admin)
+        ? QStringLiteral("select id from information_schema.processlist where db = database() "
+                         "and state like 'Waiting for table%' and id <> connection_id()")
+        : QStringLiteral("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = current_database() "
+                         "and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
+    QSqlQuery query(admin.database());
+    query.exec(sql);
+    if (!onMariaDb(admin))
+        return query.next() ? query.value(0).toInt() : 0;
+    QStringList waiting;
+    while (query.next())
+        waiting << query.value(0).toString();
+    for (const QString &id : waiting)
+        QSqlQuery(admin.database()).exec("kill connection " + id);
+    return int(waiting.size());
+}
+
+ConnectionTarget serverTarget()
+{
+    ConnectionTarget target;
+    target.dataSource = QStringLiteral("admindsnv2");
+    target.user = QStringLiteral("admin");
+    target.password = qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD")
+        ? qEnvironmentVariable("BUDGETING_DB_PASSWORD")
+        : TestDatabase::shippedSetting(QStringLiteral("database/password"));
+    return target;
+}
 }
 
 class ConnectionLossTest : public QObject
@@ -156,7 +230,7 @@ void ConnectionLossTest::sessionEndsBetweenLinkRows()
 {
     HeadsFixture fixture;
     auto editor = newHeadEditor(fixture);
-    endSessionOn(fixture, "after insert", fixture.linkTable(), "when (new.bacDetailID = 2)");
+    endSessionOn(fixture, "after insert", fixture.linkTable(), "new.bacDetailID = 2");
     const QStringList before = fixture.snapshot();
 
     QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
@@ -175,26 +249,15 @@ void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
     auto editor = newHeadEditor(fixture);
     const QStringList before = fixture.snapshot();
     Connection &other = fixture.db().connection();
-    other.beginTrans();
-    other.execute(QStringLiteral("lock table %1 in exclusive mode").arg(fixture.masterTable()));
+    holdTable(other, fixture.masterTable());
 
     std::atomic<int> ended{0};
     std::thread terminator([&] {
         Connection admin;
-        ConnectionTarget target;
-        target.dataSource = QStringLiteral("admindsnv2");
-        target.user = QStringLiteral("admin");
-        target.password = TestDatabase::shippedSetting(QStringLiteral("database/password"));
-        if (qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD"))
-            target.password = qEnvironmentVariable("BUDGETING_DB_PASSWORD");
-        admin.open(target);
+        admin.open(serverTarget());
         for (int i = 0; i < 200 && ended == 0; ++i) {
             QThread::msleep(50);
-            QSqlQuery query(admin.database());
-            query.exec("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = current_database() "
-                       "and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
-            if (query.next())
-                ended = query.value(0).toInt();
+            ended = endLockWaiters(admin);
         }
     });
     QElapsedTimer clock;
@@ -202,7 +265,7 @@ void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
     const HeadSave::Outcome outcome = HeadSave(*editor).run();
     const qint64 waited = clock.elapsed();
     terminator.join();
-    other.rollbackTrans();
+    releaseTable(other);
 
     QCOMPARE(int(ended), 1);
     QCOMPARE(outcome, HeadSave::Outcome::Stopped);
@@ -259,17 +322,10 @@ void ConnectionLossTest::commandTimeoutEndsALockWait()
 {
     HeadsFixture fixture;
     Connection &other = fixture.db().connection();
-    other.beginTrans();
-    other.execute(QStringLiteral("lock table budgetmaster in exclusive mode"));
+    holdTable(other, QStringLiteral("budgetmaster"));
     Connection waiting;
     waiting.setCommandTimeout(1);
-    ConnectionTarget target;
-    target.dataSource = QStringLiteral("admindsnv2");
-    target.user = QStringLiteral("admin");
-    target.password = qEnvironmentVariableIsSet("BUDGETING_DB_PASSWORD")
-        ? qEnvironmentVariable("BUDGETING_DB_PASSWORD")
-        : TestDatabase::shippedSetting(QStringLiteral("database/password"));
-    waiting.open(target);
+    waiting.open(serverTarget());
     QElapsedTimer clock;
     clock.start();
     try {
@@ -278,10 +334,11 @@ void ConnectionLossTest::commandTimeoutEndsALockWait()
         QFAIL("the insert did not wait for the lock");
     } catch (const AppError &error) {
         QCOMPARE(error.number(), ErrorNumber::StatementFailed);
-        QVERIFY2(error.description().contains("statement timeout"), qPrintable(error.description()));
+        const QString limit = onMariaDb(waiting) ? "max_statement_time" : "statement timeout";
+        QVERIFY2(error.description().contains(limit), qPrintable(error.description()));
     }
     const qint64 waited = clock.elapsed();
-    other.rollbackTrans();
+    releaseTable(other);
     QVERIFY2(waited >= 900 && waited < 5000, qPrintable(QString::number(waited)));
     QVERIFY(!waiting.isLost());
     QCOMPARE(waiting.execute(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "

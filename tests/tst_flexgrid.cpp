@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +85,9 @@ private slots:
     void sortAgainOnlyAfterAChange_data();
     void sortAgainOnlyAfterAChange();
     void sortKeepsRowAndSelectionNumbers();
+    void findRowFollowsChanges_data();
+    void findRowFollowsChanges();
+    void findRowIsTheFirstMatchingRow();
     void selectionFollowsRowColAndColSel();
     void userMovesTheCurrentCell();
     void colWidthIsInTwips();
@@ -369,6 +373,82 @@ void TestFlexGrid::sortAgainOnlyAfterAChange()
         return aNumber != bNumber ? aNumber : a < b;
     });
     QCOMPARE(keys, sorted);
+}
+
+void TestFlexGrid::findRowFollowsChanges_data()
+{
+    // What happens between a first search in column 1 and a second for the same text.
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("nothing") << "nothing" << "b" << 3 << 3;
+    QTest::newRow("earlier cell changed") << "cell" << "b" << 3 << 1;
+    QTest::newRow("found cell changed") << "found cell" << "b" << 3 << -1;
+    QTest::newRow("row added") << "add item" << "b0" << -1 << 5;
+    QTest::newRow("rows cut") << "rows" << "b" << 3 << -1;
+    QTest::newRow("sorted") << "sort" << "b" << 3 << 2;
+    QTest::newRow("cleared") << "clear" << "b" << 3 << -1;
+}
+
+// The search keeps an index of the column between keystrokes: it must never
+// answer from rows as they were.
+void TestFlexGrid::findRowFollowsChanges()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, typed);
+    FlexGrid grid;
+    fillForSort(grid, { "a\tA1\t2", "b\tC\t1", "c\tb2\t3", "d\tD\t4" });
+    QTEST(grid.FindRow(1, typed), "before");
+
+    if (between == "cell") {
+        grid.setTextMatrix(1, 1, "  bz");
+    } else if (between == "found cell") {
+        grid.setTextMatrix(3, 1, "X");
+    } else if (between == "add item") {
+        grid.AddItem("e\tB0");
+    } else if (between == "rows") {
+        grid.setRows(3);
+    } else if (between == "sort") {
+        grid.setCol(1);
+        grid.setColSel(1);
+        grid.setSort(1);
+    } else if (between == "clear") {
+        grid.Clear();
+    }
+
+    QTEST(grid.FindRow(1, typed), "after");
+}
+
+// Against the rule itself, row by row, on codes of every kind in many rows:
+// the search's index must give the same first row for every typed text.
+void TestFlexGrid::findRowIsTheFirstMatchingRow()
+{
+    const QStringList pieces{"1", "2", "10", "a", "B", "b-", " ", "9"};
+    QRandomGenerator random(20261213);
+    QStringList lines;
+    for (int r = 0; r < 700; ++r) {
+        QString code;
+        for (int piece = random.bounded(1, 4); piece > 0; --piece)
+            code += pieces.at(random.bounded(int(pieces.size())));
+        lines << QString::number(r) + "\t" + code;
+    }
+    FlexGrid grid;
+    fillForSort(grid, lines);
+    grid.setCol(1);
+    grid.setColSel(1);
+    grid.setSort(1);
+
+    for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210"}) {
+        const qsizetype length = typed.size();
+        const QString sought = typed.trimmed().toUpper();
+        int expected = -1;
+        for (int row = 1; row < grid.Rows() && expected < 0; ++row) {
+            if (grid.TextMatrix(row, 1).trimmed().left(length).toUpper() == sought)
+                expected = row;
+        }
+        QVERIFY2(grid.FindRow(1, typed) == expected, qPrintable(typed));
+    }
 }
 
 void TestFlexGrid::sortKeepsRowAndSelectionNumbers()

@@ -17,12 +17,16 @@
 #include "session/frmAboutAdmin.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -202,6 +206,8 @@ class MainCommandsTest : public QObject
 private slots:
     void rights_data();
     void rights();
+    void nothingGovernedBeforeRightsAreRead();
+    void noMenuOffersTheHiddenToolbars();
     void toolbarImages();
     void componentProperties_data();
     void componentProperties();
@@ -231,33 +237,31 @@ void MainCommandsTest::rights_data()
     QTest::addColumn<QList<int>>("reportCategories");
     QTest::addColumn<QStringList>("enabled");
 
-    // The load step enables the transaction toolbar's button whatever the rights.
-    QTest::newRow("no rows") << QStringList{} << QList<int>{} << QStringList{"TbrTransSub:BAlloc"};
-    QTest::newRow("another module only") << QStringList{"p&c:3001"} << QList<int>{} << QStringList{"TbrTransSub:BAlloc"};
+    // Nothing governed is enabled without its right: no button on any toolbar
+    // is a way round the menus.
+    QTest::newRow("no rows") << QStringList{} << QList<int>{} << QStringList{};
+    QTest::newRow("another module only") << QStringList{"p&c:3001"} << QList<int>{} << QStringList{};
     QTest::newRow("budget master and allocation")
         << QStringList{"bgt:2201", "bgt:8001"} << QList<int>{}
         << QStringList{"mnuBudget", "mnuBudgetAllocationEntry", "tbrBudget:BudgetAllocation", "tbrmain:Tran",
-                       "tbrmain:Reports", "TbrTransSub:BAlloc"};
+                       "TbrTransSub:BAlloc"};
     QTest::newRow("duplicate rows") << QStringList{"bgt:2202", "bgt:2202"} << QList<int>{}
-                                    << QStringList{"mnutarget", "tbrmain:Tran", "tbrmain:Reports", "TbrTransSub:BAlloc"};
+                                    << QStringList{"mnutarget", "tbrmain:Tran"};
     QTest::newRow("every screen")
         << allScreens << QList<int>{}
         << QStringList{"mnuBudget",         "mnutarget",           "mnuBudgetAllocationEntry", "mnubudgetUtilization",
                        "mnutargetfixation", "mnuTargetAchievement", "mnuledgerentry",          "tbrBudget:BudgetAllocation",
-                       "tbrmain:Tran",      "tbrmain:Reports",     "TbrTransSub:BAlloc"};
-    QTest::newRow("unknown screen") << QStringList{"bgt:9999"} << QList<int>{}
-                                    << QStringList{"tbrmain:Tran", "tbrmain:Reports", "TbrTransSub:BAlloc"};
+                       "tbrmain:Tran",      "TbrTransSub:BAlloc"};
+    QTest::newRow("unknown screen") << QStringList{"bgt:9999"} << QList<int>{} << QStringList{"tbrmain:Tran"};
     QTest::newRow("module code in capitals") << QStringList{"BGT:8003"} << QList<int>{}
-                                             << QStringList{"mnubudgetUtilization", "tbrmain:Tran", "tbrmain:Reports",
-                                                            "TbrTransSub:BAlloc"};
-    QTest::newRow("longer module code") << QStringList{"bgtx:8003"} << QList<int>{} << QStringList{"TbrTransSub:BAlloc"};
+                                             << QStringList{"mnubudgetUtilization", "tbrmain:Tran"};
+    QTest::newRow("longer module code") << QStringList{"bgtx:8003"} << QList<int>{} << QStringList{};
     QTest::newRow("budget report, no screens") << QStringList{} << QList<int>{6}
-                                               << QStringList{"mnureport", "tbrBudget:Reports", "TbrTransSub:BAlloc"};
-    QTest::newRow("report of another group") << QStringList{} << QList<int>{3} << QStringList{"TbrTransSub:BAlloc"};
+                                               << QStringList{"mnureport", "tbrBudget:Reports", "tbrmain:Reports"};
+    QTest::newRow("report of another group") << QStringList{} << QList<int>{3} << QStringList{};
     QTest::newRow("ledger entry and reports")
         << QStringList{"bgt:8010"} << QList<int>{3, 6}
-        << QStringList{"mnuledgerentry", "mnureport", "tbrBudget:Reports", "tbrmain:Tran", "tbrmain:Reports",
-                       "TbrTransSub:BAlloc"};
+        << QStringList{"mnuledgerentry", "mnureport", "tbrBudget:Reports", "tbrmain:Tran", "tbrmain:Reports"};
 }
 
 void MainCommandsTest::rights()
@@ -287,6 +291,60 @@ void MainCommandsTest::rights()
     QVERIFY(main.button(main.tbrBudget, "Exit")->isEnabled());
     QVERIFY(main.mnuVendralUserManual->isEnabled());
     QVERIFY(prompter.prompts().isEmpty());
+}
+
+void MainCommandsTest::nothingGovernedBeforeRightsAreRead()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    ModalScripts scripts;
+    QStringList reports;
+    recordErrors(reports);
+    TestDatabase db(false);
+    addUserWithEveryRight(db);
+    // The company's name cannot be read: the load ends before the rights.
+    db.exec("drop table acompanymaster");
+
+    BudgettingMain main;
+    loadMain(main, scripts);
+
+    QCOMPARE(reports, QStringList{"BudgettingMain MDIForm_Load 17900"});   // a statement the server refused
+    for (const QString &item : governedItems)
+        QVERIFY2(!commandOf(main, item)->isEnabled(), qPrintable(item));
+    QVERIFY(main.button(main.tbrBudget, "Exit")->isEnabled());
+}
+
+void MainCommandsTest::noMenuOffersTheHiddenToolbars()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    ModalScripts scripts;
+    TestDatabase db(false);
+    addCompany(db);
+    BudgettingMain main;
+    loadMain(main, scripts);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    // A menu would open in a loop of its own: note it and close it from there.
+    QStringList menus;
+    for (QWidget *clicked : {static_cast<QWidget *>(main.tbrBudget), static_cast<QWidget *>(main.menuBar())}) {
+        QTimer::singleShot(0, [&menus] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                for (QAction *action : popup->actions())
+                    menus.append(action->text());
+                popup->close();
+            }
+        });
+        const QPoint at(clicked->width() - 2, clicked->height() / 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, clicked->mapToGlobal(at));
+        QApplication::sendEvent(clicked, &rightClick);
+        QCoreApplication::processEvents();
+    }
+
+    QCOMPARE(menus, QStringList{});
+    QVERIFY(!main.tbrmain->isVisible());
+    QVERIFY(!main.TbrTransSub->isVisible());
 }
 
 void MainCommandsTest::toolbarImages()

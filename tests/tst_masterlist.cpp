@@ -53,7 +53,8 @@ class MasterListTest : public QObject
 
 private slots:
     void emptyList();
-    void headersFromCatalogueInItsOrder();
+    void headersTitleTheColumnsTheyName_data();
+    void headersTitleTheColumnsTheyName();
     void cellsTrimmedAndNullsEmpty();
     void columnWidths_data();
     void columnWidths();
@@ -92,22 +93,47 @@ void MasterListTest::emptyList()
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
-void MasterListTest::headersFromCatalogueInItsOrder()
+void MasterListTest::headersTitleTheColumnsTheyName_data()
 {
+    // Catalogue rows of budgetmaster as header=column name, in the order they are written.
+    QTest::addColumn<QStringList>("catalogue");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("written out of order") << QStringList{"Second=BudgetHead", "Skipped=BudgetID", "First=BudgetCode"}
+                                          << QStringList{"", "First", "Second"};
+    QTest::newRow("names in another case") << QStringList{"Head=budgethead", "Code=BUDGETCODE", "Id=budgetid"}
+                                           << QStringList{"", "Code", "Head"};
+    QTest::newRow("no row for the id column") << QStringList{"Head=BudgetHead", "Code=BudgetCode"}
+                                              << QStringList{"", "Code", "Head"};
+    QTest::newRow("a row naming no field titles nothing") << QStringList{"Code=BudgetCode", "Old=BudgetName"}
+                                                           << QStringList{"", "Code", ""};
+    QTest::newRow("names no field: in the order written") << QStringList{"Skipped=a", "First=b", "Second=c"}
+                                                           << QStringList{"", "First", "Second"};
+}
+
+void MasterListTest::headersTitleTheColumnsTheyName()
+{
+    QFETCH(QStringList, catalogue);
+    QFETCH(QStringList, headers);
     BrowserFixture fixture;
     fixture.db().exec("insert into atables (tableid, tablename) values (1, 'budgetmaster'), (2, 'targetmaster')");
-    // Written out of order: the catalogue's own order counts, and its first row is never a header.
-    fixture.db().exec("insert into atablecolumns (tableid, colorder, columnheader, columnname) values "
-                      "(1, 3, 'Second', 'BudgetHead'), (2, 2, 'Target Code', 'TargetCode'), "
-                      "(1, 1, 'Skipped', 'BudgetID'), (1, 2, 'First', 'BudgetCode')");
+    fixture.db().exec("insert into atablecolumns (tableid, columnheader, columnname) values (2, 'Target Code', 'TargetCode')");
+    for (const QString &row : catalogue) {
+        fixture.db().exec(QString("insert into atablecolumns (tableid, columnheader, columnname) values (1, '%1', '%2')")
+                              .arg(row.section('=', 0, 0), row.section('=', 1)));
+    }
     fixture.addHeads({{"1", "MKT", "Marketing"}});
     frmMaster browser;
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
-    QCOMPARE(gridRow(*browser.FlexMaster, 0), (QStringList{"", "First", "Second"}));
-    QCOMPARE(comboEntries(browser.cboSearch), (QStringList{"First=1", "Second=2"}));
-    QCOMPARE(comboEntries(browser.cboColNames), (QStringList{"First=1", "Second=2"}));
+    QCOMPARE(gridRow(*browser.FlexMaster, 0), headers);
+    QStringList entries;
+    for (int c = 1; c < headers.size(); ++c) {
+        if (!headers[c].isEmpty())
+            entries << headers[c] + '=' + QString::number(c);
+    }
+    QCOMPARE(comboEntries(browser.cboSearch), entries);
+    QCOMPARE(comboEntries(browser.cboColNames), entries);
     QCOMPARE(browser.cboSearch->currentIndex(), -1);
     QCOMPARE(browser.cboColNames->currentIndex(), -1);
 }
@@ -115,7 +141,7 @@ void MasterListTest::headersFromCatalogueInItsOrder()
 void MasterListTest::cellsTrimmedAndNullsEmpty()
 {
     BrowserFixture fixture;
-    fixture.setHeaders({"Id", "Currency", "Code"});
+    fixture.setHeaders({"Id", "Currency", "Code"}, "budgetmaster", {"BudgetID", "budcurid", "BudgetCode"});
     fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ADM", "Admin"}});
     fixture.db().exec("update budgetmaster set budcurid = 4 where BudgetID = 2");
     frmMaster browser;

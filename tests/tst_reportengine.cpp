@@ -255,27 +255,38 @@ void ReportEngineTest::rendersHead()
 
 void ReportEngineTest::parametersReachTheHeader_data()
 {
+    QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("left");   // the header's left-hand side as printed
 
-    QTest::newRow("as the browser passes them") << "clerk" << "Target Allocation Report" << "";
-    QTest::newRow("with a note") << "admin" << "Budget Heads" << "Draft for the review of 12 May";
-    QTest::newRow("quotes and a question mark") << "o'brien" << "Heading with 'quotes'" << "Why? Because.";
+    // The heading the browser passes names targets: the budget report leaves it out.
+    QTest::newRow("budget, as the browser passes them")
+        << budgetReport << "clerk" << "Target Allocation Report" << "" << "Budget Head Account List";
+    QTest::newRow("budget with a note") << budgetReport << "admin" << "Budget Heads" << "Draft for the review of 12 May"
+                                        << "Budget Head Account List Draft for the review of 12 May";
+    QTest::newRow("target, as the browser passes them")
+        << targetReport << "clerk" << "Target Allocation Report" << ""
+        << "Target Head Account List Target Allocation Report";
+    QTest::newRow("target, quotes and a question mark")
+        << targetReport << "o'brien" << "Heading with 'quotes'" << "Why? Because."
+        << "Target Head Account List Heading with 'quotes' Why? Because.";
 }
 
 void ReportEngineTest::parametersReachTheHeader()
 {
+    QFETCH(QString, report);
     QFETCH(QString, login);
     QFETCH(QString, heading);
     QFETCH(QString, note);
     TestSession session;
     TestDatabase db;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, login, heading, note, 2);
+    const std::unique_ptr<Report> opened = openReport(engine, report);
+    setParameters(*opened, login, heading, note, 2);
     const QString pdf = m_output.filePath(QStringLiteral("header.pdf"));
-    report->exportPdf(pdf);
+    opened->exportPdf(pdf);
 
     // The page header is everything above the head's section; its right-hand
     // side holds the user and the date, its left-hand side the title, the
@@ -288,8 +299,8 @@ void ReportEngineTest::parametersReachTheHeader()
         QVERIFY2(left.contains(right), qPrintable(left));
         left.remove(right);
     }
-    QCOMPARE(left.simplified(), QString("Budget Head Account List " + heading + " " + note).simplified());
-    QVERIFY(findLine(lines, "Budget Code|ADM-2026", 0) > 0);
+    QTEST(left.simplified(), "left");
+    QVERIFY(findLine(lines, report == budgetReport ? "Budget Code|ADM-2026" : "Target Code|TGT-DOM-Q2", 0) > 0);
 }
 
 void ReportEngineTest::longListRunsOverPages()
@@ -312,13 +323,20 @@ void ReportEngineTest::longListRunsOverPages()
         QVERIFY(lines.value(0).startsWith("Budget Head Account List"));
         QVERIFY(lineOf(QStringLiteral("Budget Head Account List|Page %1 of %2").arg(page).arg(pages))
                     .match(lines.constLast()).hasMatch());
-        // Every page the list runs on starts with its column captions.
-        QVERIFY(findLine(lines, "No.|Account|Currency", 0) >= 0);
-        for (const QString &line : lines) {
-            const QRegularExpressionMatch row = QRegularExpression("^(\\d+)\\s+Salaries and Wages\\s+Rs$").match(line);
-            if (row.hasMatch())
+        // Every further page first names the head it continues, then has the
+        // column captions above the rows of the list that runs on to it.
+        const qsizetype continued = findLine(lines, "LNG-2026 - Long Head 2026 (continued)", 0);
+        QVERIFY2((continued >= 0) == (page > 1), qPrintable(lines.join(u'\n')));
+        const qsizetype captions = findLine(lines, "No.|Account|Currency", 0);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch row = QRegularExpression("^(\\d+)\\s+Salaries and Wages\\s+Rs$").match(lines.at(i));
+            if (row.hasMatch()) {
+                QVERIFY2(continued < captions && captions < i, qPrintable(lines.join(u'\n')));
                 numbers.append(row.captured(1).toInt());
+            }
         }
+        if (continued >= 0)
+            QVERIFY(lines.at(continued - 1).startsWith("Printed on") || lines.at(continued - 1).contains("User:"));
     }
     QList<int> expected;
     for (int line = 1; line <= 120; ++line)

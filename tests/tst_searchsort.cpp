@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Heads numbered 1, 2, … in the order given, each with its code.
@@ -80,8 +82,25 @@ void SearchSortTest::search_data()
         << QStringList{"ABCD", "AB"} << true << "  ab" << QStringList{"AB", "ABCD"} << "AB";
     QTest::newRow("leading blanks, longer cell does not match")
         << QStringList{"ABCD", "ABX"} << true << "  ab" << QStringList{"ABCD", "ABX"} << "";
-    QTest::newRow("numeric middle row, text counts as 0")
-        << QStringList{"ZZ", "9", "5", "7"} << true << "zz" << QStringList{"5", "7", "9", "ZZ"} << "";
+    // The sort puts numbers by value before text: the first row whose code
+    // begins with the typed text is found in that order, whatever the codes.
+    QStringList oneToTwenty;
+    for (int code = 20; code >= 1; --code)
+        oneToTwenty.prepend(QString::number(code));
+    QStringList twentyToOne = oneToTwenty;
+    std::reverse(twentyToOne.begin(), twentyToOne.end());
+    QTest::newRow("numbers 1 to 20, typing 5") << twentyToOne << true << "5" << oneToTwenty << "5";
+    QTest::newRow("numbers 1 to 20, typing 2") << twentyToOne << true << "2" << oneToTwenty << "2";
+    QTest::newRow("numbers 1 to 20, typing 20") << twentyToOne << true << "20" << oneToTwenty << "20";
+    QTest::newRow("numbers and letters, typing 1")
+        << QStringList{"B", "A", "10", "9"} << true << "1" << QStringList{"9", "10", "A", "B"} << "10";
+    QTest::newRow("years and a text code, typing mk")
+        << QStringList{"MKT-2026", "2025", "2024"} << true << "mk" << QStringList{"2024", "2025", "MKT-2026"}
+        << "MKT-2026";
+    QTest::newRow("text among numbers") << QStringList{"ZZ", "9", "5", "7"} << true << "zz"
+                                        << QStringList{"5", "7", "9", "ZZ"} << "ZZ";
+    QTest::newRow("text without digits is no 0") << QStringList{"AB", "9", "5", "7"} << true << "mk"
+                                                 << QStringList{"5", "7", "9", "AB"} << "";
     QTest::newRow("no match keeps the sort") << letters << true << "x" << lettersSorted << "";
     QTest::newRow("no column chosen") << letters << false << "b2" << letters << "";
     QTest::newRow("only blanks") << letters << true << "   " << letters << "";
@@ -125,9 +144,13 @@ void SearchSortTest::searchBeyondSixteenBitRowNumbers()
 {
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
+    // Numbers from their digits: a recursion 40,000 deep is more than some servers allow.
     fixture.db().exec("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) "
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 40000) "
-                      "select 1, i, 'C' || i, 'Head ' || i from n");
+                      "with d(x) as (select 0 union all select 1 union all select 2 union all select 3 union all "
+                      "select 4 union all select 5 union all select 6 union all select 7 union all select 8 union all "
+                      "select 9), n(i) as (select a.x * 10000 + b.x * 1000 + c.x * 100 + e.x * 10 + f.x + 1 "
+                      "from d a, d b, d c, d e, d f) "
+                      "select 1, i, 'C' || i, 'Head ' || i from n where i <= 40000");
     frmMaster browser;
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);

@@ -2,15 +2,19 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/TextConversion.h"
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
 #include "session/Globals.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 // The command line, the settings, the connection and the error path of a session's start.
 class SessionStartTest : public QObject
@@ -20,11 +24,18 @@ class SessionStartTest : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void conversionErrorIsReported_data();
     void conversionErrorIsReported();
+    void numberReading_data();
+    void numberReading();
     void settingsFallBackToDefaults();
     void unknownDriverNamesTheKey();
     void passwordFromEnvironment();
     void missingDataSourceEndsTheProgram();
+    void unreadableSettingsFileIsNamed_data();
+    void unreadableSettingsFileIsNamed();
+    void failedLogOnShowsTheDriversWords_data();
+    void failedLogOnShowsTheDriversWords();
     void lastFiveDigits_data();
     void lastFiveDigits();
     void trackErrorReportsUserAndFlag();
@@ -83,19 +94,70 @@ void SessionStartTest::commandLine()
     QVERIFY(prompter.prompts().isEmpty());
 }
 
+void SessionStartTest::conversionErrorIsReported_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("company beyond 16 bits") << "70000:" + token << "Overflow";
+    QTest::newRow("no such date") << "5:1:2:17:31/02/2026:" + token << "Type mismatch";
+    QTest::newRow("user beyond 32 bits") << "1:1:1:99999999999:" + token << "Overflow";
+    // Too large even for a double: an error too, never a 0 that would start as the administrator.
+    QTest::newRow("company of 400 nines") << QString(400, u'9') + ":" + token << "Overflow";
+    QTest::newRow("user 1e999") << "1:0:0:1e999:04/12/2026:" + token << "Overflow";
+    QTest::newRow("field 2 -1e999") << "1:-1e999:0:5:04/12/2026:" + token << "Overflow";
+}
+
 void SessionStartTest::conversionErrorIsReported()
 {
-    const QStringList lines{"70000:" + token, "5:1:2:17:31/02/2026:" + token, "1:1:1:99999999999:" + token};
-    for (const QString &line : lines) {
-        TestSession session;
-        ScriptedPrompter prompter;
-        TestDatabase database(false);
-        QVERIFY2(!SessionStart::fnValidUser(line), qPrintable(line));
-        QCOMPARE(prompter.prompts().size(), 1);
-        QFile log(ErrorDetails::logFilePath());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
-        QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tfnValidUser \t"), qPrintable(lastLine));
+    QFETCH(QString, line);
+    QFETCH(QString, description);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+
+    QVERIFY(!SessionStart::fnValidUser(line));
+
+    QCOMPARE(gstrAccessToken, QString());
+    QCOMPARE(prompter.prompts().size(), 1);
+    QFile log(ErrorDetails::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString lastLine = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
+    QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tfnValidUser \t"), qPrintable(lastLine));
+    QVERIFY2(lastLine.contains(description), qPrintable(lastLine));
+}
+
+void SessionStartTest::numberReading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("overflows");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("numeric");
+
+    QTest::newRow("plain") << " 12.5 " << false << 12.5 << true;
+    QTest::newRow("leading number of a text") << "3 apples" << false << 3.0 << false;
+    QTest::newRow("no number") << "abc" << false << 0.0 << false;
+    QTest::newRow("too small for a double is 0") << "1e-999" << false << 0.0 << true;
+    QTest::newRow("400 nines") << QString(400, u'9') << true << 0.0 << false;
+    QTest::newRow("1e999") << "1e999" << true << 0.0 << false;
+    QTest::newRow("-1e999 before text") << "-1e999x" << true << 0.0 << false;
+}
+
+// The module's one reading of numbers in text: a number too large to hold is
+// an error for every caller, and no caller's test for a number takes it for one.
+void SessionStartTest::numberReading()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, overflows);
+
+    QTEST(TextConversion::isNumeric(text), "numeric");
+    try {
+        const double value = TextConversion::leadingNumber(text);
+        QVERIFY2(!overflows, qPrintable(QString::number(value)));
+        QTEST(value, "value");
+    } catch (const AppError &error) {
+        QVERIFY(overflows);
+        QCOMPARE(error.number(), ErrorNumber::Overflow);
     }
 }
 
@@ -157,6 +219,116 @@ void SessionStartTest::missingDataSourceEndsTheProgram()
     QCOMPARE(prompt.text, "Data Source Name '" + dsn + "' not found.Register Database");
     QCOMPARE(prompt.icon, MsgIcon::Information);
     QVERIFY(!gobjTrailmark);
+}
+
+void SessionStartTest::unreadableSettingsFileIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("no right to read it") << "unreadable";
+}
+
+// QSettings reads such a file as an empty one: the program would start on the
+// defaults with an empty password instead of saying what is wrong.
+void SessionStartTest::unreadableSettingsFileIsNamed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("budgeting.ini");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[database]\npassword=x\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+    }
+    qputenv("BUDGETING_CONFIG", path.toUtf8());
+    reloadAppSettings();
+    try {
+        appSettings();
+        QFAIL("an unreadable settings file was read as no file");
+    } catch (const AppError &error) {
+        QVERIFY2(error.description().contains(QDir::toNativeSeparators(path)), qPrintable(error.description()));
+    }
+    qunsetenv("BUDGETING_CONFIG");
+    reloadAppSettings();
+}
+
+void SessionStartTest::failedLogOnShowsTheDriversWords_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Empty for a data source that does not exist, else a part of the driver's description.
+    QTest::addColumn<QString>("described");
+
+    QTest::newRow("missing file") << "sqlite" << "database/path" << "/nonexistent/folder/budgeting.db" << "";
+    QTest::newRow("file that is a folder") << "sqlite" << "database/path" << "folder" << "unable to open";
+    QTest::newRow("file that is no database") << "sqlite" << "database/path" << "text" << "not a database";
+    QTest::newRow("unknown data source") << "odbc" << "database/dsn" << "nosuchdsn" << "";
+    QTest::newRow("wrong password") << "odbc" << "database/password" << "not-the-password" << "admin";
+    QTest::newRow("unreachable server") << "odbc" << "database/dsn" << "unreachable" << "127.0.0.1";
+}
+
+// Only a data source that does not exist is reported as missing: any other
+// failure shows its number and the driver's own words, and is logged.
+void SessionStartTest::failedLogOnShowsTheDriversWords()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, described);
+    if ((engine == "odbc") != TestDatabase::onOdbc())
+        QSKIP("a case of the other engine");
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+    QTemporaryDir dir;
+    if (value == "folder") {
+        value = dir.filePath("budgeting.db");
+        QVERIFY(QDir().mkpath(value));
+    } else if (value == "text") {
+        value = dir.filePath("budgeting.db");
+        QFile file(value);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    } else if (value == "unreachable") {
+        // A closed port on this machine, named by a connection string of the server's own driver.
+        const bool mariaDb = database.connection().server() == Connection::Server::MariaDb;
+        value = mariaDb ? "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=adminv2"
+                        : "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=1;DATABASE=adminv2";
+    }
+    database.writeSettings(key, value);
+    const QString password = appSettings().password;
+
+    QVERIFY(!SessionStart::ConnectDatabase());
+
+    QCOMPARE(session.processEnds(), 1);
+    QVERIFY(!gobjTrailmark);
+    QVERIFY(!prompter.prompts().isEmpty());
+    const Prompt &prompt = prompter.prompts().first();
+    QCOMPARE(prompt.icon, MsgIcon::Information);
+    QFile log(ErrorDetails::logFilePath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    if (described.isEmpty()) {
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompt.text, "Data Source Name '" + appSettings().dsn + "' not found.Register Database");
+        return;
+    }
+    QVERIFY2(prompt.text.startsWith(QString::number(ErrorNumber::ConnectionFailed)), qPrintable(prompt.text));
+    QVERIFY2(prompt.text.contains(described, Qt::CaseInsensitive), qPrintable(prompt.text));
+    QVERIFY(!prompt.text.contains("not found.Register Database"));
+    const QString lastLine = logged.trimmed().split('\n').last();
+    QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tConnectDatabase\t")
+                 && lastLine.contains(described, Qt::CaseInsensitive),
+             qPrintable(lastLine));
+    const QStringList shown = prompter.texts() << logged;
+    for (const QString &text : shown)
+        QVERIFY(password.isEmpty() || !text.contains(password));
 }
 
 void SessionStartTest::lastFiveDigits_data()

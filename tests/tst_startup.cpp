@@ -13,6 +13,7 @@
 #include "session/SessionStart.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,10 @@ private slots:
     void departmentsListedOnceByName();
     void departmentPrefixRules();
     void departmentDoubleClickIsOk();
+    void departmentBusyPointer_data();
+    void departmentBusyPointer();
     void refusedCommandLineEndsWithoutWriting();
+    void wallpaperSkipsFailedSteps_data();
     void wallpaperSkipsFailedSteps();
     void failedStepEndsLoadWithoutWallpaper();
     void logOff_data();
@@ -194,6 +198,48 @@ void StartupTest::departmentDoubleClickIsOk()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
+void StartupTest::departmentBusyPointer_data()
+{
+    QTest::addColumn<bool>("lineSelected");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("prefix missing") << true << "The prefixes for all account transactions are not set for this department";
+    QTest::newRow("no line selected") << false << "";
+}
+
+// The busy pointer of OK belongs to the dialog alone, and gives way to the
+// default one while a message (its own or an error report) waits for the user.
+void StartupTest::departmentBusyPointer()
+{
+    QFETCH(bool, lineSelected);
+    QFETCH(QString, message);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase db(false);
+    addCompany(db);
+    gintCompanyId = 5;
+    glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase());
+    frmdeparment dialog;
+    QStringList pointers;
+    prompter.onShow = [&](const Prompt &) {
+        pointers.append(QApplication::overrideCursor() ? "application busy" : "application default");
+        pointers.append(dialog.cursor().shape() == Qt::WaitCursor ? "dialog busy" : "dialog default");
+    };
+    if (lineSelected)
+        dialog.lvwdepartment->selectLine(0);   // Head Office lacks a prefix
+    else
+        dialog.lvwdepartment->clearSelection();
+
+    dialog.cmdOK->click();
+
+    QCOMPARE(pointers, (QStringList{"application default", "dialog default"}));
+    if (!message.isEmpty())
+        QCOMPARE(prompter.texts(), QStringList{message});
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
 void StartupTest::refusedCommandLineEndsWithoutWriting()
 {
     TestSession session;
@@ -212,24 +258,50 @@ void StartupTest::refusedCommandLineEndsWithoutWriting()
     QVERIFY(prompter.prompts().isEmpty());
 }
 
+void StartupTest::wallpaperSkipsFailedSteps_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("droppedInDialog");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("company name") << "acompanymaster" << false << "Orvane Budgeting  -   - ( meera ) - 04/12/2026";
+    // The department is chosen, then its name cannot be read: only that read is skipped.
+    QTest::newRow("department name") << "adepartmentmaster" << true
+                                     << "Orvane Budgeting  - ACME TRADERS  -  - ( meera ) - 04/12/2026";
+}
+
 void StartupTest::wallpaperSkipsFailedSteps()
 {
+    QFETCH(QString, table);
+    QFETCH(bool, droppedInDialog);
     TestSession session;
     ScriptedPrompter prompter;
     ModalScripts scripts;
     TestDatabase db(false);
     addCompany(db);
-    db.exec("drop table acompanymaster");
     const QString wallpaper = QDir(QCoreApplication::applicationDirPath()).filePath("wallpaper.jpg");
     QImage(8, 8, QImage::Format_RGB32).save(wallpaper, "JPG");
-    scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
+    if (droppedInDialog) {
+        scripts.on("frmdeparment", [&db, table](QDialog *dialog) {
+            auto *form = static_cast<frmdeparment *>(dialog);
+            for (int i = 0; i < form->lvwdepartment->count(); ++i) {
+                if (form->lvwdepartment->subItem(i, 2) == "Sales")
+                    form->lvwdepartment->selectLine(i);
+            }
+            db.exec("drop table " + table);
+            form->cmdOK->click();
+        });
+    } else {
+        db.exec("drop table " + table);
+        scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
+    }
 
     BudgettingMain main;
     main.load(line());
     QFile::remove(wallpaper);
 
     QCOMPARE(scripts.shown(), QStringList{"frmdeparment"});
-    QCOMPARE(main.windowTitle(), QString("Orvane Budgeting  -   - ( meera ) - 04/12/2026"));
+    QTEST(main.windowTitle(), "caption");
     QCOMPARE(main.statusPanel(1), QString("Meera Nair"));
     QVERIFY(prompter.prompts().isEmpty());
 }

@@ -15,7 +15,7 @@ Command::Command(Connection &connection, const QString &sql)
 int Command::execute(const QVariantList &parameters)
 {
     for (int i = 0; i < parameters.size(); ++i)
-        m_query.bindValue(i, parameters.at(i));
+        m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
     m_connection.countStatement();
     if (!m_query.exec())
         m_connection.raiseError(m_query.lastError());

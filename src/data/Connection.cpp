@@ -1,6 +1,8 @@
 #include "Connection.h"
 
 #include "AppError.h"
+#include "DataSourceNotFound.h"
+#include "OdbcInfo.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -43,6 +45,15 @@ QString masked(QString text, const QString &password)
     return text;
 }
 
+Connection::Server serverNamed(const QString &dbmsName)
+{
+    if (dbmsName.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return Connection::Server::PostgreSql;
+    if (dbmsName.startsWith(QLatin1String("MariaDB"), Qt::CaseInsensitive))
+        return Connection::Server::MariaDb;
+    return Connection::Server::Other;
+}
+
 }
 
 Connection::Connection()
@@ -67,34 +78,85 @@ void Connection::open(const ConnectionTarget &target)
     m_target = target;
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
-    m_driver = target.driver;
     m_inTransaction = false;
     m_lost = false;
-
-    if (target.driver == ConnectionTarget::Driver::Sqlite) {
-        // Opening a missing file would create an empty database: treat it as a missing data source.
-        if (!QFileInfo(target.dataSource).isFile())
-            raiseConnectionError(QStringLiteral("Data source name not found: %1").arg(target.dataSource));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(target.dataSource);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000));
-        if (!db.open())
-            raiseConnectionError(describe(db.lastError()));
-        return;
+    m_textAsUtf8 = false;
+    try {
+        if (target.driver == ConnectionTarget::Driver::Sqlite)
+            openSqlite(target);
+        else
+            openOdbc(target);
+    } catch (const DataSourceNotFound &missing) {
+        // A driver may quote its connection string back; the password never leaves here.
+        throw DataSourceNotFound(missing.source(), masked(missing.description(), target.password));
+    } catch (const AppError &error) {
+        throw AppError(error.number(), error.source(), masked(error.description(), target.password));
     }
+}
 
+void Connection::openSqlite(const ConnectionTarget &target)
+{
+    m_server = Server::Sqlite;
+    // Opening a missing file would create an empty database: a missing data source.
+    if (!QFileInfo::exists(target.dataSource))
+        throw DataSourceNotFound(errorSource, QStringLiteral("Data source name not found: %1").arg(target.dataSource));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(target.dataSource);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000));
+    if (!db.open())
+        raiseConnectionError(describe(db.lastError()));
+    // SQLite reads the file on the first statement: a folder or a file that is
+    // no database fails here, with SQLite's own words, rather than at the first read.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+        raiseConnectionError(describe(probe.lastError()));
+}
+
+void Connection::openOdbc(const ConnectionTarget &target)
+{
+    m_server = Server::Other;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(target.dataSource);
     db.setUserName(target.user);
     db.setPassword(target.password);
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectionTimeout));
-    if (!db.open())
+    if (!db.open()) {
+        if (!OdbcInfo::hasDataSource(target.dataSource))
+            throw DataSourceNotFound(errorSource, describe(db.lastError()));
         raiseConnectionError(describe(db.lastError()));
-    // ADO's command time-out, which ODBC does not apply for us: the server
-    // ends a statement (a lock wait too) that runs longer.
-    QSqlQuery timeout(db);
-    if (!timeout.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000)))
-        raiseConnectionError(describe(timeout.lastError()));
+    }
+    m_server = serverNamed(OdbcInfo::dbmsName(db));
+    // Debian's MariaDB driver takes a bound QString one character too long and
+    // stores a NUL after the text; its UTF-8 bytes are stored exactly.
+    m_textAsUtf8 = OdbcInfo::driverName(db).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
+    applySessionSettings(db);
+}
+
+// What the session needs of each server. ADO's command time-out, which ODBC
+// does not apply for us: the server ends a statement (a lock wait too) that
+// runs longer; each server names its limit in its own way, and a server we do
+// not know keeps its own. MariaDB also joins text with || only when told to,
+// as the standard and the other servers do.
+void Connection::applySessionSettings(QSqlDatabase &db)
+{
+    QString statement;
+    if (m_server == Server::PostgreSql)
+        statement = QStringLiteral("set statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000);
+    else if (m_server == Server::MariaDb)
+        statement = QStringLiteral("set max_statement_time = %1, sql_mode = concat(@@sql_mode, ',PIPES_AS_CONCAT')")
+                        .arg(m_commandTimeout);
+    if (statement.isEmpty())
+        return;
+    QSqlQuery settings(db);
+    if (!settings.exec(statement))
+        raiseConnectionError(describe(settings.lastError()));
+}
+
+QVariant Connection::bindable(const QVariant &value) const
+{
+    if (m_textAsUtf8 && !value.isNull() && value.typeId() == QMetaType::QString)
+        return value.toString().toUtf8();
+    return value;
 }
 
 bool Connection::isOpen() const
@@ -237,8 +299,7 @@ void Connection::reconnect()
     } catch (const AppError &error) {
         m_lost = true;
         qWarning("budgeting: the database could not be reached again");
-        // A driver may quote its connection string back; the password never leaves here.
-        raiseConnectionError(notReconnectedDescription(masked(error.description(), m_target.password)));
+        raiseConnectionError(notReconnectedDescription(error.description()));
     }
     qInfo("budgeting: connected to the database again");
 }

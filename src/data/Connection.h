@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 class QSqlError;
 
@@ -19,9 +20,14 @@ struct ConnectionTarget
 // The module's one database connection. Statement failures become AppErrors
 // with the system's numbers; a transaction on SQLite takes its write lock at
 // once, so that the next free id it reads cannot be taken by another writer.
+// A data source may lead to any SQL server: what the servers and their
+// drivers do differently (the command time-out, how text is bound) is
+// decided here, from the server and driver that the log-on found.
 class Connection
 {
 public:
+    enum class Server { Sqlite, PostgreSql, MariaDb, Other };
+
     Connection();
     ~Connection();
     Connection(const Connection &) = delete;
@@ -32,9 +38,15 @@ public:
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
 
+    // Logs on. A data source that does not exist raises DataSourceNotFound;
+    // any other failure the driver's own description, the password masked.
     void open(const ConnectionTarget &target);
     bool isOpen() const;
-    bool isSqlite() const { return m_driver == ConnectionTarget::Driver::Sqlite; }
+    bool isSqlite() const { return m_server == Server::Sqlite; }
+    Server server() const { return m_server; }
+
+    // A value as this connection's driver must be given it for a '?' placeholder.
+    QVariant bindable(const QVariant &value) const;
 
     // Runs a statement that returns no rows; the number of rows it changed.
     int execute(const QString &sql);
@@ -80,6 +92,9 @@ public:
     void statementClosed() { --m_heldStatements; }
 
 private:
+    void openSqlite(const ConnectionTarget &target);
+    void openOdbc(const ConnectionTarget &target);
+    void applySessionSettings(QSqlDatabase &db);
     void requireOpen() const;
     void runTransactionStatement(const QString &sql);
     bool answers();
@@ -88,7 +103,8 @@ private:
     void reconnect();
 
     QString m_name;
-    ConnectionTarget::Driver m_driver = ConnectionTarget::Driver::Odbc;
+    Server m_server = Server::Other;
+    bool m_textAsUtf8 = false;
     int m_connectionTimeout = 15;
     int m_commandTimeout = 30;
     bool m_inTransaction = false;

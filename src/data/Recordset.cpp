@@ -42,7 +42,7 @@ bool Recordset::run(const QString &sql, const QVariantList &parameters)
     if (!m_query.prepare(sql))
         return false;
     for (const QVariant &value : parameters)
-        m_query.addBindValue(value);
+        m_query.addBindValue(m_connection->bindable(value));
     return m_query.exec();
 }
 

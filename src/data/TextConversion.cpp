@@ -57,6 +57,15 @@ qsizetype skipBlanks(const QString &text, qsizetype pos)
     return pos;
 }
 
+// The value of a number that numberLength found; infinite when it is too large
+// for a double. A value too small for one is 0, the nearest there is.
+double valueOf(QStringView number)
+{
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok || std::isinf(value) ? value : 0.0;
+}
+
 }
 
 double leadingNumber(const QString &text)
@@ -65,16 +74,19 @@ double leadingNumber(const QString &text)
     const qsizetype length = numberLength(text, start);
     if (length == 0)
         return 0.0;
-    bool ok = false;
-    const double value = QStringView(text).mid(start, length).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    const double value = valueOf(QStringView(text).mid(start, length));
+    // A number too large to hold is an error, never 0: the caller would take it for a real value.
+    if (std::isinf(value))
+        throw Errors::overflow();
+    return value;
 }
 
 bool isNumeric(const QString &text)
 {
     const qsizetype start = skipBlanks(text, 0);
     const qsizetype length = numberLength(text, start);
-    return length > 0 && skipBlanks(text, start + length) == text.size();
+    return length > 0 && skipBlanks(text, start + length) == text.size()
+        && !std::isinf(valueOf(QStringView(text).mid(start, length)));
 }
 
 double roundHalfEven(double value)

@@ -8,10 +8,12 @@ namespace TextConversion {
 
 // The numeric value at the start of a text: blanks skipped, an optional sign,
 // digits with at most one decimal point and an optional exponent; reading stops
-// at the first other character, and a text without a number gives 0.
+// at the first other character, and a text without a number gives 0. A number
+// too large for a double raises the overflow error.
 double leadingNumber(const QString &text);
 
-// True when the whole text, blanks around it allowed, is a number.
+// True when the whole text, blanks around it allowed, is a number that a
+// double can hold.
 bool isNumeric(const QString &text);
 
 // Rounds to the nearest whole number, halves to even.

@@ -62,11 +62,6 @@ int keyAsciiOf(const QKeyEvent *event)
     return event->text().isEmpty() ? 0 : event->text().front().unicode();
 }
 
-int compareNumbers(double a, double b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 // The kind of head the open list holds, from its master table; nullptr for none.
 const HeadKind *listedKind()
 {
@@ -242,6 +237,9 @@ void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain,
     resetGrid();
     Recordset records(adoConnection(), strSql);
     const int fields = records.fieldCount();
+    m_queryFields.clear();
+    for (int c = 0; c < fields; ++c)
+        m_queryFields.append(records.fieldName(c));
     if (records.isEmpty())
         FlexMaster->setCols(fields);
     std::vector<double> dblColLen(std::size_t(fields) + 1, 0.0);
@@ -289,42 +287,74 @@ void frmMaster::SetGridColumns(const QString &strtablemain, std::vector<double> 
 {
     cboColNames->clear();
     cboSearch->clear();
-    // In catalogue order: the database keeps no order of its own for the rows of a table.
     Recordset catalogue(adoConnection(),
                         QStringLiteral("select tc.columnheader,tc.columnname from atables t, atablecolumns tc "
-                                       "where t.tableid = tc.tableid and tablename = ? order by tc.colorder"),
+                                       "where t.tableid = tc.tableid and tablename = ?"),
                         {strtablemain});
-    const int catalogueRows = headColumns(catalogue, dblColLen);
-    widenToFit(dblColLen, catalogueRows);
+    const int titledColumns = headColumns(columnTitles(catalogue), dblColLen);
+    widenToFit(dblColLen, titledColumns);
     spreadSpareWidth();
     catalogue.close();
     applyGridSettings();
     selectWholeRow(FlexMaster->Rows() - 1);
 }
 
-int frmMaster::headColumns(Recordset &catalogue, std::vector<double> &dblColLen)
+// The catalogue keeps no order of its own, and a server returns its rows in
+// any order. A row that names a field of the list query titles that field's
+// column; the id column's row is never a header. A catalogue that names none
+// of the fields titles the columns in the order its rows come, its first row
+// standing for the id column.
+QList<frmMaster::ColumnTitle> frmMaster::columnTitles(Recordset &catalogue) const
 {
-    if (catalogue.eof())
-        return 0;
-    // The first catalogue row stands for the hidden id column.
-    catalogue.moveNext();
-    int rows = 1;
-    for (int col = 1; !catalogue.eof(); catalogue.moveNext(), ++col, ++rows) {
+    QList<ColumnTitle> titles;
+    QList<ColumnTitle> inRowOrder;
+    bool namesFields = false;
+    for (int row = 0; !catalogue.eof(); catalogue.moveNext(), ++row) {
         const QString header = catalogue.text(0);
-        FlexMaster->setTextMatrix(0, col, header);
-        cboColNames->addItem(header, col);
-        cboSearch->addItem(header, col);
-        dblColLen[std::size_t(col)] = std::max(dblColLen[std::size_t(col)], double(header.size()));
+        const int field = queryFieldNamed(catalogue.text(1).trimmed());
+        namesFields = namesFields || field >= 0;
+        const bool titled = std::any_of(titles.cbegin(), titles.cend(),
+                                        [field](const ColumnTitle &title) { return title.column == field; });
+        if (field > 0 && !titled)
+            titles.append({field, header});
+        if (row > 0)
+            inRowOrder.append({row, header});
+    }
+    if (!namesFields)
+        return inRowOrder;
+    std::sort(titles.begin(), titles.end(),
+              [](const ColumnTitle &a, const ColumnTitle &b) { return a.column < b.column; });
+    return titles;
+}
+
+// Field names match without regard to case, as the server's identifiers do.
+int frmMaster::queryFieldNamed(const QString &name) const
+{
+    for (int field = 0; field < m_queryFields.size(); ++field) {
+        if (m_queryFields[field].compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return -1;
+}
+
+// The number of columns up to the last one titled, the id column included.
+int frmMaster::headColumns(const QList<ColumnTitle> &titles, std::vector<double> &dblColLen)
+{
+    for (const ColumnTitle &title : titles) {
+        FlexMaster->setTextMatrix(0, title.column, title.header);
+        cboColNames->addItem(title.header, title.column);
+        cboSearch->addItem(title.header, title.column);
+        dblColLen[std::size_t(title.column)] = std::max(dblColLen[std::size_t(title.column)], double(title.header.size()));
     }
     // No column is chosen until the user chooses one.
     cboColNames->setCurrentIndex(-1);
     cboSearch->setCurrentIndex(-1);
-    return rows;
+    return titles.isEmpty() ? 0 : titles.last().column + 1;
 }
 
-void frmMaster::widenToFit(const std::vector<double> &dblColLen, int catalogueRows)
+void frmMaster::widenToFit(const std::vector<double> &dblColLen, int titledColumns)
 {
-    for (int col = 0; col < catalogueRows; ++col) {
+    for (int col = 0; col < titledColumns; ++col) {
         const double twips = dblColLen[std::size_t(col)] * TwipsPerCharacter;
         if (twips > FlexMaster->ColWidth(col))
             FlexMaster->setColWidth(col, TextConversion::toInt32(twips));
@@ -615,38 +645,12 @@ void frmMaster::SearchGrid()
     FlexMaster->setCol(col);
     FlexMaster->setColSel(col);
     FlexMaster->setSort(1);
-    const int match = firstMatchingRow(col, txtsearch->text());
-    if (match > 0)
+    // The first row in the sorted list whose code begins with the typed text,
+    // found for any mix of codes: the sort puts numbers by value before text,
+    // an order in which matching rows need not lie together.
+    const int match = FlexMaster->FindRow(col, txtsearch->text());
+    if (match >= FlexMaster->FixedRows())
         selectWholeRow(match);
-}
-
-int frmMaster::firstMatchingRow(int col, const QString &typed) const
-{
-    // The typed length, blanks included, is how much of each trimmed cell counts.
-    const qsizetype length = typed.size();
-    const QString sought = typed.trimmed();
-    const QString soughtText = sought.toUpper();
-    const double soughtNumber = TextConversion::leadingNumber(sought);
-    int lo = 1;
-    int hi = FlexMaster->Rows() - 1;
-    const bool numeric = TextConversion::isNumeric(FlexMaster->TextMatrix((lo + hi) / 2, col));
-    int match = 0;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const QString key = FlexMaster->TextMatrix(mid, col).trimmed().left(length);
-        const int order = numeric ? compareNumbers(soughtNumber, TextConversion::leadingNumber(key))
-                                  : soughtText.compare(key.toUpper());
-        if (order < 0) {
-            hi = mid - 1;
-        } else if (order > 0) {
-            lo = mid + 1;
-        } else {
-            // Equal: an earlier row may match too.
-            match = mid;
-            hi = mid - 1;
-        }
-    }
-    return match;
 }
 
 void frmMaster::cboColNames_Click()

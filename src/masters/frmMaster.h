@@ -71,9 +71,17 @@ private:
 
     void resetGrid();
     void fillRows(Recordset &records, std::vector<double> &dblColLen);
+    // The header that a catalogue row gives one column of the grid.
+    struct ColumnTitle
+    {
+        int column;
+        QString header;
+    };
     void SetGridColumns(const QString &strtablemain, std::vector<double> &dblColLen);
-    int headColumns(Recordset &catalogue, std::vector<double> &dblColLen);
-    void widenToFit(const std::vector<double> &dblColLen, int catalogueRows);
+    QList<ColumnTitle> columnTitles(Recordset &catalogue) const;
+    int queryFieldNamed(const QString &name) const;
+    int headColumns(const QList<ColumnTitle> &titles, std::vector<double> &dblColLen);
+    void widenToFit(const std::vector<double> &dblColLen, int titledColumns);
     void spreadSpareWidth();
     void applyGridSettings();
     void selectWholeRow(int row);
@@ -101,7 +109,6 @@ private:
     void cboSearch_KeyPress(int keyAscii);
     void txtsearch_KeyUp();
     void SearchGrid();
-    int firstMatchingRow(int col, const QString &typed) const;
     void cboColNames_Click();
     void optAscend_Click();
     void optDescend_Click();
@@ -110,5 +117,7 @@ private:
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     QString strRights;
+    // The list query's field names, which the catalogue's rows name.
+    QStringList m_queryFields;
     ReportPreview m_preview;
 };

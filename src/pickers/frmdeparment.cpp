@@ -12,7 +12,6 @@
 #include "platform/Prompter.h"
 #include "session/Globals.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -94,19 +93,23 @@ void frmdeparment::Form_Load()
 
 void frmdeparment::acceptDepartment(const QString &routineName)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The dialog's own pointer, and the default one again before any message:
+    // the user is asked to act, not to wait.
+    setCursor(Qt::WaitCursor);
+    const auto showDefaultPointer = [this](const AppError &) { unsetCursor(); };
     trap(windowName, routineName, [this] {
         gintDepartmentId = TextConversion::toInt16(
             TextConversion::leadingNumber(lvwdepartment->lineText(lvwdepartment->selectedPosition())));
         if (!fncheckPrefix(QStringLiteral("p&c"))) {
+            unsetCursor();
             msgBox(QStringLiteral("The prefixes for all account transactions are not set for this department"),
                    MsgButtons::OK, MsgIcon::Exclamation, gstrMsgTitle);
             gintDepartmentId = 0;
             return;
         }
         accept();
-    });
-    QApplication::restoreOverrideCursor();
+    }, showDefaultPointer);
+    unsetCursor();
 }
 
 bool frmdeparment::fncheckPrefix(const QString &strModulecode)

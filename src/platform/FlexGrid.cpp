@@ -244,6 +244,11 @@ void FlexGrid::setSort(int sort)
         m_model->sort(std::min(m_col, m_colSel), std::max(m_col, m_colSel), sort == 2);
 }
 
+int FlexGrid::FindRow(int col, const QString &typed) const
+{
+    return m_model->firstRowStartingWith(col, typed);
+}
+
 void FlexGrid::setRedraw(bool redraw)
 {
     if (redraw == m_redraw)

@@ -67,6 +67,12 @@ public:
     // case. Sorting again the way the grid is already sorted costs nothing.
     // 0 does nothing.
     void setSort(int sort);
+    // The first row after the fixed ones whose text in column 'col', trimmed
+    // and cut to the length of the typed text (blanks included), equals the
+    // trimmed typed text without regard to case; -1 when there is none.
+    // Whatever the codes are and however the grid is sorted; typing on
+    // without changing the grid costs little.
+    int FindRow(int col, const QString &typed) const;
 
     // While false, changes reach the view only when it is set back to true:
     // fills of many rows go through one reset instead of one update per cell.

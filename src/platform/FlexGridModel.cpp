@@ -416,6 +416,12 @@ void FlexGridModel::appendCells(const Cells &views)
         endInsertRows();
 }
 
+void FlexGridModel::rowsChanged()
+{
+    m_sortedFirstCol = -1;
+    m_searchIndex.clear();
+}
+
 void FlexGridModel::reserveRows(int rows)
 {
     if (rows > 0)
@@ -465,6 +471,7 @@ void FlexGridModel::sort(int firstCol, int lastCol, bool descending)
         moved = entries[i].row != i;
     if (!moved)
         return;
+    m_searchIndex.clear();
     std::vector<QString> sorted(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         sorted[i] = std::move(m_rows[first + entries[i].row]);
@@ -476,6 +483,20 @@ void FlexGridModel::sort(int firstCol, int lastCol, bool descending)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::DisplayRole });
     if (m_fixedCols > 0)
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const
+{
+    if (col < 0 || col >= m_cols)
+        throw Errors::gridSubscriptOutOfRange();
+    if (!m_searchIndex.holds(col)) {
+        m_searchIndex.clear();
+        m_searchIndex.reserve(rows() - m_fixedRows);
+        for (int row = m_fixedRows; row < rows(); ++row)
+            m_searchIndex.add(cell(row, col), row);
+        m_searchIndex.finish(col);
+    }
+    return m_searchIndex.firstRow(typed);
 }
 
 void FlexGridModel::beginBulkChange()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FlexGridSearchIndex.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,11 @@ public:
     // not: the view sees a data change, not a layout change.
     void sort(int firstCol, int lastCol, bool descending);
 
+    // The first row after the fixed ones whose text in 'col' begins with the
+    // typed text (see FlexGridSearchIndex::firstRow); -1 for none. The column's
+    // index is kept until the rows change, so typing on costs little.
+    int firstRowStartingWith(int col, QStringView typed) const;
+
     // Between these calls no change is signalled to views; the end resets them
     // once. Calls nest.
     void beginBulkChange();
@@ -72,7 +79,7 @@ private:
     QStringView cell(int row, int col) const;
     void checkCell(int row, int col) const;
     bool signalling() const { return m_bulkDepth == 0; }
-    void rowsChanged() { m_sortedFirstCol = -1; }
+    void rowsChanged();
 
     std::vector<QString> m_rows;
     std::vector<int> m_alignments;
@@ -85,4 +92,5 @@ private:
     int m_sortedFirstCol = -1;
     int m_sortedLastCol = -1;
     bool m_sortedDescending = false;
+    mutable FlexGridSearchIndex m_searchIndex;
 };

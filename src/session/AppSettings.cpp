@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -15,6 +16,21 @@ std::optional<AppSettings> &cached()
 {
     static std::optional<AppSettings> settings;
     return settings;
+}
+
+// QSettings reads a file it cannot open as an empty one, which would start
+// the program with the defaults and an empty password. A missing file gives
+// the defaults; one that is there but cannot be read stops the program.
+void requireReadable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    QFile file(path);
+    if (!info.isDir() && file.open(QIODevice::ReadOnly))
+        return;
+    throw AppError(ErrorNumber::FileNotFound, QStringLiteral("budgeting.ini"),
+                   QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
 }
 
 }
@@ -29,6 +45,7 @@ QString AppSettings::filePath()
 
 AppSettings AppSettings::load()
 {
+    requireReadable(filePath());
     AppSettings settings;
     const QSettings file(filePath(), QSettings::IniFormat);
 

@@ -143,9 +143,12 @@ void BudgettingMain::createToolBars()
     tbrBudget = addToolBar(QStringLiteral("Budget"));
     tbrBudget->setObjectName(QStringLiteral("tbrBudget"));
     tbrBudget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    addButton(tbrBudget, QStringLiteral("BudgetAllocation"), QStringLiteral("Budgt Alloc"), QStringLiteral("Budget Allocation"));
+    // Governed buttons start disabled: a start-up that ends before the rights
+    // are read must leave nothing a user without rights could reach.
+    addButton(tbrBudget, QStringLiteral("BudgetAllocation"), QStringLiteral("Budgt Alloc"), QStringLiteral("Budget Allocation"))
+        ->setEnabled(false);
     tbrBudget->addSeparator();
-    addButton(tbrBudget, QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"));
+    addButton(tbrBudget, QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"))->setEnabled(false);
     tbrBudget->addSeparator();
     addButton(tbrBudget, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
 
@@ -213,7 +216,6 @@ void BudgettingMain::load(const QString &argumentText)
     runLoadSteps({
         [this] { return applyColours(); },
         [this] { return loadWallpaper(); },
-        [this] { button(TbrTransSub, QStringLiteral("BAlloc"))->setEnabled(true); return true; },
         [this] { SetBudgetButtonImages(); return true; },
         [this] {
             mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
@@ -224,21 +226,24 @@ void BudgettingMain::load(const QString &argumentText)
         [this, argumentText] { return openSession(argumentText); },
         [this] { readUserName(); return true; },
         [this] {
-            mobjCommonDb->setStrTablename(QStringLiteral("acompanymaster"));
+            commonDb().setStrTablename(QStringLiteral("acompanymaster"));
             m_companyName = TextConversion::textOf(
-                mobjCommonDb->fnreturnfield(QStringLiteral("name"), QStringLiteral("companyid =") + QString::number(gintCompanyId)));
+                commonDb().fnreturnfield(QStringLiteral("name"), QStringLiteral("companyid =") + QString::number(gintCompanyId)));
             return true;
         },
         [this] { LoadUserRights(); return true; },
         [this] {
-            mobjCommonDb->setStrTablename(QStringLiteral("ausers"));
-            m_panels.at(0)->setText(TextConversion::textOf(mobjCommonDb->fnreturnfield(
+            commonDb().setStrTablename(QStringLiteral("ausers"));
+            m_panels.at(0)->setText(TextConversion::textOf(commonDb().fnreturnfield(
                 QStringLiteral("FullName"), QStringLiteral("UserId=") + QString::number(glngUserId)
                                                 + QStringLiteral(" and CompanyId=") + QString::number(gintCompanyId))));
             return true;
         },
         [this] { m_panels.at(2)->setText(gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy"))); return true; },
         [this] { chooseDepartment(); return true; },
+        // Read apart from the caption: with failed steps skipped, a failed read
+        // still leaves the caption, with an empty department name.
+        [this] { readDepartmentName(); return true; },
         [this] { writeCaption(); return true; },
     });
 }
@@ -284,6 +289,14 @@ bool BudgettingMain::openSession(const QString &argumentText)
     return true;
 }
 
+ICommonDb &BudgettingMain::commonDb() const
+{
+    // Not created when its step failed and failed steps are skipped: the steps that need it fail in turn.
+    if (!mobjCommonDb)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"), QStringLiteral("Object variable not set"));
+    return *mobjCommonDb;
+}
+
 void BudgettingMain::readUserName()
 {
     if (glngUserId == 0) {
@@ -292,15 +305,24 @@ void BudgettingMain::readUserName()
     }
     const QString condition = QStringLiteral("userid=") + QString::number(glngUserId) + QStringLiteral(" and companyid =")
         + QString::number(gintCompanyId);
-    const QVariant count = mobjCommonDb->fnreturnfield(QStringLiteral("count(*)"), condition);
+    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition);
     if (TextConversion::leadingNumber(TextConversion::textOf(count)) > 0)
-        gstrUserName = TextConversion::textOf(mobjCommonDb->fnreturnfield(QStringLiteral("username"), condition));
+        gstrUserName = TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition));
 }
 
 void BudgettingMain::chooseDepartment()
 {
     frmdeparment dialog;
     showModal(dialog);
+}
+
+void BudgettingMain::readDepartmentName()
+{
+    if (gintDepartmentId < 1)
+        return;
+    commonDb().setStrTablename(QStringLiteral("aDepartmentMaster"));
+    m_departmentName = TextConversion::textOf(commonDb().fnreturnfield(
+        QStringLiteral("DepartmentName"), QStringLiteral("departmentid=") + QString::number(gintDepartmentId)));
 }
 
 void BudgettingMain::writeCaption()
@@ -313,10 +335,8 @@ void BudgettingMain::writeCaption()
         setWindowTitle(prefix + company + QStringLiteral(" ") + QStringLiteral(" - ") + user);
         return;
     }
-    mobjCommonDb->setStrTablename(QStringLiteral("aDepartmentMaster"));
-    const QString department = TextConversion::textOf(mobjCommonDb->fnreturnfield(
-        QStringLiteral("DepartmentName"), QStringLiteral("departmentid=") + QString::number(gintDepartmentId)));
-    setWindowTitle(prefix + company + QStringLiteral(" ") + QStringLiteral(" - ") + department + QStringLiteral(" - ") + user);
+    setWindowTitle(prefix + company + QStringLiteral(" ") + QStringLiteral(" - ") + m_departmentName + QStringLiteral(" - ")
+                   + user);
 }
 
 void BudgettingMain::SetBudgetButtonImages()
@@ -341,14 +361,14 @@ void BudgettingMain::LoadUserRights()
     Recordset rights(adoConnection(), QStringLiteral("select InterfaceID from auserrights where companyid = ")
                                           + QString::number(gintCompanyId) + QStringLiteral(" and modulecode like '")
                                           + moduleCode + QStringLiteral("'  and userid = ") + QString::number(glngUserId));
-    if (!rights.isEmpty()) {
+    if (!rights.isEmpty())
         button(tbrmain, QStringLiteral("Tran"))->setEnabled(true);
-        button(tbrmain, QStringLiteral("Reports"))->setEnabled(true);
-    }
     for (; !rights.eof(); rights.moveNext())
         enableForInterface(int(TextConversion::leadingNumber(rights.text(QStringLiteral("Interfaceid")))));
+    // Every way to the report command follows the report catalogue.
     mnureport->setEnabled(fnReportRights());
     button(tbrBudget, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
+    button(tbrmain, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
 }
 
 void BudgettingMain::enableForInterface(int interfaceId)
@@ -377,6 +397,11 @@ bool BudgettingMain::fnReportRights()
                                 + QStringLiteral(" AND rr.CompanyId = ") + QString::number(gintCompanyId)
                                 + QStringLiteral(" AND r.ReportCatId = 6"));
     return !reports.eof();
+}
+
+QMenu *BudgettingMain::createPopupMenu()
+{
+    return nullptr;
 }
 
 void BudgettingMain::closeEvent(QCloseEvent *event)

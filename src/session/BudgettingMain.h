@@ -35,6 +35,10 @@ public:
     QAction *button(QToolBar *toolBar, const QString &key) const;
     QString statusPanel(int panel) const;
 
+    // No menu of toolbars: it would let any user show the hidden transaction
+    // toolbar; each toolbar is shown only by the command meant to show it.
+    QMenu *createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -47,8 +51,10 @@ private:
     bool applyColours();
     bool loadWallpaper();
     bool openSession(const QString &argumentText);
+    ICommonDb &commonDb() const;
     void readUserName();
     void chooseDepartment();
+    void readDepartmentName();
     void writeCaption();
 
     void SetBudgetButtonImages();
@@ -89,6 +95,7 @@ private:
     bool m_connected = false;
     bool m_sessionAccepted = false;
     QString m_companyName;
+    QString m_departmentName;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     QList<QLabel *> m_panels;
     frmMaster *m_master = nullptr;

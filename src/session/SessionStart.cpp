@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/DataSourceNotFound.h"
 #include "data/ITrailmark.h"
 #include "data/ProgIds.h"
 #include "data/TextConversion.h"
@@ -42,6 +43,26 @@ void storeField(int index, const QString &field)
     case 5: gdtProcessDate = parseProcessDate(field); break;
     default: break;
     }
+}
+
+void openConnection()
+{
+    const AppSettings &settings = appSettings();
+    gstrDsn = settings.dsn;
+    gstrDbUser = settings.user;
+    gstrDbPassword = settings.password;
+    Connection &connection = adoConnection();
+    connection.setConnectionTimeout(connectionTimeoutSeconds);
+    connection.setCommandTimeout(commandTimeoutSeconds);
+    connection.open(settings.connectionTarget());
+    gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
+}
+
+// The administrator must see why the log-on failed (a refused password, a
+// server that does not answer), in the driver's own words; the error log keeps it.
+void showConnectionError(const AppError &error)
+{
+    msgBox(QString::number(error.number()) + error.description(), MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
 }
 
 bool isAccessToken(const QString &text)
@@ -98,27 +119,25 @@ bool fnValidUser(const QString &strCommand)
 
 bool ConnectDatabase()
 {
-    try {
-        const AppSettings &settings = appSettings();
-        gstrDsn = settings.dsn;
-        gstrDbUser = settings.user;
-        gstrDbPassword = settings.password;
-        Connection &connection = adoConnection();
-        connection.setConnectionTimeout(connectionTimeoutSeconds);
-        connection.setCommandTimeout(commandTimeoutSeconds);
-        connection.open(settings.connectionTarget());
-        gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
+    bool missing = false;
+    const bool connected = trap(
+        QStringLiteral("BudgettingMain"), QStringLiteral("ConnectDatabase"),
+        [&] {
+            try {
+                openConnection();
+            } catch (const DataSourceNotFound &) {
+                missing = true;
+            }
+        },
+        showConnectionError);
+    if (connected && !missing)
         return true;
-    } catch (const std::exception &raised) {
-        const AppError error = asAppError(raised);
-        const QString text = error.number() == ErrorNumber::ConnectionFailed
-            ? QStringLiteral("Data Source Name '%1' not found.Register Database").arg(gstrDsn)
-            : QString::number(error.number()) + error.description();
-        msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
-        // Nothing can work without the database, and the error path needs it too.
-        endProcess();
-        return false;
-    }
+    if (missing)
+        msgBox(QStringLiteral("Data Source Name '%1' not found.Register Database").arg(gstrDsn), MsgButtons::OK,
+               MsgIcon::Information, gstrMsgTitle);
+    // Nothing can work without the database, and the error path needs it too.
+    endProcess();
+    return false;
 }
 
 }

@@ -12,8 +12,9 @@ namespace SessionStart {
 // access token. A field that cannot be converted is reported and refuses.
 bool fnValidUser(const QString &strCommand);
 
-// Opens the one connection and creates the audit trail. A connection that
-// fails is shown to the user and ends the process; false then.
+// Opens the one connection and creates the audit trail. A data source that
+// does not exist is shown as such; any other failure with its number and the
+// driver's own words, and goes to the error log. Either ends the process; false then.
 bool ConnectDatabase();
 
 // The day-first date the launcher sends; an invalid date raises a type mismatch.

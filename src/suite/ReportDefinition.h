@@ -53,6 +53,7 @@ struct ReportDefinition
     {
         Query query;
         ReportText heading;
+        ReportText continued;   // heads each further page a section runs on to
         QList<Field> fields;
         ReportText none;   // printed when the query finds no row
     };

@@ -188,6 +188,8 @@ void ReportDefinitionReader::applyGroupKey()
         group.query.bindings = bindings(false);
     } else if (m_key == QLatin1String("heading")) {
         group.heading = text();
+    } else if (m_key == QLatin1String("continued")) {
+        group.continued = text();
     } else if (m_key == QLatin1String("none")) {
         group.none = text();
     } else {

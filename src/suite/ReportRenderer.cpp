@@ -211,17 +211,48 @@ qreal ReportRenderer::pageFooter(QPainter *painter, const QPaintDevice &device, 
 QList<ReportRenderer::Block> ReportRenderer::bodyBlocks(const QPaintDevice &device, qreal width) const
 {
     QList<Block> blocks;
+    // Out of the flow, after all of it: they never break a chain of blocks kept together.
+    QList<Block> continuations;
     ReportValues values(m_definition.title, m_parameters, m_printDate);
     if (m_content.groups.isEmpty())
         addNoneBlock(blocks, device, width, values);
     for (const ReportContent::Group &group : m_content.groups) {
         values.setGroupRow(&group.row);
+        const qsizetype first = blocks.size();
         addGroupBlocks(blocks, device, width, values);
         for (qsizetype i = 0; i < m_definition.lists.size(); ++i)
             addListBlocks(blocks, device, width, m_definition.lists.at(i), group.lists.at(i), values);
+        if (std::optional<Block> continuation = continuationBlock(device, width, values)) {
+            // The section's first block starts it; every later one may start a page it runs on to.
+            for (qsizetype i = first + 1; i < blocks.size(); ++i)
+                blocks[i].continuation = int(continuations.size());
+            continuations.append(std::move(*continuation));
+        }
         blocks.append({mm(device, 6), false, true, -1, [](QPainter &, qreal) {}});
     }
+    const int flowSize = int(blocks.size());
+    for (Block &block : blocks) {
+        if (block.continuation >= 0)
+            block.continuation += flowSize;
+    }
+    blocks.append(continuations);
     return blocks;
+}
+
+std::optional<ReportRenderer::Block> ReportRenderer::continuationBlock(const QPaintDevice &device, qreal width,
+                                                                       const ReportValues &values) const
+{
+    const QString text = m_definition.group.continued.expand(values);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const qreal pad = mm(device, 1);
+    const qreal height = textHeight(device, Style::Label, text, width - 2 * pad) + 2 * pad;
+    Block block{height + mm(device, 1.5), false, false, -1, [=](QPainter &painter, qreal top) {
+                    painter.fillRect(QRectF(0, top, width, height), bandColour);
+                    drawText(painter, Style::Label, QRectF(pad, top + pad, width - 2 * pad, height), Qt::AlignLeft, text);
+                }};
+    block.inFlow = false;
+    return block;
 }
 
 void ReportRenderer::addNoneBlock(QList<Block> &blocks, const QPaintDevice &device, qreal width,
@@ -340,23 +371,32 @@ QList<ReportRenderer::Page> ReportRenderer::paginate(const QList<Block> &blocks,
     // The room a block needs on its page: its own height and that of the blocks it keeps with.
     QList<qreal> kept(blocks.size());
     for (qsizetype i = blocks.size() - 1; i >= 0; --i) {
-        const bool keeps = blocks.at(i).keepWithNext && i + 1 < blocks.size();
+        const bool keeps = blocks.at(i).keepWithNext && i + 1 < blocks.size() && blocks.at(i + 1).inFlow;
         kept[i] = std::min(height, blocks.at(i).height + (keeps ? kept.at(i + 1) : 0));
     }
     QList<Page> pages(1);
     qreal y = 0;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const Block &block = blocks.at(i);
+        if (!block.inFlow)
+            continue;
+        // Space is wanted only between blocks of one page: never atop one, nor
+        // as the start of a new page that nothing else may follow.
+        if (block.gap && (y == 0 || y + kept.at(i) > height))
+            continue;
         if (y > 0 && y + kept.at(i) > height) {
             pages.append(Page());
             y = 0;
-            if (block.repeatHeader >= 0) {
-                pages.last().append({block.repeatHeader, y});
-                y += blocks.at(block.repeatHeader).height;
+        }
+        // The first block of a further page brings what names its section and its list.
+        if (pages.size() > 1 && pages.last().isEmpty()) {
+            for (const int repeated : {block.continuation, block.repeatHeader}) {
+                if (repeated >= 0) {
+                    pages.last().append({repeated, y});
+                    y += blocks.at(repeated).height;
+                }
             }
         }
-        if (block.gap && y == 0)
-            continue;
         pages.last().append({int(i), y});
         y += block.height;
     }

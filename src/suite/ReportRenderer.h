@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QPagedPaintDevice;
@@ -19,7 +20,8 @@ struct ReportContent;
 // Lays a report's content out on A4 pages and paints them: the page header and
 // footer on every page, then each group's heading and fields and its lists.
 // A list's caption and column captions stay with its first row, and the
-// column captions are repeated on every page the list runs on to.
+// column captions are repeated on every page the list runs on to, under a
+// line that names the section the page continues.
 class ReportRenderer
 {
 public:
@@ -38,12 +40,16 @@ private:
         bool gap = false;        // left out at the top of a page
         int repeatHeader = -1;   // a list row: the block of its column captions
         std::function<void(QPainter &, qreal top)> paint;
+        int continuation = -1;   // within a section: the block that names the section atop a further page
+        bool inFlow = true;      // false for a block printed only atop further pages
     };
     // The blocks of one page: index and top within the body.
     using Page = QList<std::pair<int, qreal>>;
 
     QList<Block> bodyBlocks(const QPaintDevice &device, qreal width) const;
     void addGroupBlocks(QList<Block> &blocks, const QPaintDevice &device, qreal width, const ReportValues &values) const;
+    // The block that names the section atop a page it runs on to; none when the text is empty.
+    std::optional<Block> continuationBlock(const QPaintDevice &device, qreal width, const ReportValues &values) const;
     void addNoneBlock(QList<Block> &blocks, const QPaintDevice &device, qreal width, const ReportValues &values) const;
     static void addListBlocks(QList<Block> &blocks, const QPaintDevice &device, qreal width,
                               const ReportDefinition::List &list, const QList<ReportRow> &rows, ReportValues &values);

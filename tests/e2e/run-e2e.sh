@@ -89,16 +89,17 @@ start_display() {
 make_database() {
   sqlite3 "$db" < "$source_dir/db/schema-sqlite.sql"
   sqlite3 "$db" < "$source_dir/db/demo.sql"
-  # As the launcher does before it starts the module.
-  sql "update ausers set logedon = 1 where companyid = 1 and userid = 1"
   token=$(sed -n 's/^access_token=//p' "$source_dir/config/budgeting.ini" | head -n 1)
   (umask 077; printf '[database]\ndriver=sqlite\npath=e2e.db\n\n[session]\naccess_token=%s\n' "$token" >"$work/budgeting.ini")
 }
 
+# start_program [user]: as the launcher does, user 1 (admin) unless another is named.
 start_program() {
+  local user=${1:-1}
+  sql "update ausers set logedon = 1 where companyid = 1 and userid = $user"
   # The command line the launcher builds: company, two unused fields, user, date, token.
   BUDGETING_CONFIG="$work/budgeting.ini" "$build/suite/budget/budgeting" \
-    "1:0:0:1:$(date +%d/%m/%Y):$token" >"$work/program.log" 2>&1 &
+    "1:0:0:$user:$(date +%d/%m/%Y):$token" >"$work/program.log" 2>&1 &
   pids+=($!)
 }
 
@@ -229,14 +230,56 @@ about_box() {
   expect_window "$caption"
 }
 
+# log_off [user]
 log_off() {
+  local user=${1:-1}
   step "log off"
   keys alt+f e
   expect_window "Log Off The System"
-  shot log-off-dialog
+  [ "$user" = 1 ] && shot log-off-dialog
   keys alt+o
   wait_until "the program to end" sh -c "! kill -0 ${pids[-1]}"
-  expect_sql "select logedon from ausers where companyid = 1 and userid = 1" 0
+  expect_sql "select logedon from ausers where companyid = 1 and userid = $user" 0
+}
+
+# The program's visible windows: its main window, and any menu or window it opened.
+program_windows() {
+  xdotool search --onlyvisible --pid "${pids[-1]}" 2>/dev/null | sort
+}
+
+# nothing_opens <what> <action...>: the action opens no window of the program, not even for a moment.
+nothing_opens() {
+  local what=$1 before after tries=8; shift
+  before=$(program_windows)
+  "$@"
+  while [ "$tries" -gt 0 ]; do
+    sleep 0.25
+    after=$(program_windows)
+    [ "$after" = "$before" ] || fail "$what opened a window: $(comm -13 <(echo "$before") <(echo "$after") | paste -sd ' ')"
+    tries=$((tries - 1))
+  done
+}
+
+# A user with no right in the module (viewer): the toolbar area offers no menu that could
+# show the hidden transaction toolbar, and no key or button reaches Budget Allocation.
+user_without_rights() {
+  local viewer_caption="Orvane Budgeting  - ACME TRADERS  - ( viewer ) - $(date +%d/%m/%Y)"
+  step "a user without rights: no toolbar menu, Budget Allocation out of reach"
+  start_program 3
+  expect_window "Select Department"
+  keys Escape
+  expect_window "$viewer_caption"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getactivewindow getwindowgeometry --shell)"
+  # The toolbar's empty end, right of its buttons, and the menu bar's: both belong to the main
+  # window. The pointer leaves at once, so that no tool tip counts as a window.
+  nothing_opens "a right-click on the toolbar area" \
+    xdotool mousemove $((X + WIDTH - 40)) $((Y + 50)) click 3 mousemove 1 1
+  nothing_opens "a right-click on the menu bar" xdotool mousemove $((X + WIDTH - 40)) $((Y + 10)) click 3 mousemove 1 1
+  nothing_opens "F4 (Budget Allocation)" keys F4
+  nothing_opens "a click on Budgt Alloc" xdotool mousemove $((X + 30)) $((Y + 50)) click 1 mousemove 1 1
+  expect_window "$viewer_caption"
+  log_off 3
 }
 
 started=$SECONDS
@@ -248,4 +291,5 @@ work_head Budget F2 E2E-B1 yes
 work_head Target F3 E2E-T1 no
 about_box
 log_off
+user_without_rights
 step "passed in $((SECONDS - started)) s"

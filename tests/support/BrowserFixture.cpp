@@ -15,17 +15,25 @@ BrowserFixture::BrowserFixture(qint32 userId)
     gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
 }
 
-void BrowserFixture::setHeaders(const QStringList &headers, const QString &table)
+void BrowserFixture::setHeaders(const QStringList &headers, const QString &table, const QStringList &columns)
 {
+    const QStringList named = columns.isEmpty() ? columnsOf(table) : columns;
     const int tableId = ++m_tables;
     m_db.exec(QStringLiteral("insert into atables (tableid, tablename) values (%1, '%2')").arg(tableId).arg(table));
     for (int i = 0; i < headers.size(); ++i) {
-        m_db.exec(QStringLiteral("insert into atablecolumns (tableid, colorder, columnheader, columnname) values "
-                                 "(%1, %2, '%3', 'column%2')")
+        m_db.exec(QStringLiteral("insert into atablecolumns (tableid, columnheader, columnname) values (%1, '%2', '%3')")
                       .arg(tableId)
-                      .arg(i + 1)
-                      .arg(headers[i]));
+                      .arg(headers[i], named.value(i)));
     }
+}
+
+QStringList BrowserFixture::columnsOf(const QString &table)
+{
+    if (table.compare(QLatin1String("targetmaster"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("TargetID"), QStringLiteral("TargetCode"), QStringLiteral("TargetHead"),
+                QStringLiteral("tarcurid")};
+    return {QStringLiteral("BudgetID"), QStringLiteral("BudgetCode"), QStringLiteral("BudgetHead"),
+            QStringLiteral("budcurid")};
 }
 
 void BrowserFixture::addHeads(const QList<QStringList> &heads, int companyId)

@@ -21,8 +21,10 @@ public:
     ScriptedPrompter &prompter() { return m_prompter; }
     bool connected() const { return m_connected; }
 
-    // The column catalogue of a master table; the first header stands for the id column.
-    void setHeaders(const QStringList &headers, const QString &table = QStringLiteral("budgetmaster"));
+    // The column catalogue of a master table, one row per column of the list
+    // query: by default the table's id, code, head and currency columns.
+    void setHeaders(const QStringList &headers, const QString &table = QStringLiteral("budgetmaster"),
+                    const QStringList &columns = {});
     // Budget heads as id, code, head.
     void addHeads(const QList<QStringList> &heads, int companyId = 1);
 
@@ -32,6 +34,8 @@ public:
     static QString enabledCommands(const frmMaster &browser);
 
 private:
+    static QStringList columnsOf(const QString &table);
+
     TestSession m_session;
     ScriptedPrompter m_prompter;
     TestDatabase m_db;

@@ -209,6 +209,12 @@ void HeadsFixture::refuseAccount(int accountId)
 
 void HeadsFixture::refuseDeletingHeads()
 {
+    if (db().connection().server() == Connection::Server::MariaDb) {
+        db().exec(QStringLiteral("create trigger heads_are_kept before delete on %1 for each row "
+                                 "signal sqlstate '45000' set message_text = 'heads are kept'")
+                      .arg(masterTable()));
+        return;
+    }
     if (TestDatabase::onOdbc()) {
         db().exec("create or replace function heads_are_kept() returns trigger language plpgsql as "
                   "$$ begin raise exception 'heads are kept'; end $$");

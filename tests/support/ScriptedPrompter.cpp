@@ -31,6 +31,8 @@ ScriptedPrompter::~ScriptedPrompter()
 MsgResult ScriptedPrompter::show(const Prompt &prompt)
 {
     m_prompts.append(prompt);
+    if (onShow)
+        onShow(prompt);
     return m_answers.isEmpty() ? defaultOf(prompt) : m_answers.takeFirst();
 }
 

@@ -27,6 +27,15 @@ ConnectionTarget targetFor(const QString &sqlitePath)
     return target;
 }
 
+QString schemaFor(Connection::Server server)
+{
+    switch (server) {
+    case Connection::Server::Sqlite: return QStringLiteral("db/schema-sqlite.sql");
+    case Connection::Server::MariaDb: return QStringLiteral("db/schema-mariadb.sql");
+    default: return QStringLiteral("db/schema-postgresql.sql");
+    }
+}
+
 }
 
 bool TestDatabase::onOdbc()
@@ -53,8 +62,7 @@ TestDatabase::TestDatabase(bool withDemo)
     }
     m_connection = std::make_unique<Connection>();
     m_connection->open(targetFor(sqlitePath));
-    SqlScript::run(*m_connection, sourcePath(onOdbc() ? QStringLiteral("db/schema-postgresql.sql")
-                                                       : QStringLiteral("db/schema-sqlite.sql")));
+    SqlScript::run(*m_connection, sourcePath(schemaFor(m_connection->server())));
     if (withDemo)
         SqlScript::run(*m_connection, sourcePath(QStringLiteral("db/demo.sql")));
     writeSettings();

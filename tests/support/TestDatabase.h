@@ -8,8 +8,8 @@
 #include <memory>
 
 // A fresh database for one test, on the engine the test run chose: SQLite by
-// default, the PostgreSQL server behind the ODBC data source when
-// BUDGETING_TEST_DRIVER=odbc. It writes a settings file naming the database and
+// default, the server behind the ODBC data source (PostgreSQL or MariaDB, with
+// that server's schema) when BUDGETING_TEST_DRIVER=odbc. It writes a settings file naming the database and
 // points BUDGETING_CONFIG at it, so the module under test connects to it.
 class TestDatabase
 {

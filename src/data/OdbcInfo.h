@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// What the ODBC driver manager and the driver tell about a data source and an
+// open connection: the little that the servers and drivers behind a data
+// source do differently is decided from these names.
+namespace OdbcInfo {
+
+// The server's product name ("PostgreSQL", "MariaDB" ...) of an open QODBC
+// connection; empty when the driver does not say.
+QString dbmsName(const QSqlDatabase &db);
+
+// The driver's library name ("psqlodbcw.so", "libmaodbc.so" ...); empty when unknown.
+QString driverName(const QSqlDatabase &db);
+
+// Whether the driver manager knows the data source that a name (or a name
+// followed by attributes, "admindsnv2;DATABASE=adminv2") gives. A connection
+// string that names a driver instead counts as known.
+bool hasDataSource(const QString &name);
+
+}
