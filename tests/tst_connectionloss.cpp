@@ -1,10 +1,10 @@
-// The server's session of the module ends under it (issue 7, item 3): the
-// session is terminated before a save or a delete, in the middle of one, or
-// while the save waits for a lock another user holds. The user gets the error
-// path with a message that says what happened, nothing of the change stays
-// half done, and every later command says the same instead of failing in
-// some other way. Meaningful on a server only: PostgreSQL and MariaDB each end
-// a session in their own words, which the helpers below speak.
+// The server's session of the module ends under it: the session is
+// terminated before a save or a delete, in the middle of one, or while the
+// save waits for a lock another user holds. A command cut in the middle takes
+// the error path with a message that says what happened and leaves nothing of
+// the change half done; the next command connects again and goes on, writing
+// the change once. Meaningful on a server only: PostgreSQL and MariaDB each
+// end a session in their own words, which the helpers below speak.
 
 #include "HeadsFixture.h"
 #include "ScriptedPrompter.h"
@@ -27,7 +27,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -165,8 +164,10 @@ private slots:
 private:
     // The save's error path, with the lost connection's message, and nothing written.
     void checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before);
-    // The next command after the loss: the same clear message, no crash.
-    void checkNextCommand(HeadsFixture &fixture, const std::function<void()> &command);
+    // The same save again, OK pressed once more: it connects again and writes the head once.
+    void checkSavedAfterwards(HeadsFixture &fixture, frmBudandTarget &editor);
+    // The same delete again: it connects again and deletes the head with its lines.
+    void checkDeletedAfterwards(HeadsFixture &fixture);
 };
 
 void ConnectionLossTest::init()
@@ -191,45 +192,37 @@ void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &e
              qPrintable(errorLog()));
 }
 
-void ConnectionLossTest::checkNextCommand(HeadsFixture &fixture, const std::function<void()> &command)
+void ConnectionLossTest::checkSavedAfterwards(HeadsFixture &fixture, frmBudandTarget &editor)
 {
-    // The same command again (OK pressed again, Delete clicked again): the
-    // message straight away, nothing written, no wait for a time-out.
     fixture.prompter().clear();
-    QElapsedTimer clock;
-    clock.start();
-    command();
-    QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(fixture.prompter().texts(), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
-    // Another window: the editor's New opens, its load reports the loss.
-    fixture.prompter().clear();
-    GStrMasterNewEditFlag = QStringLiteral("N");
-    frmBudandTarget editor(*fixture.browser().FlexMaster, fixture.headKind());
-    QVERIFY(!fixture.prompter().texts().isEmpty());
-    QVERIFY2(fixture.prompter().texts().constFirst() == Connection::lostDescription(),
-             qPrintable(fixture.prompter().texts().join(u'|')));
-    // The data layer raises the connection error itself, on every command.
-    try {
-        adoConnection().execute(QStringLiteral("select 1"));
-        QFAIL("a command ran on the lost connection");
-    } catch (const AppError &error) {
-        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
-        QCOMPARE(error.description(), Connection::lostDescription());
-    }
+    QCOMPARE(HeadSave(editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(fixture.prompter().texts(), QStringList());
+    QVERIFY(!adoConnection().isLost());
+    QCOMPARE(fixture.head(1), QStringLiteral("NEW|New head|1"));
+    QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:102:-", "3:104:11"}));
+    QCOMPARE(fixture.db().count(QStringLiteral("select count(*) from ") + fixture.masterTable()), 1);
 }
 
+void ConnectionLossTest::checkDeletedAfterwards(HeadsFixture &fixture)
+{
+    fixture.prompter().clear();
+    fixture.prompter().answer(MsgResult::Yes);
+    fixture.browser().CmdDelete->click();
+    QCOMPARE(fixture.prompter().prompts().size(), 1);   // the confirmation alone
+    QVERIFY(!adoConnection().isLost());
+    QCOMPARE(fixture.head(1), QString());
+    QCOMPARE(fixture.links(1), QStringList());
+}
+
+// Between commands: the save finds the session gone before it begins, and
+// connects again without a word.
 void ConnectionLossTest::saveAfterTheSessionEnded()
 {
     HeadsFixture fixture;
     auto editor = newHeadEditor(fixture);
-    const QStringList before = fixture.snapshot();
     terminateModuleSession(fixture);
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
-
-    checkLostSave(fixture, *editor, before);
-    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
-    QCOMPARE(fixture.snapshot(), before);
+    checkSavedAfterwards(fixture, *editor);
 }
 
 // After the master row and the first link row: neither may survive.
@@ -245,8 +238,7 @@ void ConnectionLossTest::sessionEndsBetweenLinkRows()
     removeTrigger(fixture, fixture.linkTable());
     checkLostSave(fixture, *editor, before);
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
-    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
-    QCOMPARE(fixture.snapshot(), before);
+    checkSavedAfterwards(fixture, *editor);
 }
 
 // Another user holds the heads' table; the save waits for it, and its
@@ -279,10 +271,11 @@ void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
     QCOMPARE(outcome, HeadSave::Outcome::Stopped);
     QVERIFY2(waited < 10000, qPrintable(QString::number(waited)));
     checkLostSave(fixture, *editor, before);
-    checkNextCommand(fixture, [&] { QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped); });
-    QCOMPARE(fixture.snapshot(), before);
+    checkSavedAfterwards(fixture, *editor);
 }
 
+// Between commands: the in-use check, a read, finds the session gone, runs
+// again on a new one, and the delete goes on.
 void ConnectionLossTest::deleteAfterTheSessionEnded()
 {
     HeadsFixture fixture;
@@ -290,19 +283,10 @@ void ConnectionLossTest::deleteAfterTheSessionEnded()
     fixture.addLinks(1, {"1:101", "2:102:11"});
     fixture.listHeads();
     fixture.selectHead(1);
-    const QStringList before = fixture.snapshot();
     terminateModuleSession(fixture);
-    fixture.prompter().answer(MsgResult::Yes);
 
-    fixture.browser().CmdDelete->click();
-
-    QCOMPARE(fixture.snapshot(), before);
-    QVERIFY(adoConnection().isLost());
-    // The in-use check is the first statement: the message and the report, no confirmation.
-    QCOMPARE(fixture.prompter().texts(), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
-    QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
-    checkNextCommand(fixture, [&] { fixture.browser().CmdDelete->click(); });
-    QCOMPARE(fixture.snapshot(), before);
+    checkDeletedAfterwards(fixture);
+    QVERIFY(errorLog().isEmpty());
 }
 
 // The lines are gone and the head is being deleted when the session ends:
@@ -328,8 +312,7 @@ void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
     QCOMPARE(texts.size(), 3);   // the confirmation, the message, the report
     QCOMPARE(texts.mid(1), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
     QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
-    checkNextCommand(fixture, [&] { fixture.browser().CmdDelete->click(); });
-    QCOMPARE(fixture.snapshot(), before);
+    checkDeletedAfterwards(fixture);
 }
 
 // ODBC applies no command time-out of its own: the connection has the server

@@ -6,7 +6,7 @@
 
 Command::Command(Connection &connection, const QString &sql)
     : m_connection(connection)
-    , m_query(connection.database())
+    , m_query(connection.database(Connection::Use::Write))
 {
     if (!m_query.prepare(sql))
         m_connection.raiseError(m_query.lastError());

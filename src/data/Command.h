@@ -7,7 +7,8 @@
 class Connection;
 
 // A statement with '?' placeholders, prepared once and run with positional
-// values; a null QVariant of the column's type writes NULL.
+// values; a null QVariant of the column's type writes NULL. It writes, so it
+// is never run a second time after a lost connection.
 class Command
 {
 public:

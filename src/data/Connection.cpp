@@ -74,6 +74,8 @@ Connection::~Connection()
 
 void Connection::open(const ConnectionTarget &target)
 {
+    // Kept for opening the connection again in place after a loss.
+    m_target = target;
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
@@ -162,15 +164,27 @@ bool Connection::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Connection::database() const
+QSqlDatabase Connection::database(Use use)
 {
+    if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen() && !answers())
+        markLost();
+    if (m_lost)
+        reconnect();
     requireOpen();
     return QSqlDatabase::database(m_name, false);
 }
 
 QString Connection::lostDescription()
 {
-    return QStringLiteral("The connection to the database was lost. Close the program and start it again from the launcher.");
+    return QStringLiteral("The connection to the database was lost, and nothing of this command was saved. "
+                          "Try it again: the program connects to the database again first.");
+}
+
+QString Connection::notReconnectedDescription(const QString &reason)
+{
+    return QStringLiteral("The connection to the database was lost, and it could not be made again: %1\n"
+                          "Nothing was saved. Try again when the database server is back.")
+        .arg(reason);
 }
 
 void Connection::requireOpen() const
@@ -184,18 +198,21 @@ void Connection::requireOpen() const
 
 int Connection::execute(const QString &sql)
 {
+    QSqlQuery query(database(Use::Write));
     countStatement();
-    QSqlQuery query(database());
     if (!query.exec(sql))
         raiseError(query.lastError());
     return query.numRowsAffected();
 }
 
+// On the server the begin sends nothing yet: a connection that died since the
+// last command would only show it inside the transaction, so the begin makes
+// sure of it first and opens it again when it is gone.
 void Connection::beginTrans()
 {
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!database().transaction()) {
+    } else if (!database(Use::Write).transaction()) {
         raiseError(database().lastError());
     }
     m_inTransaction = true;
@@ -249,19 +266,42 @@ void Connection::runTransactionStatement(const QString &sql)
 bool Connection::answers()
 {
     QSqlQuery probe(QSqlDatabase::database(m_name, false));
+    countStatement();
     if (probe.exec(QStringLiteral("select 1")))
         return true;
     return probe.lastError().text().contains(QLatin1String("transaction is aborted"), Qt::CaseInsensitive);
 }
 
-// The session is gone and with it any transaction it had open; every later
-// command says so instead of failing in some other way.
-void Connection::raiseLost()
+// The session is gone and with it any transaction it had open. The
+// transaction stays marked open until its owner ends it, so that nothing the
+// owner still runs in it goes to a new session.
+void Connection::markLost()
 {
     m_lost = true;
-    m_inTransaction = false;
     qWarning("budgeting: the connection to the database was lost");
+}
+
+void Connection::raiseLost()
+{
+    markLost();
     raiseConnectionError(lostDescription());
+}
+
+// One attempt, bounded by the log-on time-out: when it fails the connection
+// stays lost, and the next command tries again. Not under a transaction the
+// loss cut, nor under rows still being read: the command they belong to fails.
+void Connection::reconnect()
+{
+    if (m_inTransaction || m_heldStatements > 0)
+        raiseConnectionError(lostDescription());
+    try {
+        open(m_target);
+    } catch (const AppError &error) {
+        m_lost = true;
+        qWarning("budgeting: the database could not be reached again");
+        raiseConnectionError(notReconnectedDescription(error.description()));
+    }
+    qInfo("budgeting: connected to the database again");
 }
 
 void Connection::raiseError(const QSqlError &error)
@@ -269,6 +309,16 @@ void Connection::raiseError(const QSqlError &error)
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
     raiseStatementError(error);
+}
+
+void Connection::reconnectAfter(const QSqlError &error)
+{
+    if (m_inTransaction)
+        raiseError(error);
+    if (isSqlite() || m_lost || answers())
+        raiseStatementError(error);
+    markLost();
+    reconnect();
 }
 
 void Connection::raiseStatementError(const QSqlError &error)

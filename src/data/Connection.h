@@ -60,18 +60,36 @@ public:
     // does so already; a server locks the company's row.
     void lockCompany(qint16 companyId);
 
-    QSqlDatabase database() const;
+    // The database for the next statement. After a loss, outside a
+    // transaction, it first opens the connection again, once, in place and
+    // with the target it was opened with: every holder of this object keeps a
+    // valid handle across a restart of the server. A statement that writes
+    // outside a transaction ('Write') first makes sure the server still
+    // answers, since it cannot safely be run a second time.
+    enum class Use { Read, Write };
+    QSqlDatabase database(Use use = Use::Read);
     // How many statements this connection has run: each is a round trip to a server.
     int statementsRun() const { return m_statementsRun; }
     void countStatement() { ++m_statementsRun; }
 
     // Raises the error a failed statement gives. On the server, a failure
-    // after which the connection no longer answers marks it lost: this and
-    // every later command raise ConnectionFailed with lostDescription().
+    // after which the connection no longer answers marks it lost: the command
+    // fails with lostDescription(), and the next one opens it again.
     [[noreturn]] void raiseError(const QSqlError &error);
     [[noreturn]] static void raiseStatementError(const QSqlError &error);
+    // For a read that failed: returns when the failure was a connection lost
+    // outside a transaction and the connection is open again, so that the read
+    // can be run once more; raises the error otherwise.
+    void reconnectAfter(const QSqlError &error);
     bool isLost() const { return m_lost; }
     static QString lostDescription();
+    static QString notReconnectedDescription(const QString &reason);
+
+    // Reads whose rows are still held. The connection is not opened again
+    // under one: its rows would go with the old session in the middle of the
+    // command that reads them.
+    void statementOpened() { ++m_heldStatements; }
+    void statementClosed() { --m_heldStatements; }
 
 private:
     void openSqlite(const ConnectionTarget &target);
@@ -80,7 +98,9 @@ private:
     void requireOpen() const;
     void runTransactionStatement(const QString &sql);
     bool answers();
+    void markLost();
     [[noreturn]] void raiseLost();
+    void reconnect();
 
     QString m_name;
     Server m_server = Server::Other;
@@ -89,5 +109,7 @@ private:
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
     bool m_lost = false;
+    ConnectionTarget m_target;
+    int m_heldStatements = 0;
     int m_statementsRun = 0;
 };

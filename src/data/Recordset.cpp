@@ -9,27 +9,41 @@
 
 Recordset::Recordset(Connection &connection, const QString &sql, const QVariantList &parameters)
     : m_connection(&connection)
-    , m_query(connection.database())
 {
-    m_query.setForwardOnly(true);
-    connection.countStatement();
-    bool ok = false;
-    if (parameters.isEmpty()) {
-        ok = m_query.exec(sql);
-    } else {
-        ok = m_query.prepare(sql);
-        if (ok) {
-            for (const QVariant &value : parameters)
-                m_query.addBindValue(connection.bindable(value));
-            ok = m_query.exec();
-        }
+    // A read can safely run twice: one that finds the connection lost outside
+    // a transaction runs again on the connection opened anew.
+    if (!run(sql, parameters)) {
+        const QSqlError error = m_query.lastError();
+        release();
+        m_connection->reconnectAfter(error);
+        if (!run(sql, parameters))
+            raiseError();
     }
-    if (!ok)
-        m_connection->raiseError(m_query.lastError());
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
-        m_connection->raiseError(m_query.lastError());
+        raiseError();
     m_empty = m_eof;
+}
+
+Recordset::~Recordset()
+{
+    release();
+}
+
+bool Recordset::run(const QString &sql, const QVariantList &parameters)
+{
+    m_query = QSqlQuery(m_connection->database());
+    m_holding = true;
+    m_connection->statementOpened();
+    m_connection->countStatement();
+    m_query.setForwardOnly(true);
+    if (parameters.isEmpty())
+        return m_query.exec(sql);
+    if (!m_query.prepare(sql))
+        return false;
+    for (const QVariant &value : parameters)
+        m_query.addBindValue(m_connection->bindable(value));
+    return m_query.exec();
 }
 
 void Recordset::moveNext()
@@ -39,7 +53,7 @@ void Recordset::moveNext()
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
-        m_connection->raiseError(m_query.lastError());
+        raiseError();
 }
 
 int Recordset::fieldCount() const
@@ -78,6 +92,24 @@ QString Recordset::text(const QString &name) const
 
 void Recordset::close()
 {
-    m_query.finish();
+    release();
     m_eof = true;
+}
+
+// The statement goes first: a constructor that raises runs no destructor.
+void Recordset::raiseError()
+{
+    const QSqlError error = m_query.lastError();
+    release();
+    m_connection->raiseError(error);
+}
+
+// The statement and its rows go: the connection may be opened again under
+// this object only once none is held.
+void Recordset::release()
+{
+    m_query = QSqlQuery();
+    if (m_holding)
+        m_connection->statementClosed();
+    m_holding = false;
 }

@@ -9,11 +9,15 @@ class Connection;
 
 // Rows of one query, read forward: it opens on its first row, eof() is true past
 // the last. Values typed by a user are bound to '?' placeholders, never joined
-// into the statement.
+// into the statement. Reads only: a query that finds the connection lost may
+// run a second time.
 class Recordset
 {
 public:
     Recordset(Connection &connection, const QString &sql, const QVariantList &parameters = {});
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
 
     bool eof() const { return m_eof; }
     bool isEmpty() const { return m_empty; }
@@ -30,8 +34,13 @@ public:
     void close();
 
 private:
+    bool run(const QString &sql, const QVariantList &parameters);
+    [[noreturn]] void raiseError();
+    void release();
+
     Connection *m_connection;
     QSqlQuery m_query;
+    bool m_holding = false;
     bool m_eof = true;
     bool m_empty = true;
 };

@@ -1,5 +1,6 @@
 #include "TrackError.h"
 
+#include "Connection.h"
 #include "ICommonDb.h"
 #include "IErrorDetails.h"
 #include "ProgIds.h"
@@ -15,9 +16,11 @@ qint32 lastFiveDigits(qint32 number)
 namespace {
 
 // The user's login name; empty when it cannot be read (no connection, no row).
+// A lost connection is left for the user's next command to open again: the
+// report of the failed command must not wait for the server a second time.
 QString userNameOf(qint32 userId, Connection *connection)
 {
-    if (!connection)
+    if (!connection || connection->isLost())
         return {};
     try {
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
