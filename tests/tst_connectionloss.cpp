@@ -40,16 +40,6 @@ QString errorLog()
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-std::unique_ptr<frmBudandTarget> newHeadEditor(HeadsFixture &fixture)
-{
-    auto editor = fixture.editor(QStringLiteral("N"));
-    HeadsFixture::fillHeader(*editor, "NEW", "New head", 1);
-    HeadsFixture::addAccountLine(*editor, "101");
-    HeadsFixture::addAccountLine(*editor, "102");
-    HeadsFixture::addDepartmentLine(*editor, "104", "11");
-    return editor;
-}
-
 bool onMariaDb(Connection &connection)
 {
     return connection.server() == Connection::Server::MariaDb;
@@ -219,7 +209,7 @@ void ConnectionLossTest::checkDeletedAfterwards(HeadsFixture &fixture)
 void ConnectionLossTest::saveAfterTheSessionEnded()
 {
     HeadsFixture fixture;
-    auto editor = newHeadEditor(fixture);
+    auto editor = fixture.newHeadEditor();
     terminateModuleSession(fixture);
 
     checkSavedAfterwards(fixture, *editor);
@@ -229,7 +219,7 @@ void ConnectionLossTest::saveAfterTheSessionEnded()
 void ConnectionLossTest::sessionEndsBetweenLinkRows()
 {
     HeadsFixture fixture;
-    auto editor = newHeadEditor(fixture);
+    auto editor = fixture.newHeadEditor();
     endSessionOn(fixture, "after insert", fixture.linkTable(), "new.bacDetailID = 2");
     const QStringList before = fixture.snapshot();
 
@@ -246,7 +236,7 @@ void ConnectionLossTest::sessionEndsBetweenLinkRows()
 void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
 {
     HeadsFixture fixture;
-    auto editor = newHeadEditor(fixture);
+    auto editor = fixture.newHeadEditor();
     const QStringList before = fixture.snapshot();
     Connection &other = fixture.db().connection();
     holdTable(other, fixture.masterTable());

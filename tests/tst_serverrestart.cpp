@@ -61,16 +61,6 @@ void addMarketingHead(HeadsFixture &fixture)
     fixture.selectHead(1);
 }
 
-std::unique_ptr<frmBudandTarget> newHeadEditor(HeadsFixture &fixture)
-{
-    auto editor = fixture.editor(QStringLiteral("N"));
-    HeadsFixture::fillHeader(*editor, "NEW", "New head", 1);
-    HeadsFixture::addAccountLine(*editor, "101");
-    HeadsFixture::addAccountLine(*editor, "102");
-    HeadsFixture::addDepartmentLine(*editor, "104", "11");
-    return editor;
-}
-
 std::unique_ptr<frmBudandTarget> changedHeadEditor(HeadsFixture &fixture)
 {
     auto editor = fixture.editor(QStringLiteral("E"));
@@ -166,7 +156,7 @@ void ServerRestartTest::nextCommandAfterARestart()
     HeadsFixture fixture(Kind::Target);
     addMarketingHead(fixture);
     // An editor the user had open while the server restarted.
-    auto editor = command == UserCommand::SaveNew ? newHeadEditor(fixture) : changedHeadEditor(fixture);
+    auto editor = command == UserCommand::SaveNew ? fixture.newHeadEditor() : changedHeadEditor(fixture);
 
     QVERIFY(serverDid(ServerControl::stop()));
     QVERIFY(serverDid(ServerControl::start()));
@@ -247,7 +237,7 @@ void ServerRestartTest::restartInTheMiddleOfASave()
     QFETCH(bool, change);
     HeadsFixture fixture(Kind::Target);
     addMarketingHead(fixture);
-    auto editor = change ? changedHeadEditor(fixture) : newHeadEditor(fixture);
+    auto editor = change ? changedHeadEditor(fixture) : fixture.newHeadEditor();
     const QStringList before = fixture.snapshot();
 
     HeadSave::Outcome outcome = HeadSave::Outcome::Saved;
@@ -299,7 +289,7 @@ void ServerRestartTest::serverThatStaysDown()
 {
     HeadsFixture fixture(Kind::Target);
     addMarketingHead(fixture);
-    auto editor = newHeadEditor(fixture);
+    auto editor = fixture.newHeadEditor();
     QVERIFY(serverDid(ServerControl::stop()));
 
     for (int attempt = 1; attempt <= 2; ++attempt) {

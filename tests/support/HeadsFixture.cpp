@@ -45,6 +45,16 @@ std::unique_ptr<frmBudandTarget> HeadsFixture::editor(const QString &flag)
     return editor;
 }
 
+std::unique_ptr<frmBudandTarget> HeadsFixture::newHeadEditor()
+{
+    auto editor = this->editor(QStringLiteral("N"));
+    fillHeader(*editor, "NEW", "New head", 1);
+    addAccountLine(*editor, "101");
+    addAccountLine(*editor, "102");
+    addDepartmentLine(*editor, "104", "11");
+    return editor;
+}
+
 const HeadKind &HeadsFixture::headKind() const
 {
     return m_kind == Kind::Budget ? HeadKind::budget() : HeadKind::target();

@@ -48,6 +48,9 @@ public:
     // the kind and, for a change, holding the selected head as it was loaded.
     std::unique_ptr<frmBudandTarget> editor(const QString &flag);
 
+    // A new head "NEW", "New head" in currency 1 with lines 101, 102 and 104 in department 11.
+    std::unique_ptr<frmBudandTarget> newHeadEditor();
+
     // The fixture's kind as the module describes it.
     const HeadKind &headKind() const;
     // The head as the browser's Edit hands it to the editor: what a change is compared with.
