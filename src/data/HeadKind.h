@@ -21,8 +21,9 @@ struct HeadKind
     QString linkAccountColumn;
     QString linkDepartmentColumn;
 
-    // The clash check of a save: code and head (lower-cased first where the
-    // kind says so) are bound to its placeholders.
+    // The clash check of a save: the company, code and head (lower-cased first
+    // where the kind says so) and, for a change, the head's own id are bound to
+    // its placeholders.
     QString clashSelect;
     QString clashCodeAndHead;
     QString clashOtherThan;

@@ -48,11 +48,6 @@ bool hasControlCharacter(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-QString companyText()
-{
-    return QString::number(gintCompanyId);
-}
-
 // An id that a list or the grid holds as text: its leading number, 0 for none.
 double numberOf(const QString &cell)
 {
@@ -222,12 +217,15 @@ HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<Sto
 // where an older head of the company has it too.
 HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
-    QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=") + companyText() + kind.clashCodeAndHead;
-    if (m_change)
-        sql += kind.clashOtherThan + QString::number(m_headId);
+    QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=?") + kind.clashCodeAndHead;
     const QString code = kind.lowerCaseClashCheck ? m_code.toLower() : m_code;
     const QString head = kind.lowerCaseClashCheck ? m_head.toLower() : m_head;
-    Recordset clash(adoConnection(), sql, {code, head});
+    QVariantList values{int(gintCompanyId), code, head};
+    if (m_change) {
+        sql += kind.clashOtherThan;
+        values << m_headId;
+    }
+    Recordset clash(adoConnection(), sql, values);
     if (clash.eof())
         return Check::Clear;
     // The first row alone decides.
@@ -291,16 +289,17 @@ void HeadSave::recordAudit() const
 // same-numbered head of every company.
 void HeadSave::updateMaster(const HeadKind &kind) const
 {
-    Command update(adoConnection(), kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=")
-                                         + QString::number(m_headId) + QStringLiteral(" and CompanyID=") + companyText());
-    update.execute({m_code, m_head, m_currencyId});
+    Command update(adoConnection(),
+                   kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=? and CompanyID=?"));
+    update.execute({m_code, m_head, m_currencyId, m_headId, int(gintCompanyId)});
 }
 
 void HeadSave::deleteLinks(const HeadKind &kind) const
 {
-    adoConnection().execute(QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
-                            + kind.linkCompanyColumn + QStringLiteral("=") + companyText() + QStringLiteral("  and  ")
-                            + kind.linkHeadColumn + QStringLiteral(" = ") + QString::number(m_headId));
+    Command(adoConnection(), QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
+                                 + kind.linkCompanyColumn + QStringLiteral("=?  and  ") + kind.linkHeadColumn
+                                 + QStringLiteral(" = ?"))
+        .execute({int(gintCompanyId), m_headId});
 }
 
 // The company's lock keeps this module's writers apart, but another program
@@ -312,7 +311,7 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
 {
     Connection &connection = adoConnection();
     ICommonDb &commonDb = m_editor.commonDb();
-    commonDb.setStrTablename(kind.table + QStringLiteral("  where companyid= ") + companyText());
+    commonDb.setStrTablename(kind.table + QStringLiteral("  where companyid= ") + QString::number(gintCompanyId));
     m_headId = TextConversion::toInt32(commonDb.fnGetNextMaxNo(kind.idColumn));
     try {
         Command insert(connection, kind.insert);
@@ -333,9 +332,10 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
 
 bool HeadSave::headExists(const HeadKind &kind) const
 {
-    Recordset head(adoConnection(), QStringLiteral("select count(*) from ") + kind.table + QStringLiteral(" where CompanyID=")
-                                        + companyText() + QStringLiteral(" and ") + kind.idColumn
-                                        + QStringLiteral("=") + QString::number(m_headId));
+    Recordset head(adoConnection(),
+                   QStringLiteral("select count(*) from ") + kind.table + QStringLiteral(" where CompanyID=? and ")
+                       + kind.idColumn + QStringLiteral("=?"),
+                   {int(gintCompanyId), m_headId});
     return numberOf(head.text(0)) > 0;
 }
 

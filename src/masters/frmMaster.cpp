@@ -1,6 +1,7 @@
 #include "frmMaster.h"
 
 #include "HeadLoad.h"
+#include "data/Command.h"
 #include "data/HeadKind.h"
 #include "data/Transaction.h"
 #include "editor/StoredHead.h"
@@ -559,23 +560,16 @@ void frmMaster::deleteSelectedHead()
                gstrMsgTitle, 2)
         != MsgResult::Yes)
         return;
-    const QString id = QString::number(selectedHeadId());
-    const QString company = QString::number(gintCompanyId);
+    const QVariantList head{selectedHeadId(), int(gintCompanyId)};
     Connection &connection = adoConnection();
     Transaction transaction(connection);
     // A save of the same head under way finishes first: its links go with it.
     connection.lockCompany(gintCompanyId);
-    if (kind == &HeadKind::budget()) {
-        connection.execute(QStringLiteral("Delete from budgetaccountslink  where bacBudgetID=") + id
-                           + QStringLiteral(" and bacCompanyID=") + company);
-        connection.execute(QStringLiteral("Delete from budgetmaster where BudgetID=") + id
-                           + QStringLiteral(" and companyid=") + company);
-    } else {
-        connection.execute(QStringLiteral("Delete from targetaccountslink  where tacTargetID=") + id
-                           + QStringLiteral(" and tacCompanyID=") + company);
-        connection.execute(QStringLiteral("Delete from targetmaster where TargetID=") + id
-                           + QStringLiteral(" and companyid=") + company);
-    }
+    Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
+                            .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
+        .execute(head);
+    Command(connection, QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(kind->table, kind->idColumn))
+        .execute(head);
     transaction.commit();
     refillList();
 }
