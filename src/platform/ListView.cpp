@@ -102,9 +102,20 @@ int ListView::selectedPosition() const
 void ListView::selectLine(int position)
 {
     QTreeWidgetItem *item = lineAt(position);
-    setCurrentItem(item);
+    // The current cell in a shown column: from one in a hidden column (an id
+    // kept out of sight) the arrow keys would move no selection.
+    setCurrentItem(item, firstShownColumn());
     item->setSelected(true);
     scrollToItem(item);
+}
+
+int ListView::firstShownColumn() const
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return 0;
 }
 
 QString ListView::signature() const

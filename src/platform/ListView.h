@@ -42,5 +42,6 @@ signals:
 
 private:
     QTreeWidgetItem *lineAt(int position) const;
+    int firstShownColumn() const;
     QList<double> m_widths;
 };
