@@ -407,8 +407,8 @@ bool frmBudandTarget::listEvent(ListView *list, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete) {
-            list_KeyDown(list, 46);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) {
+            list_KeyDown(list, key->key() == Qt::Key_Delete ? 46 : 45);
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -439,6 +439,9 @@ void frmBudandTarget::list_KeyDown(ListView *list, int keyCode)
     trap(windowName, list->objectName() + QStringLiteral("_KeyDown"), [this, keyCode] {
         if (keyCode == 46)
             mnuDel_Click();
+        // Insert adds a line whatever the list holds; Enter on a list with lines changes one.
+        else if (keyCode == 45)
+            mnuAdd_Click();
     });
 }
 
