@@ -1,5 +1,6 @@
 #include "frmBudandTarget.h"
 
+#include "ForeignCurrencyMarker.h"
 #include "HeadSave.h"
 #include "LineColumns.h"
 #include "data/AppError.h"
@@ -193,6 +194,10 @@ void frmBudandTarget::connectEvents()
     connect(sstabbudget, &QTabWidget::currentChanged, this, &frmBudandTarget::sstabbudget_Click);
     connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
     txtBudgetcode->installEventFilter(this);
+    new ForeignCurrencyMarker(cbocurrency,
+                              {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency},
+                               {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency}},
+                              this);
     watchList(lvwAccountwise);
     watchList(lvwDepartmentwise);
 }

@@ -93,6 +93,22 @@ QString ListView::subItemToolTip(int position, int subItem) const
     return lineAt(position)->toolTip(subItem);
 }
 
+void ListView::setLineForeground(int position, const QColor &colour)
+{
+    QTreeWidgetItem *item = lineAt(position);
+    const QBrush brush = colour.isValid() ? QBrush(colour) : QBrush();
+    for (int column = 0; column < columnCount(); ++column) {
+        if (item->foreground(column) != brush)
+            item->setForeground(column, brush);
+    }
+}
+
+QColor ListView::lineForeground(int position) const
+{
+    const QBrush brush = lineAt(position)->foreground(0);
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+}
+
 int ListView::selectedPosition() const
 {
     const QList<QTreeWidgetItem *> selected = selectedItems();
