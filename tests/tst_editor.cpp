@@ -138,6 +138,7 @@ private slots:
     void itemClickToolTips();
     void mouseMoveToolTips();
     void headerToolTips();
+    void linesInAnotherCurrencyMarked();
 };
 
 void EditorTest::windowAsLoaded()
@@ -584,6 +585,52 @@ void EditorTest::headerToolTips()
 
     QCOMPARE(editor.txtBudgethead->toolTip(), QString("Marketing and promotion"));
     QCOMPARE(editor.txtBudgetcode->toolTip(), QString("MKT-2026"));
+}
+
+namespace {
+
+// The lines marked as kept in another currency than the head's, as "list:number".
+QStringList markedLines(const frmBudandTarget &editor)
+{
+    QCoreApplication::processEvents();
+    QStringList marked;
+    const QList<std::pair<const ListView *, int>> lists{{editor.lvwAccountwise, AccountwiseColumn::Currency},
+                                                        {editor.lvwDepartmentwise, DepartmentwiseColumn::Currency}};
+    for (const auto &[list, currencyColumn] : lists) {
+        for (int line = 0; line < list->count(); ++line) {
+            const bool coloured = list->lineForeground(line).isValid();
+            const bool tipped = !list->subItemToolTip(line, currencyColumn).isEmpty();
+            if (coloured != tipped)
+                return {"colour and tip disagree on " + list->objectName()};
+            if (coloured)
+                marked << list->objectName() + ':' + list->lineText(line);
+        }
+    }
+    return marked;
+}
+
+}
+
+// A line whose account keeps another currency than the head's is marked, and
+// follows the head's currency and every line added; no message is shown.
+void EditorTest::linesInAnotherCurrencyMarked()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    EditorFixture::addAccountLine(*editor.lvwAccountwise, "1", 1020);   // Rupee
+    EditorFixture::addAccountLine(*editor.lvwAccountwise, "2", 1021);   // US Dollar
+    QCOMPARE(markedLines(editor), QStringList{});
+
+    editor.cbocurrency->setCurrentIndex(editor.cbocurrency->findData(1));
+    QCOMPARE(markedLines(editor), QStringList{"lvwAccountwise:2"});
+
+    EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, "1", 1021, 1);
+    EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, "2", 1022, 1);   // Rupee
+    QCOMPARE(markedLines(editor), (QStringList{"lvwAccountwise:2", "lvwDepartmentwise:1"}));
+
+    editor.cbocurrency->setCurrentIndex(editor.cbocurrency->findData(2));
+    QCOMPARE(markedLines(editor), (QStringList{"lvwAccountwise:1", "lvwDepartmentwise:2"}));
+    QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
 QTEST_MAIN(EditorTest)

@@ -134,7 +134,8 @@ void MasterListTest::headersTitleTheColumnsTheyName()
     }
     QCOMPARE(comboEntries(browser.cboSearch), entries);
     QCOMPARE(comboEntries(browser.cboColNames), entries);
-    QCOMPARE(browser.cboSearch->currentIndex(), -1);
+    // The list opens ready to search by its code column, else by its first one; no sort is chosen.
+    QCOMPARE(browser.cboSearch->currentIndex(), 0);
     QCOMPARE(browser.cboColNames->currentIndex(), -1);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -118,6 +119,9 @@ private slots:
     void departmentFieldFollowsTheTab();
     void pickerLoadedByAPageChangeKeepsItsState();
     void enterInTheAccountMovesOn();
+    void accountsTypedAheadLineAfterLine();
+    void changeModeShowsWhichLine();
+    void opensBesideTheLines();
 };
 
 void PickerTest::caption_data()
@@ -654,6 +658,116 @@ void PickerTest::enterInTheAccountMovesOn()
     QCOMPARE(linesAfterEnter, 0);
     QCOMPARE(linesOf(*editor.lvwDepartmentwise), QStringList{"1|1020|2"});
     QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+namespace {
+
+// Where a key goes: the list of matches while it is open, else the focused control.
+QWidget *keyTarget()
+{
+    return QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+}
+
+void press(Qt::Key key)
+{
+    QTest::keyClick(keyTarget(), key);
+    QCoreApplication::sendPostedEvents();
+}
+
+void type(const QString &text)
+{
+    QTest::keyClicks(keyTarget(), text);
+    QCoreApplication::sendPostedEvents();
+}
+
+}
+
+// Add mode by keyboard: the account box takes any part of a name (Space is a
+// space), Enter takes the first match, or the one highlighted, and moves to
+// Ok; Enter there stores the line and puts the focus back in the account box.
+// Text that matches nothing never stores the account chosen before.
+void PickerTest::accountsTypedAheadLineAfterLine()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    editor.setWindowTitle("Budget");
+    editor.show();
+    QStringList focusAfterOk;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QCOMPARE(QApplication::focusWidget(), picker->cboAcc);
+
+        type("parts");
+        press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), picker->CmdOk);
+        press(Qt::Key_Return);
+        focusAfterOk << QApplication::focusWidget()->objectName();
+
+        type("bank ch");
+        QCOMPARE(picker->cboAcc->lineEdit()->text(), QString("bank ch"));
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        focusAfterOk << QApplication::focusWidget()->objectName();
+
+        picker->cboAcc->setCurrentIndex(picker->cboAcc->findData(1020));
+        picker->cboAcc->lineEdit()->setText("no such account");
+        picker->CmdOk->click();
+        picker->reject();
+    });
+
+    QTest::keyClick(editor.lvwAccountwise, Qt::Key_Insert);
+
+    QCOMPARE(linesOf(*editor.lvwAccountwise), (QStringList{"1|1022", "2|1057"}));
+    QCOMPARE(focusAfterOk, (QStringList{"cboAcc", "cboAcc"}));
+    QCOMPARE(fixture.prompter().texts(), QStringList{"Select Account"});
+}
+
+void PickerTest::changeModeShowsWhichLine()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    fillLines(editor, {"1020", "1021", "1022"}, {});
+    editor.lvwAccountwise->selectLine(1);
+    editor.strAddEditFlag = "E";
+    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
+    QCOMPARE(picker.lblLine->text(), QString("Line 2 of 3"));
+    picker.cmdLast->click();
+    QCOMPARE(picker.lblLine->text(), QString("Line 3 of 3"));
+
+    editor.strAddEditFlag = "A";
+    frmbudgetpopup adding(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
+    QCOMPARE(adding.lblLine->text(), QString());
+}
+
+// The lines the picker adds to stay in view beside it.
+void PickerTest::opensBesideTheLines()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    editor.setWindowTitle("Budget");
+    editor.resize(320, 360);
+    editor.move(0, 0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QRect picked;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        picked = dialog->frameGeometry();
+        dialog->reject();
+    });
+
+    editor.mnuAdd->trigger();
+
+    const QRect lines(editor.lvwAccountwise->mapToGlobal(QPoint(0, 0)), editor.lvwAccountwise->size());
+    QVERIFY(picked.isValid());
+    QVERIFY2(!picked.intersects(lines), qPrintable(QString("picker %1,%2 %3x%4 over lines %5,%6 %7x%8")
+                                                       .arg(picked.x()).arg(picked.y()).arg(picked.width())
+                                                       .arg(picked.height()).arg(lines.x()).arg(lines.y())
+                                                       .arg(lines.width()).arg(lines.height())));
 }
 
 QTEST_MAIN(PickerTest)

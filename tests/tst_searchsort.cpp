@@ -1,9 +1,11 @@
 #include "BrowserFixture.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
+#include "session/Globals.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -44,6 +46,22 @@ void showActive(frmMaster &browser)
     QVERIFY(QTest::qWaitForWindowActive(&browser));
 }
 
+QString selectedId(const FlexGrid &grid)
+{
+    return grid.TextMatrix(grid.Row(), 0);
+}
+
+void clickHeader(FlexGrid &grid, int col)
+{
+    const int x = grid.horizontalHeader()->sectionViewportPosition(col - grid.FixedCols()) + 4;
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 4));
+}
+
+bool showsNoMatch(const QLineEdit &search)
+{
+    return search.palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
 }
 
 // Searching the browser's list by typing, and sorting it by a chosen column.
@@ -60,6 +78,10 @@ private slots:
     void sort_data();
     void sort();
     void directionClearsSortChoice();
+    void searchColumnChosenAndRemembered();
+    void sortKeepsSelectedHead_data();
+    void sortKeepsSelectedHead();
+    void headerClickSortsAndTurnsDirection();
 };
 
 void SearchSortTest::search_data()
@@ -120,17 +142,21 @@ void SearchSortTest::search()
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;
-    const int lastRow = grid.Row();
+    const QString headBefore = selectedId(grid);
     if (columnChosen)
         choose(browser.cboSearch, "Code");
+    else
+        browser.cboSearch->setCurrentIndex(-1);
 
     QTest::keyClicks(browser.txtsearch, typed);
 
     QTEST(column(grid, 1), "order");
+    const bool searched = columnChosen && !typed.trimmed().isEmpty();
+    // A search that finds nothing says so, and leaves the head selected before selected.
+    QCOMPARE(showsNoMatch(*browser.txtsearch), searched && selected.isEmpty());
     if (selected.isEmpty()) {
-        QCOMPARE(grid.Row(), lastRow);
-        const bool searched = columnChosen && !typed.trimmed().isEmpty();
-        QCOMPARE(grid.Col(), searched ? 1 : 0);
+        QCOMPARE(selectedId(grid), headBefore);
+        QCOMPARE(grid.Col(), 0);
     } else {
         QCOMPARE(grid.TextMatrix(grid.Row(), 1), selected);
         QCOMPARE(grid.TopRow(), grid.Row());
@@ -179,7 +205,7 @@ void SearchSortTest::choosingSearchColumnEmptiesText()
     browser.txtsearch->setText("kept");
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     QCOMPARE(browser.txtsearch->text(), QString("kept"));
-    QCOMPARE(browser.cboSearch->currentIndex(), -1);
+    QCOMPARE(browser.cboSearch->currentText(), QString("Head"));
 }
 
 void SearchSortTest::enterMovesFocusOn()
@@ -255,6 +281,107 @@ void SearchSortTest::directionClearsSortChoice()
     QCOMPARE(column(*browser.FlexMaster, 1), (QStringList{"C", "B", "A"}));
     browser.optAscend->click();
     QCOMPARE(browser.cboColNames->currentIndex(), -1);
+}
+
+// The list opens ready to search by code; a user's own choice of column is
+// kept for that user and company, and comes back when the list opens again.
+void SearchSortTest::searchColumnChosenAndRemembered()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Head", "Budget Code"}, "budgetmaster", {"BudgetID", "BudgetHead", "BudgetCode"});
+    fixture.addHeads({{"1", "R1", "Rent"}, {"2", "F1", "Fuel"}});
+    const QString headFirst = "Select BudgetId,BudgetHead,BudgetCode from budgetmaster where CompanyID = %1 Order By BudgetId";
+    {
+        frmMaster browser;
+        browser.GridPopulate(headFirst.arg(1), "budgetmaster", "");
+        QCOMPARE(browser.cboSearch->currentText(), QString("Budget Code"));
+        showActive(browser);
+        QTest::keyClicks(browser.txtsearch, "f");
+        QCOMPARE(selectedId(*browser.FlexMaster), QString("2"));
+        choose(browser.cboSearch, "Head");
+    }
+    frmMaster reopened;
+    reopened.GridPopulate(headFirst.arg(1), "budgetmaster", "");
+    QCOMPARE(reopened.cboSearch->currentText(), QString("Head"));
+
+    gintCompanyId = 2;
+    frmMaster otherCompany;
+    otherCompany.GridPopulate(headFirst.arg(2), "budgetmaster", "");
+    QCOMPARE(otherCompany.cboSearch->currentText(), QString("Budget Code"));
+}
+
+void SearchSortTest::sortKeepsSelectedHead_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("sort combo") << "sort combo";
+    QTest::newRow("sort combo, descending") << "descending";
+    QTest::newRow("header click") << "header";
+    QTest::newRow("search sort, no match") << "search";
+}
+
+// Rows move under a sort; the head selected before stays selected and in
+// view, so that Edit, Delete and Preview still act on it.
+void SearchSortTest::sortKeepsSelectedHead()
+{
+    QFETCH(QString, way);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    QStringList codes;
+    for (int i = 0; i < 200; ++i)
+        codes << QString("K%1").arg(i * 7 % 200, 3, 10, QChar('0'));
+    fixture.addHeads(headsWithCodes(codes));
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    FlexGrid &grid = *browser.FlexMaster;
+    grid.setRow(3);
+    grid.setTopRow(1);
+    const QString head = selectedId(grid);
+
+    if (way == "sort combo") {
+        choose(browser.cboColNames, "Code");
+    } else if (way == "descending") {
+        browser.optDescend->click();
+        choose(browser.cboColNames, "Head");
+    } else if (way == "header") {
+        clickHeader(grid, 1);
+    } else {
+        QTest::keyClicks(browser.txtsearch, "zz");
+    }
+
+    QVERIFY(grid.Row() != 3);
+    QCOMPARE(selectedId(grid), head);
+    QCOMPARE(grid.TopRow(), grid.Row());
+    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.ColSel(), grid.Cols() - 1);
+}
+
+// A header click sorts by its column as the sort combo does, and says so in
+// the combo; a click on the same header again turns the direction round.
+void SearchSortTest::headerClickSortsAndTurnsDirection()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
+    frmMaster browser;
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    FlexGrid &grid = *browser.FlexMaster;
+
+    clickHeader(grid, 2);
+    QCOMPARE(column(grid, 2), (QStringList{"alpha", "Mid", "zeta"}));
+    QCOMPARE(browser.cboColNames->currentText(), QString("Head"));
+    QVERIFY(browser.optAscend->isChecked());
+
+    clickHeader(grid, 2);
+    QCOMPARE(column(grid, 2), (QStringList{"zeta", "Mid", "alpha"}));
+    QVERIFY(browser.optDescend->isChecked());
+
+    clickHeader(grid, 1);
+    QCOMPARE(column(grid, 1), (QStringList{"A", "B", "C"}));
+    QVERIFY(browser.optAscend->isChecked());
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(SearchSortTest)

@@ -75,6 +75,7 @@ private slots:
     void departmentsListedOnceByName();
     void departmentPrefixRules();
     void departmentDoubleClickIsOk();
+    void departmentChosenByKeyboard();
     void departmentBusyPointer_data();
     void departmentBusyPointer();
     void refusedCommandLineEndsWithoutWriting();
@@ -194,6 +195,31 @@ void StartupTest::departmentDoubleClickIsOk()
     frmdeparment dialog;
     dialog.lvwdepartment->selectLine(1);
     emit dialog.lvwdepartment->lineDoubleClicked();
+    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// The arrow keys move the selection from the line highlighted on opening, and
+// Enter takes the line they reached, not the first one.
+void StartupTest::departmentChosenByKeyboard()
+{
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase db(false);
+    addCompany(db);
+    gintCompanyId = 5;
+    glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase());
+    frmdeparment dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(dialog.lvwdepartment->selectedPosition(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dialog.lvwdepartment->selectedPosition(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(prompter.texts(), QStringList{});
     QCOMPARE(gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

@@ -1,5 +1,6 @@
 #include "frmBudandTarget.h"
 
+#include "ForeignCurrencyMarker.h"
 #include "HeadSave.h"
 #include "LineColumns.h"
 #include "data/AppError.h"
@@ -200,6 +201,10 @@ void frmBudandTarget::connectEvents()
     connect(sstabbudget, &QTabWidget::currentChanged, this, &frmBudandTarget::sstabbudget_Click);
     connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
     txtBudgetcode->installEventFilter(this);
+    new ForeignCurrencyMarker(cbocurrency,
+                              {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency},
+                               {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency}},
+                              this);
     watchList(lvwAccountwise);
     watchList(lvwDepartmentwise);
 }
@@ -414,8 +419,8 @@ bool frmBudandTarget::listEvent(ListView *list, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete) {
-            list_KeyDown(list, 46);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) {
+            list_KeyDown(list, key->key() == Qt::Key_Delete ? 46 : 45);
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -446,6 +451,9 @@ void frmBudandTarget::list_KeyDown(ListView *list, int keyCode)
     trap(windowName, list->objectName() + QStringLiteral("_KeyDown"), [this, keyCode] {
         if (keyCode == 46)
             mnuDel_Click();
+        // Insert adds a line whatever the list holds; Enter on a list with lines changes one.
+        else if (keyCode == 45)
+            mnuAdd_Click();
     });
 }
 

@@ -1,6 +1,7 @@
 #include "frmMaster.h"
 
 #include "HeadLoad.h"
+#include "SearchColumnStore.h"
 #include "data/Command.h"
 #include "data/HeadKind.h"
 #include "data/Transaction.h"
@@ -93,6 +94,7 @@ void frmMaster::createControls()
     lblsearch = named(new QLabel(QStringLiteral("&Search On:"), fraBrowse), QStringLiteral("lblsearch"));
     cboSearch = named(new QComboBox(fraBrowse), QStringLiteral("cboSearch"));
     txtsearch = named(new QLineEdit(fraBrowse), QStringLiteral("txtsearch"));
+    lblsort = named(new QLabel(QStringLiteral("S&ort By:"), fraBrowse), QStringLiteral("lblsort"));
     cboColNames = named(new QComboBox(fraBrowse), QStringLiteral("cboColNames"));
     optAscend = named(new QRadioButton(QStringLiteral("&Ascending"), fraBrowse), QStringLiteral("optAscend"));
     optDescend = named(new QRadioButton(QStringLiteral("De&scending"), fraBrowse), QStringLiteral("optDescend"));
@@ -104,6 +106,7 @@ void frmMaster::createControls()
     CmdClose = commandButton(QStringLiteral("&Close"), QStringLiteral("CmdClose"), Picture1);
 
     lblsearch->setBuddy(cboSearch);
+    lblsort->setBuddy(cboColNames);
     cboColNames->setAccessibleName(QStringLiteral("Sort column"));
     optAscend->setChecked(true);
     cboSearch->setMinimumContentsLength(16);
@@ -116,6 +119,7 @@ void frmMaster::layOutControls()
     browse->addWidget(lblsearch, 0, 0);
     browse->addWidget(cboSearch, 0, 1);
     browse->addWidget(txtsearch, 0, 2, 1, 3);
+    browse->addWidget(lblsort, 1, 0);
     browse->addWidget(cboColNames, 1, 1);
     browse->addWidget(optAscend, 1, 2);
     browse->addWidget(optDescend, 1, 3);
@@ -155,6 +159,8 @@ void frmMaster::connectEvents()
     connect(FlexMaster, &FlexGrid::mouseMove, this, &frmMaster::FlexMaster_MouseMove);
     connect(FlexMaster, &FlexGrid::dblClick, this, &frmMaster::flexMaster_DblClick);
     connect(FlexMaster, &FlexGrid::keyPress, this, &frmMaster::flexMaster_KeyPress);
+    connect(FlexMaster, &FlexGrid::headerClicked, this, &frmMaster::FlexMaster_HeaderClick);
+    connect(txtsearch, &QLineEdit::textChanged, this, [this] { showSearchMatched(true); });
     connect(cmdnew, &QPushButton::clicked, this, &frmMaster::cmdnew_Click);
     connect(CmdEdit, &QPushButton::clicked, this, &frmMaster::CmdEdit_Click);
     connect(CmdDelete, &QPushButton::clicked, this, &frmMaster::CmdDelete_Click);
@@ -337,10 +343,21 @@ int frmMaster::headColumns(const QList<ColumnTitle> &titles, std::vector<double>
         cboSearch->addItem(title.header, title.column);
         dblColLen[std::size_t(title.column)] = std::max(dblColLen[std::size_t(title.column)], double(title.header.size()));
     }
-    // No column is chosen until the user chooses one.
+    // No sort column is chosen until the user chooses one; the search column is
+    // the user's last choice, or the code column, so that typing finds a head at once.
     cboColNames->setCurrentIndex(-1);
-    cboSearch->setCurrentIndex(-1);
+    chooseSearchColumn();
     return titles.isEmpty() ? 0 : titles.last().column + 1;
+}
+
+void frmMaster::chooseSearchColumn()
+{
+    int index = cboSearch->findText(SearchColumnStore(gintCompanyId, glngUserId, gstrMasterTable).chosenHeader());
+    for (int entry = 0; index < 0 && entry < cboSearch->count(); ++entry) {
+        if (cboSearch->itemText(entry).contains(QLatin1String("code"), Qt::CaseInsensitive))
+            index = entry;
+    }
+    cboSearch->setCurrentIndex(index < 0 && cboSearch->count() > 0 ? 0 : index);
 }
 
 void frmMaster::widenToFit(const std::vector<double> &dblColLen, int titledColumns)
@@ -600,7 +617,10 @@ void frmMaster::CmdClose_Click()
 
 void frmMaster::cboSearch_Click()
 {
-    trap(windowName, QStringLiteral("cboSearch_Click"), [this] { txtsearch->clear(); });
+    trap(windowName, QStringLiteral("cboSearch_Click"), [this] {
+        txtsearch->clear();
+        SearchColumnStore(gintCompanyId, glngUserId, gstrMasterTable).remember(cboSearch->currentText());
+    });
 }
 
 void frmMaster::cboSearch_KeyPress(int keyAscii)
@@ -624,13 +644,33 @@ void frmMaster::SearchGrid()
     // Every search sorts by its column; sorting a list already sorted so costs nothing.
     FlexMaster->setCol(col);
     FlexMaster->setColSel(col);
-    FlexMaster->setSort(1);
+    const int kept = sortKeepingSelectedHead(1);
     // The first row in the sorted list whose code begins with the typed text,
     // found for any mix of codes: the sort puts numbers by value before text,
     // an order in which matching rows need not lie together.
     const int match = FlexMaster->FindRow(col, txtsearch->text());
-    if (match >= FlexMaster->FixedRows())
-        selectWholeRow(match);
+    const bool matched = match >= FlexMaster->FixedRows();
+    // Without a match the head selected before stays selected: nothing that looks like a hit.
+    selectWholeRow(matched ? match : kept);
+    showSearchMatched(matched);
+}
+
+// Rows move under a sort; the selection follows its head, so that Edit,
+// Delete and Preview act on the head the user selected. The head's row.
+int frmMaster::sortKeepingSelectedHead(int sort)
+{
+    const int selected = FlexMaster->Row();
+    const bool dataRow = selected >= FlexMaster->FixedRows() && selected < FlexMaster->Rows();
+    const int row = FlexMaster->sortFollowingRow(sort, dataRow ? selected : -1);
+    return dataRow ? row : selected;
+}
+
+void frmMaster::showSearchMatched(bool matched)
+{
+    QPalette palette = txtsearch->palette();
+    palette.setColor(QPalette::Text, matched ? QApplication::palette(txtsearch).color(QPalette::Text) : QColor(Qt::red));
+    txtsearch->setPalette(palette);
+    txtsearch->setToolTip(matched ? QString() : QStringLiteral("No head matches the typed text"));
 }
 
 void frmMaster::cboColNames_Click()
@@ -645,7 +685,7 @@ void frmMaster::cboColNames_Click()
         const int col = dateColumn ? 1 : cboColNames->itemData(index).toInt();
         FlexMaster->setCol(col);
         FlexMaster->setColSel(col);
-        FlexMaster->setSort(optAscend->isChecked() ? 1 : 2);
+        selectWholeRow(sortKeepingSelectedHead(optAscend->isChecked() ? 1 : 2));
     });
 }
 
@@ -662,4 +702,19 @@ void frmMaster::optDescend_Click()
 void frmMaster::optAscend_KeyPress(int keyAscii)
 {
     trap(windowName, QStringLiteral("optAscend_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+}
+
+// A header click sorts as choosing that column in the sort combo does; a second
+// click on the column sorted by turns the direction round.
+void frmMaster::FlexMaster_HeaderClick(int col)
+{
+    trap(windowName, QStringLiteral("FlexMaster_HeaderClick"), [this, col] {
+        const int index = cboColNames->findData(col);
+        if (index < 0)
+            return;
+        const bool again = index == cboColNames->currentIndex();
+        (again && optAscend->isChecked() ? optDescend : optAscend)->setChecked(true);
+        cboColNames->setCurrentIndex(index);
+    });
+    cboColNames_Click();
 }

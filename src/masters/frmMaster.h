@@ -45,6 +45,7 @@ public:
     QLabel *lblsearch = nullptr;
     QComboBox *cboSearch = nullptr;
     QLineEdit *txtsearch = nullptr;
+    QLabel *lblsort = nullptr;
     QComboBox *cboColNames = nullptr;
     QRadioButton *optAscend = nullptr;
     QRadioButton *optDescend = nullptr;
@@ -85,6 +86,9 @@ private:
     void spreadSpareWidth();
     void applyGridSettings();
     void selectWholeRow(int row);
+    void chooseSearchColumn();
+    int sortKeepingSelectedHead(int sort);
+    void showSearchMatched(bool matched);
 
     bool fnHasRight(QString letter);
     void applyGridEntryRule();
@@ -113,6 +117,7 @@ private:
     void optAscend_Click();
     void optDescend_Click();
     void optAscend_KeyPress(int keyAscii);
+    void FlexMaster_HeaderClick(int col);
 
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;

@@ -15,12 +15,15 @@
 #include "session/Globals.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +73,8 @@ void frmbudgetpopup::createControls()
     cmdLast = navigationButton(QStringLiteral("cmdLast"), QStyle::SP_MediaSkipForward, QStringLiteral("Last line"));
     CmdOk = named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("CmdOk"));
     CmdClose = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("CmdClose"));
+    lblLine = named(new QLabel(Frame1), QStringLiteral("lblLine"));
+    makeAccountTypeAhead();
 
     // Enter in the department combo stores the line.
     CmdOk->setDefault(true);
@@ -96,6 +101,7 @@ void frmbudgetpopup::layOutControls()
     frame->addWidget(cboAcc, 0, 1);
     frame->addWidget(lblDepartment, 1, 0);
     frame->addWidget(Cbodepartment, 1, 1);
+    frame->addWidget(lblLine, 2, 1);
     frame->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -124,6 +130,63 @@ void frmbudgetpopup::connectEvents()
     connect(cmdNext, &QPushButton::clicked, this, &frmbudgetpopup::cmdNext_Click);
     connect(cmdLast, &QPushButton::clicked, this, &frmbudgetpopup::cmdLast_Click);
     cboAcc->installEventFilter(this);
+    cboAcc->lineEdit()->installEventFilter(this);
+    // Enter on the list of matches takes the highlighted account, or the first one.
+    connect(cboAcc->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboAcc_KeyPress(13); });
+}
+
+// The account box takes typing: the accounts whose names hold the typed text
+// drop down as a list, and Space types a space rather than opening the box.
+void frmbudgetpopup::makeAccountTypeAhead()
+{
+    cboAcc->setEditable(true);
+    cboAcc->setInsertPolicy(QComboBox::NoInsert);
+    auto *completer = new QCompleter(cboAcc->model(), cboAcc);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setMaxVisibleItems(12);
+    cboAcc->setCompleter(completer);
+}
+
+// The typed text names the account it matches first in the list of matches;
+// text that matches none leaves no account chosen, never the one chosen before.
+void frmbudgetpopup::takeTypedAccount()
+{
+    const QString typed = cboAcc->lineEdit()->text();
+    if (cboAcc->currentIndex() >= 0 && typed == cboAcc->itemText(cboAcc->currentIndex()))
+        return;
+    int match = -1;
+    for (int entry = 0; match < 0 && !typed.trimmed().isEmpty() && entry < cboAcc->count(); ++entry) {
+        if (cboAcc->itemText(entry).contains(typed, Qt::CaseInsensitive))
+            match = entry;
+    }
+    cboAcc->setCurrentIndex(match);
+}
+
+// The picker stands beside the editor's lines, where the lines it adds stay in view.
+void frmbudgetpopup::placeBesideLines()
+{
+    const ListView *list = currentList();
+    if (!list || !list->isVisible() || !screen())
+        return;
+    const QRect lines(list->mapToGlobal(QPoint(0, 0)), list->size());
+    const QRect editor = list->window()->frameGeometry();
+    const QRect free = screen()->availableGeometry();
+    const QSize size = frameGeometry().size();
+    const int gap = 8;
+    const QList<QPoint> places{{editor.right() + gap, editor.top()},
+                               {editor.left() - gap - size.width(), editor.top()},
+                               {lines.left(), lines.bottom() + gap},
+                               {lines.left(), lines.top() - gap - size.height()},
+                               {free.right() - size.width(), free.bottom() - size.height()}};
+    for (const QPoint &place : places) {
+        const QRect frame(place, size);
+        if (free.contains(frame) && !frame.intersects(lines)) {
+            move(place);
+            return;
+        }
+    }
 }
 
 void frmbudgetpopup::Form_Load()
@@ -165,6 +228,8 @@ void frmbudgetpopup::showSelectedLineToChange()
 
 bool frmbudgetpopup::event(QEvent *event)
 {
+    if (event->type() == QEvent::Show)
+        placeBesideLines();
     // The show counts as the first activation, whatever the platform's activation does.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         Form_Activate();
@@ -184,7 +249,7 @@ void frmbudgetpopup::Form_Activate()
 
 bool frmbudgetpopup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboAcc && event->type() == QEvent::KeyPress) {
+    if ((watched == cboAcc || watched == cboAcc->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cboAcc_KeyPress(13);
@@ -197,12 +262,17 @@ bool frmbudgetpopup::eventFilter(QObject *watched, QEvent *event)
 
 void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 {
-    trap(windowName, QStringLiteral("cboAcc_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+    trap(windowName, QStringLiteral("cboAcc_KeyPress"), [this, keyAscii] {
+        if (keyAscii == 13)
+            takeTypedAccount();
+        EnterAsTab(keyAscii);
+    });
 }
 
 void frmbudgetpopup::cmdOK_Click()
 {
     trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
+        takeTypedAccount();
         const int page = m_pages.currentIndex();
         if (page == 0)
             storeAccountwiseLine();
@@ -230,13 +300,15 @@ void frmbudgetpopup::storeAccountwiseLine()
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, AccountwiseColumn::AccountDescription, cboAcc->itemText(cboAcc->currentIndex()));
         lvw->setSubItem(line, AccountwiseColumn::AccountID, QString::number(accountId));
         lvw->setSubItem(line, AccountwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
+        // The next line starts where the last one did.
+        cboAcc->setFocus();
         return;
     }
-    lvw->setSubItem(changed, AccountwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, AccountwiseColumn::AccountDescription, cboAcc->itemText(cboAcc->currentIndex()));
     lvw->setSubItem(changed, AccountwiseColumn::AccountID, QString::number(accountId));
     lvw->setSubItem(changed, AccountwiseColumn::Currency, currencySymbol(accountId));
     showNextLineOrClose(lvw, changed);
@@ -265,16 +337,17 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     }
     if (changed < 0) {
         const int line = lvw->addLine(QString::number(lvw->count() + 1));
-        lvw->setSubItem(line, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+        lvw->setSubItem(line, DepartmentwiseColumn::AccountDescription, cboAcc->itemText(cboAcc->currentIndex()));
         lvw->setSubItem(line, DepartmentwiseColumn::Department, Cbodepartment->currentText());
         lvw->setSubItem(line, DepartmentwiseColumn::AccountID, QString::number(accountId));
         lvw->setSubItem(line, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
         lvw->setSubItem(line, DepartmentwiseColumn::Currency, currencySymbol(accountId));
         cboAcc->setCurrentIndex(-1);
         Cbodepartment->setCurrentIndex(-1);
+        cboAcc->setFocus();
         return;
     }
-    lvw->setSubItem(changed, DepartmentwiseColumn::AccountDescription, cboAcc->currentText());
+    lvw->setSubItem(changed, DepartmentwiseColumn::AccountDescription, cboAcc->itemText(cboAcc->currentIndex()));
     lvw->setSubItem(changed, DepartmentwiseColumn::AccountID, QString::number(accountId));
     lvw->setSubItem(changed, DepartmentwiseColumn::Department, Cbodepartment->currentText());
     lvw->setSubItem(changed, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
@@ -377,6 +450,7 @@ void frmbudgetpopup::ShowLine(qint16 n)
         return;
     list->selectLine(n - 1);
     const int selected = selectedLine(list);
+    showLinePosition(list, selected);
     // A line whose account or department the combo no longer offers shows none, never
     // the previous line's: OK then asks for one instead of storing the wrong one.
     cboAcc->setCurrentIndex(-1);
@@ -387,6 +461,11 @@ void frmbudgetpopup::ShowLine(qint16 n)
     }
     commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, DepartmentwiseColumn::AccountID));
     commonGen().selectcomboitembyvalue(Cbodepartment, list->subItem(selected, DepartmentwiseColumn::DepartmentID));
+}
+
+void frmbudgetpopup::showLinePosition(const ListView *list, int selected)
+{
+    lblLine->setText(isAddMode() ? QString() : QStringLiteral("Line %1 of %2").arg(selected + 1).arg(list->count()));
 }
 
 // The line that change mode writes into; -1 in add mode.

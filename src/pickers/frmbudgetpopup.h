@@ -41,6 +41,8 @@ public:
     QPushButton *cmdPrev = nullptr;
     QPushButton *cmdNext = nullptr;
     QPushButton *cmdLast = nullptr;
+    // In change mode, which line of how many is shown.
+    QLabel *lblLine = nullptr;
 
 protected:
     bool event(QEvent *event) override;
@@ -51,6 +53,9 @@ private:
     QPushButton *navigationButton(const QString &objectName, QStyle::StandardPixmap icon, const QString &name);
     void layOutControls();
     void connectEvents();
+    void makeAccountTypeAhead();
+    void takeTypedAccount();
+    void placeBesideLines();
 
     void Form_Load();
     void showSelectedLineToChange();
@@ -70,6 +75,7 @@ private:
     void setNavigation(bool first, bool prev, bool next, bool last);
 
     void ShowLine(qint16 n);
+    void showLinePosition(const ListView *list, int selected);
     int lineBeingChanged(const ListView *lvw) const;
     bool CheckDuplicate(const ListView *lvw, int colno, qint32 colval, int exceptLine) const;
     bool CheckDuplicateDept(const ListView *lvw, int colno, qint32 colval, const ListView *lvwdep, int column,

@@ -238,10 +238,16 @@ void FlexGrid::AddItem(const QString &tabbedCells)
 
 void FlexGrid::setSort(int sort)
 {
+    sortFollowingRow(sort, -1);
+}
+
+int FlexGrid::sortFollowingRow(int sort, int row)
+{
     if (sort < 0 || sort > 2)
         throw Errors::gridInvalidPropertyValue();
-    if (sort != 0)
-        m_model->sort(std::min(m_col, m_colSel), std::max(m_col, m_colSel), sort == 2);
+    if (sort == 0)
+        return row;
+    return m_model->sort(std::min(m_col, m_colSel), std::max(m_col, m_colSel), sort == 2, row);
 }
 
 int FlexGrid::FindRow(int col, const QString &typed) const
@@ -419,6 +425,7 @@ void FlexGrid::onSectionResized(int section, int pixels)
         return;
     m_colTwips.resize(std::size_t(Cols()), DefaultColTwips);
     m_colTwips[std::size_t(col)] = static_cast<int>(std::lround(Twips::fromPixels(pixels, this)));
+    m_headerPressedSection = -1;
     emit colWidthChanged(col);
 }
 
@@ -436,12 +443,8 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 {
     const bool overHeader = watched == horizontalHeader()->viewport();
     const bool overRowHeader = watched == verticalHeader()->viewport();
-    if (overHeader) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-            m_headerPressed = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
-            m_headerPressed = false;
-    }
+    if (overHeader)
+        trackHeaderClick(event);
     if (overHeader || overRowHeader) {
         if (event->type() == QEvent::ToolTip)
             return showToolTip(static_cast<QHelpEvent *>(event), static_cast<QWidget *>(watched));
@@ -457,6 +460,25 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+// A press and a release on one section, with no resize between them, is a click on that column's header.
+void FlexGrid::trackHeaderClick(QEvent *event)
+{
+    const auto sectionUnder = [this](QEvent *mouseEvent) {
+        const int x = static_cast<QMouseEvent *>(mouseEvent)->position().toPoint().x();
+        return horizontalHeader()->logicalIndexAt(x);
+    };
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_headerPressed = true;
+        m_headerPressedSection = sectionUnder(event);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_headerPressed = false;
+        const int section = m_headerPressedSection;
+        m_headerPressedSection = -1;
+        if (section >= 0 && section == sectionUnder(event) && section + FixedCols() < Cols())
+            emit headerClicked(section + FixedCols());
+    }
 }
 
 bool FlexGrid::viewportEvent(QEvent *event)

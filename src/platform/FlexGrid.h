@@ -67,6 +67,9 @@ public:
     // case. Sorting again the way the grid is already sorted costs nothing.
     // 0 does nothing.
     void setSort(int sort);
+    // Sorts as Sort does and returns the row that the cells of 'row' moved to:
+    // what a caller needs to keep a record selected across the sort.
+    int sortFollowingRow(int sort, int row);
     // The first row after the fixed ones whose text in column 'col', trimmed
     // and cut to the length of the typed text (blanks included), equals the
     // trimmed typed text without regard to case; -1 when there is none.
@@ -96,6 +99,8 @@ signals:
     void mouseMove();
     // The user dragged column col to a new width; ColWidth(col) holds it.
     void colWidthChanged(int col);
+    // The user clicked the header of column col without dragging its width.
+    void headerClicked(int col);
 
 protected:
     bool event(QEvent *event) override;
@@ -119,6 +124,7 @@ private:
     void setMouseCell(int row, int col);
     void onSectionResized(int section, int pixels);
     bool showToolTip(QHelpEvent *event, QWidget *over);
+    void trackHeaderClick(QEvent *event);
 
     FlexGridModel *m_model;
     std::vector<int> m_colTwips;
@@ -133,6 +139,8 @@ private:
     bool m_syncing = false;
     // Set while a mouse button is down on the header: only then are its resizes the user's.
     bool m_headerPressed = false;
+    // The header section pressed, -1 once a drag has resized a column.
+    int m_headerPressedSection = -1;
     QString m_toolTipText;
     QWidget *m_toolTipOver = nullptr;
 };

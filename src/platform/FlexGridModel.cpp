@@ -406,14 +406,14 @@ void FlexGridModel::reserveRows(int rows)
         m_rows.reserve(std::size_t(rows));
 }
 
-void FlexGridModel::sort(int firstCol, int lastCol, bool descending)
+int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRow)
 {
     if (firstCol > lastCol)
         std::swap(firstCol, lastCol);
     if (firstCol < 0 || lastCol >= m_cols)
         throw Errors::gridSubscriptOutOfRange();
     if (firstCol == m_sortedFirstCol && lastCol == m_sortedLastCol && descending == m_sortedDescending)
-        return;
+        return followRow;
 
     const int first = m_fixedRows;
     const int count = rows() - first;
@@ -448,19 +448,24 @@ void FlexGridModel::sort(int firstCol, int lastCol, bool descending)
     for (int i = 0; i < count && !moved; ++i)
         moved = entries[i].row != i;
     if (!moved)
-        return;
+        return followRow;
     m_searchIndex.clear();
+    int followed = followRow;
     std::vector<QString> sorted(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        if (first + entries[i].row == followRow)
+            followed = first + i;
         sorted[i] = std::move(m_rows[first + entries[i].row]);
+    }
     std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
 
-    if (!signalling() || rowCount() == 0)
-        return;
-    if (columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::DisplayRole });
-    if (m_fixedCols > 0)
-        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    if (signalling() && rowCount() > 0) {
+        if (columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::DisplayRole });
+        if (m_fixedCols > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+    return followed;
 }
 
 int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const

@@ -57,8 +57,10 @@ public:
     // to right. Cells that both read as numbers compare as numbers and come
     // before text; text compares upper-cased by character codes. A sort the
     // rows are known to be in already returns at once. Rows move, indexes do
-    // not: the view sees a data change, not a layout change.
-    void sort(int firstCol, int lastCol, bool descending);
+    // not: the view sees a data change, not a layout change. Returns the row
+    // that the cells of row 'followRow' moved to (followRow itself when it is
+    // not a data row).
+    int sort(int firstCol, int lastCol, bool descending, int followRow = -1);
 
     // The first row after the fixed ones whose text in 'col' begins with the
     // typed text (see FlexGridSearchIndex::firstRow); -1 for none. The column's

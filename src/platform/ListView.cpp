@@ -93,6 +93,22 @@ QString ListView::subItemToolTip(int position, int subItem) const
     return lineAt(position)->toolTip(subItem);
 }
 
+void ListView::setLineForeground(int position, const QColor &colour)
+{
+    QTreeWidgetItem *item = lineAt(position);
+    const QBrush brush = colour.isValid() ? QBrush(colour) : QBrush();
+    for (int column = 0; column < columnCount(); ++column) {
+        if (item->foreground(column) != brush)
+            item->setForeground(column, brush);
+    }
+}
+
+QColor ListView::lineForeground(int position) const
+{
+    const QBrush brush = lineAt(position)->foreground(0);
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+}
+
 int ListView::selectedPosition() const
 {
     const QList<QTreeWidgetItem *> selected = selectedItems();
@@ -102,9 +118,20 @@ int ListView::selectedPosition() const
 void ListView::selectLine(int position)
 {
     QTreeWidgetItem *item = lineAt(position);
-    setCurrentItem(item);
+    // The current cell in a shown column: from one in a hidden column (an id
+    // kept out of sight) the arrow keys would move no selection.
+    setCurrentItem(item, firstShownColumn());
     item->setSelected(true);
     scrollToItem(item);
+}
+
+int ListView::firstShownColumn() const
+{
+    for (int column = 0; column < columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return 0;
 }
 
 QString ListView::signature() const

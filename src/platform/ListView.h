@@ -28,6 +28,9 @@ public:
     void setSubItem(int position, int subItem, const QString &text);
     void setSubItemToolTip(int position, int subItem, const QString &text);
     QString subItemToolTip(int position, int subItem) const;
+    // The colour of a whole line's text; an invalid colour gives the list's own back.
+    void setLineForeground(int position, const QColor &colour);
+    QColor lineForeground(int position) const;
 
     // Position of the selected line, -1 when none is selected.
     int selectedPosition() const;
@@ -42,5 +45,6 @@ signals:
 
 private:
     QTreeWidgetItem *lineAt(int position) const;
+    int firstShownColumn() const;
     QList<double> m_widths;
 };

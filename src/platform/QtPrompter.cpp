@@ -1,7 +1,9 @@
 #include "QtPrompter.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -38,6 +40,21 @@ MsgResult resultOf(int button)
     }
 }
 
+// A message box sizes itself to its text alone, and a short text cut the
+// module's long title off in the title bar. The box is held at least as wide
+// as the title and the title bar's buttons; the window system's title font
+// is not known here, the box's own font stands in for it.
+void fitTitle(QMessageBox &box, const QString &title)
+{
+    constexpr int TitleBarButtons = 120;
+    auto *layout = qobject_cast<QGridLayout *>(box.layout());
+    if (!layout)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(title) + TitleBarButtons;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(), 0, 1,
+                    layout->columnCount());
+}
+
 }
 
 MsgResult QtPrompter::show(const Prompt &prompt)
@@ -49,6 +66,7 @@ MsgResult QtPrompter::show(const Prompt &prompt)
         box.addButton(button);
     const int defaultIndex = qBound(1, prompt.defaultButton, int(buttons.size())) - 1;
     box.setDefaultButton(buttons.at(defaultIndex));
+    fitTitle(box, prompt.title);
     if (buttons.size() == 1)
         box.setEscapeButton(buttons.first());
     else if (prompt.buttons == MsgButtons::YesNo)

@@ -98,7 +98,7 @@ start_program() {
   local user=${1:-1}
   sql "update ausers set logedon = 1 where companyid = 1 and userid = $user"
   # The command line the launcher builds: company, two unused fields, user, date, token.
-  BUDGETING_CONFIG="$work/budgeting.ini" "$build/suite/budget/budgeting" \
+  BUDGETING_CONFIG="$work/budgeting.ini" XDG_CONFIG_HOME="$work/config" "$build/suite/budget/budgeting" \
     "1:0:0:$user:$(date +%d/%m/%Y):$token" >"$work/program.log" 2>&1 &
   pids+=($!)
 }
@@ -151,24 +151,27 @@ work_head() {
   expect_window "Budget Master"
   [ "$shots_too" = yes ] && shot browser
 
-  step "$kind: a new head with two account-wise lines and one department-wise line"
+  step "$kind: a new head with three account-wise lines and one department-wise line"
   keys alt+n
   expect_window "$kind"
   typed "$headcode"; keys Tab
-  typed "Road test $kind"; keys Tab Down Tab Tab Return
+  typed "Road test $kind"; keys Tab Down Tab Tab Insert
   expect_window "$pickers"
-  pick "Advert"; keys alt+o
-  pick "Bank"
+  # The short path, line after line: any part of a name, Enter takes the first
+  # match and moves to Ok, Enter stores the line and returns to the account box.
+  pick "advert"; keys Return Return
+  pick "bank ch"; keys Return Return
+  pick "export"; keys Return
   [ "$shots_too" = yes ] && shot picker-accountwise
-  keys alt+o
+  keys Return
   keys alt+c
   expect_window "$kind"
   [ "$shots_too" = yes ] && shot editor-accountwise
-  keys shift+Tab ctrl+Tab Return
+  keys shift+Tab ctrl+Tab Insert
   expect_window "$pickers"
-  pick "Travel"; keys Tab; pick "Sales"
+  pick "travel"; keys Return; pick "Sales"
   [ "$shots_too" = yes ] && shot picker-departmentwise
-  keys alt+o
+  keys Return
   keys alt+c
   expect_window "$kind"
   [ "$shots_too" = yes ] && shot editor-departmentwise
@@ -176,14 +179,15 @@ work_head() {
   expect_window "Budget Master"
   expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind"
   wait_until "the $kind lines in the database" lines_are "$kind" "$headcode" \
-    "Advertisement and Publicity/-;Bank Charges/-;Travelling Expenses/Sales"
+    "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales"
 
   [ "$shots_too" = yes ] && preview_head
 
   step "$kind: find it with the search box and change its head"
   # The first head is selected first, so only the search can bring this one back.
   keys alt+s Tab Tab ctrl+Home
-  keys alt+s Down Tab
+  # The list opens ready to search by code.
+  keys alt+s Tab
   typed "$headcode"
   sleep 0.5
   keys alt+e
@@ -193,7 +197,7 @@ work_head() {
   keys alt+o
   expect_window "Budget Master"
   expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind revised"
-  lines_are "$kind" "$headcode" "Advertisement and Publicity/-;Bank Charges/-;Travelling Expenses/Sales" \
+  lines_are "$kind" "$headcode" "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales" \
     || fail "changing the $kind head changed its lines: $(head_lines "$kind" "$headcode")"
 
   step "$kind: delete it"

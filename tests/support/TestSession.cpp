@@ -4,17 +4,31 @@
 #include "session/Globals.h"
 #include "suite/SuiteComponents.h"
 
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
 int endedCount = 0;
+
+// Each test starts with no remembered choices of a user, and shares none with
+// the suites running beside it.
+void useFreshUserSettings()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    folder = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder->path());
+}
 
 }
 
 TestSession::TestSession()
 {
     QStandardPaths::setTestModeEnabled(true);
+    useFreshUserSettings();
     resetSession();
     registerSuiteComponents();
     endedCount = 0;
