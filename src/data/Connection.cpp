@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "AppError.h"
+#include "Command.h"
 #include "DataSourceNotFound.h"
 #include "OdbcInfo.h"
 
@@ -244,12 +245,8 @@ void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
         return;
-    countStatement();
-    QSqlQuery lock(database());
-    lock.prepare(QStringLiteral("select companyid from acompanymaster where companyid = ? for update"));
-    lock.addBindValue(int(companyId));
-    if (!lock.exec())
-        raiseError(lock.lastError());
+    Command(*this, QStringLiteral("select companyid from acompanymaster where companyid = ? for update"))
+        .execute({int(companyId)});
 }
 
 void Connection::runTransactionStatement(const QString &sql)
