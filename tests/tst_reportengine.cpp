@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -150,6 +152,8 @@ private slots:
     void previewPagesZoomsPrintsAndExports();
     void previewRefreshRunsTheQueriesAgain();
     void previewExportFailureIsShown();
+    void exportOffersHeadCode_data();
+    void exportOffersHeadCode();
 
 private:
     QTemporaryDir m_output;
@@ -626,8 +630,11 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     int pageCount = 0;
     QString pageNumberText;
     bool zoomedIn = false;
+    QString offered;
+    QString status;
     scripts.on("ReportPrintDialog", [](QDialog *dialog) { dialog->reject(); });
     scripts.on("ReportExportDialog", [&](QDialog *dialog) {
+        offered = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
         static_cast<QFileDialog *>(dialog)->selectFile(exported);
         dialog->accept();
     });
@@ -645,6 +652,7 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
         zoomedIn = preview->zoomFactor() > before;
         press("print");
         press("exportPdf");
+        status = window->findChild<QLabel *>("exportStatus")->text();
         press("close");
     });
     report->Preview("Budget Master", 0, 0, 800, 600);
@@ -654,6 +662,8 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     QCOMPARE(pageNumberText, QStringLiteral("1 of %1").arg(pageCount));
     QCOMPARE(pagesSeen, (QList<int>{2, pageCount, pageCount - 1, 1}));
     QVERIFY(zoomedIn);
+    QCOMPARE(offered, QString("LNG-2026.pdf"));
+    QCOMPARE(status, QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(exported)));
     const QStringList lines = nonEmptyLines(pdfText(exported));
     QVERIFY(findLine(lines, "Budget Code|LNG-2026", 0) > 0);
     QVERIFY(findLine(lines, QStringLiteral("Budget Head Account List|Page %1 of %1").arg(pageCount), 0) > 0);
@@ -704,6 +714,7 @@ void ReportEngineTest::previewExportFailureIsShown()
     const QString target = blocker + QStringLiteral("/head.pdf");
 
     bool stayedOpen = false;
+    bool statusShown = true;
     scripts.on("ReportExportDialog", [&](QDialog *dialog) {
         static_cast<QFileDialog *>(dialog)->selectFile(target);
         dialog->done(QDialog::Accepted);
@@ -711,17 +722,60 @@ void ReportEngineTest::previewExportFailureIsShown()
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         window->findChild<QAction *>("exportPdf")->trigger();
         stayedOpen = window->isVisible();
+        statusShown = !window->findChild<QLabel *>("exportStatus")->isHidden();
         window->reject();
     });
     report->Preview("Budget Master", 0, 0, 800, 600);
 
     QVERIFY(stayedOpen);
+    QVERIFY(!statusShown);
     QCOMPARE(prompter.prompts().size(), 1);
     const Prompt &prompt = prompter.prompts().constFirst();
     QVERIFY2(prompt.text.startsWith(QStringLiteral("The PDF file %1 cannot be written").arg(QDir::toNativeSeparators(target))),
              qPrintable(prompt.text));
     QCOMPARE(prompt.title, QString("Budget Master"));
     QCOMPARE(prompt.icon, MsgIcon::Critical);
+}
+
+// The head's code names the file, kept to the folder the user picks; a head
+// that is not there leaves the report's title.
+void ReportEngineTest::exportOffersHeadCode_data()
+{
+    QTest::addColumn<int>("headId");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("plain code") << 30 << "MKT-2027" << "MKT-2027.pdf";
+    QTest::newRow("folder and drive characters") << 31 << "../A/B:C*2027" << "-A-B-C-2027.pdf";
+    QTest::newRow("no such head") << 99 << "" << "Budget Head Account List.pdf";
+}
+
+void ReportEngineTest::exportOffersHeadCode()
+{
+    QFETCH(int, headId);
+    QFETCH(QString, code);
+    QFETCH(QString, offered);
+    TestSession session;
+    TestDatabase db;
+    if (!code.isEmpty())
+        db.exec(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                               "values (1, %1, '%2', 'Head %1', 1)").arg(headId).arg(code));
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", headId);
+
+    QString name;
+    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
+        name = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
+        dialog->reject();
+    });
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        window->findChild<QAction *>("exportPdf")->trigger();
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QCOMPARE(name, offered);
 }
 
 QTEST_MAIN(ReportEngineTest)

@@ -2,12 +2,29 @@
 
 #include "ReportPreviewWindow.h"
 #include "ReportRenderer.h"
+#include "ReportValues.h"
 #include "data/AppError.h"
 #include "platform/Modal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QRegularExpression>
+
+namespace {
+
+// A head's code may hold characters that would name a folder or that some
+// file systems refuse; the name offered keeps to the file's own folder.
+QString safeFileName(QString name)
+{
+    static const QRegularExpression unsafe(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f]+)"));
+    name.replace(unsafe, QStringLiteral("-"));
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name.trimmed();
+}
+
+}
 
 Report::Report(ReportDefinition definition, std::shared_ptr<Connection> connection)
     : m_definition(std::move(definition))
@@ -54,4 +71,17 @@ void Report::writePdf(const QString &path) const
     writer.setTitle(m_definition.title);
     writer.setCreator(QStringLiteral("Budgeting"));
     render(writer);
+}
+
+QString Report::suggestedFileName() const
+{
+    QString name;
+    if (!m_content.groups.isEmpty()) {
+        ReportValues values(m_definition.title, m_parameters, m_printDate);
+        values.setGroupRow(&m_content.groups.constFirst().row);
+        name = safeFileName(m_definition.group.fileName.expand(values));
+    }
+    if (name.isEmpty())
+        name = safeFileName(m_definition.title);
+    return name + QStringLiteral(".pdf");
 }

@@ -32,6 +32,9 @@ public:
     // Paints what the last run returned.
     void render(QPagedPaintDevice &device) const;
     void writePdf(const QString &path) const;
+    // The name Export PDF offers: the definition's file name for the first
+    // section, or the title, made safe to use as a file's name.
+    QString suggestedFileName() const;
     const QString &title() const { return m_definition.title; }
 
 private:

@@ -76,6 +76,7 @@ void checkGroupTexts(const ReportDefinition &definition, ReportValues &values, c
     values.setGroupRow(&groupNames);
     definition.group.heading.check(values);
     definition.group.continued.check(values);
+    definition.group.fileName.check(values);
     for (const ReportDefinition::Field &field : definition.group.fields)
         field.value.check(values);
 }

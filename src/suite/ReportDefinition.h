@@ -54,6 +54,7 @@ struct ReportDefinition
         Query query;
         ReportText heading;
         ReportText continued;   // heads each further page a section runs on to
+        ReportText fileName;    // the name Export PDF offers, from the first section's row
         QList<Field> fields;
         ReportText none;   // printed when the query finds no row
     };

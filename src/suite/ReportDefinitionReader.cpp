@@ -190,6 +190,8 @@ void ReportDefinitionReader::applyGroupKey()
         group.heading = text();
     } else if (m_key == QLatin1String("continued")) {
         group.continued = text();
+    } else if (m_key == QLatin1String("file name")) {
+        group.fileName = text();
     } else if (m_key == QLatin1String("none")) {
         group.none = text();
     } else {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QSpinBox>
@@ -62,6 +63,12 @@ ReportPreviewWindow::ReportPreviewWindow(Report &report, const ReportWindowOptio
     layout->setSpacing(0);
     layout->addWidget(toolBar);
     layout->addWidget(m_preview, 1);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("exportStatus"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setContentsMargins(6, 3, 6, 3);
+    m_status->hide();
+    layout->addWidget(m_status);
 }
 
 void ReportPreviewWindow::startSection(QToolBar *toolBar)
@@ -166,9 +173,14 @@ void ReportPreviewWindow::exportPdf()
     dialog.setObjectName(QStringLiteral("ReportExportDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(m_report.title() + QStringLiteral(".pdf"));
-    if (showModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        m_report.writePdf(dialog.selectedFiles().constFirst());
+    dialog.selectFile(m_report.suggestedFileName());
+    if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    m_status->hide();
+    m_report.writePdf(path);
+    m_status->setText(tr("Exported to %1").arg(QDir::toNativeSeparators(path)));
+    m_status->show();
 }
 
 void ReportPreviewWindow::refresh()

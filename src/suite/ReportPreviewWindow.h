@@ -6,6 +6,7 @@
 #include <functional>
 
 class QIcon;
+class QLabel;
 class QPrintPreviewWidget;
 class QSpinBox;
 class QToolBar;
@@ -42,4 +43,5 @@ private:
     QPrinter m_printer;
     QPrintPreviewWidget *m_preview = nullptr;
     QSpinBox *m_pageNumber = nullptr;
+    QLabel *m_status = nullptr;   // where the last export went
 };
