@@ -1,10 +1,12 @@
 #include "HeadSave.h"
+#include "HeadIds.h"
+#include "HeadLinkWriter.h"
+#include "HeadRules.h"
 #include "LineColumns.h"
 
 #include "frmBudandTarget.h"
 
 #include "data/AppError.h"
-#include "data/BatchInsert.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -25,10 +27,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QRandomGenerator>
-#include <QThread>
-
-#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcHeadSave, "budgeting.headsave")
 
@@ -37,28 +35,10 @@ namespace {
 const QString windowName = QStringLiteral("frmBudandTarget");
 const QString routineName = QStringLiteral("cmdOK_Click");
 
-// The detail number of a link is 16-bit.
-constexpr int MaxDetailNumber = 32767;
-// The widths of the code and head columns, in characters.
-constexpr int MaxCodeLength = 50;
-constexpr int MaxHeadLength = 100;
-
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 // An id that a list or the grid holds as text: its leading number, 0 for none.
 double numberOf(const QString &cell)
 {
     return TextConversion::leadingNumber(cell);
-}
-
-// Waits a few milliseconds, differently each time, so that two programs that
-// took the same id do not take the next one together as well.
-void backOff()
-{
-    QThread::msleep(QRandomGenerator::global()->bounded(5, 30));
 }
 
 }
@@ -144,32 +124,25 @@ void HeadSave::readEntries()
         m_headId = m_editor.loadedHead().id;
 }
 
-// SQLite does not hold a text to its column's width, so the module does, for
-// both engines alike; a control character would break the lists and reports.
 bool HeadSave::entriesFit() const
 {
-    return textFits(m_code, QStringLiteral(" code"), MaxCodeLength, m_editor.txtBudgetcode)
-        && textFits(m_head, QStringLiteral(" head"), MaxHeadLength, m_editor.txtBudgethead);
+    const QString &word = m_editor.strbudgettarget;
+    return textFits(HeadRules::codeProblem(word, m_code), m_editor.txtBudgetcode)
+        && textFits(HeadRules::headProblem(word, m_head), m_editor.txtBudgethead);
 }
 
-bool HeadSave::textFits(const QString &text, const QString &field, int maxLength, QWidget *box) const
+bool HeadSave::textFits(const QString &problem, QWidget *box) const
 {
-    const QString name = m_editor.strbudgettarget + field;
-    if (text.toUcs4().size() > maxLength) {
-        stop(name + QStringLiteral(" is longer than ") + QString::number(maxLength) + QStringLiteral(" characters"), box);
-        return false;
-    }
-    if (hasControlCharacter(text)) {
-        stop(name + QStringLiteral(" may not contain a tab, a line break or another control character"), box);
-        return false;
-    }
-    return true;
+    if (problem.isEmpty())
+        return true;
+    stop(problem, box);
+    return false;
 }
 
 void HeadSave::checkDetailCount() const
 {
     const int lines = m_editor.lvwAccountwise->count() + m_editor.lvwDepartmentwise->count();
-    if (lines > MaxDetailNumber)
+    if (lines > HeadRules::MaxDetailNumber)
         throw Errors::overflow();
 }
 
@@ -302,11 +275,9 @@ void HeadSave::deleteLinks(const HeadKind &kind) const
         .execute({int(gintCompanyId), m_headId});
 }
 
-// The company's lock keeps this module's writers apart, but another program
-// of the suite may still take the next id first. The insert then fails; the
-// head with that id is there to be read back, and the whole save is done
-// again with a fresh id. The server's error code is not used: it does not
-// reach us through every driver.
+// Another program of the suite may take the id first (see HeadIds): the whole
+// save is then done again with a fresh id. The server's error code is not
+// used: it does not reach us through every driver.
 bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int retry)
 {
     Connection &connection = adoConnection();
@@ -321,41 +292,28 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
         // Some drivers undo only the failed statement: the transaction must go as a whole.
         transaction.rollback();
         // A lost connection is no taken id: nothing to read back, nothing to retry.
-        if (connection.isLost() || retry == MaxIdRetries || !headExists(kind))
+        if (connection.isLost() || retry == MaxIdRetries
+            || !HeadIds::taken(connection, kind, gintCompanyId, m_headId, m_headId))
             throw;
         qCInfo(lcHeadSave, "%s %d of company %d was taken by another user; saving again with a fresh id",
                qPrintable(kind.idColumn), m_headId, int(gintCompanyId));
-        backOff();
+        HeadIds::backOff();
         return false;
     }
 }
 
-bool HeadSave::headExists(const HeadKind &kind) const
-{
-    Recordset head(adoConnection(),
-                   QStringLiteral("select count(*) from ") + kind.table + QStringLiteral(" where CompanyID=? and ")
-                       + kind.idColumn + QStringLiteral("=?"),
-                   {int(gintCompanyId), m_headId});
-    return numberOf(head.text(0)) > 0;
-}
-
-// Detail numbers run over both lists: 1..a for the account-wise lines, then
-// a+1..a+d for the department-wise ones.
 void HeadSave::insertLinks(const HeadKind &kind) const
 {
-    BatchInsert links(adoConnection(), kind.linkTable,
-                      {kind.linkCompanyColumn, kind.linkHeadColumn, kind.linkDetailColumn, kind.linkAccountColumn,
-                       kind.linkDepartmentColumn});
-    const int company = gintCompanyId;
-    const QVariant noDepartment(QMetaType::fromType<double>());
+    HeadLines lines;
     const ListView &accountwise = *m_editor.lvwAccountwise;
     const ListView &departmentwise = *m_editor.lvwDepartmentwise;
-    const int accountLines = accountwise.count();
-    for (int line = 0; line < accountLines; ++line)
-        links.add({company, m_headId, line + 1, numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)), noDepartment});
+    for (int line = 0; line < accountwise.count(); ++line)
+        lines.accountwise.append(numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)));
     for (int line = 0; line < departmentwise.count(); ++line) {
-        links.add({company, m_headId, accountLines + line + 1, numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
-                   numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
+        lines.departmentwise.append({numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
+                                     numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
     }
+    HeadLinkWriter links(adoConnection(), kind, gintCompanyId);
+    links.add(m_headId, lines);
     links.finish();
 }

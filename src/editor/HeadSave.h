@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeadIds.h"
 #include "StoredHead.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ public:
 
     // How often a new head is written again with a fresh id when another
     // program took the one it was given, before the failure is reported.
-    static constexpr int MaxIdRetries = 5;
+    static constexpr int MaxIdRetries = HeadIds::MaxRetries;
 
     explicit HeadSave(frmBudandTarget &editor);
 
@@ -45,7 +46,7 @@ private:
     void stop(const QString &message, QWidget *focus = nullptr) const;
     void readEntries();
     bool entriesFit() const;
-    bool textFits(const QString &text, const QString &field, int maxLength, QWidget *box) const;
+    bool textFits(const QString &problem, QWidget *box) const;
     void checkDetailCount() const;
     Outcome write(const HeadKind &kind);
     Check checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const;
@@ -56,7 +57,6 @@ private:
     void updateMaster(const HeadKind &kind) const;
     void deleteLinks(const HeadKind &kind) const;
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
-    bool headExists(const HeadKind &kind) const;
     void insertLinks(const HeadKind &kind) const;
     static void reportFailure(const AppError &error);
 

@@ -1,5 +1,7 @@
 #include "frmMaster.h"
 
+#include "HeadCsvExport.h"
+#include "HeadImport.h"
 #include "HeadLoad.h"
 #include "SearchColumnStore.h"
 #include "data/Command.h"
@@ -26,6 +28,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,6 +107,8 @@ void frmMaster::createControls()
     CmdEdit = commandButton(QStringLiteral("&Edit"), QStringLiteral("CmdEdit"), Picture1);
     CmdDelete = commandButton(QStringLiteral("&Delete"), QStringLiteral("CmdDelete"), Picture1);
     cmdPreview = commandButton(QStringLiteral("Pre&view"), QStringLiteral("cmdPreview"), Picture1);
+    cmdExport = commandButton(QStringLiteral("E&xport…"), QStringLiteral("cmdExport"), Picture1);
+    cmdImport = commandButton(QStringLiteral("&Import…"), QStringLiteral("cmdImport"), Picture1);
     CmdClose = commandButton(QStringLiteral("&Close"), QStringLiteral("CmdClose"), Picture1);
 
     lblsearch->setBuddy(cboSearch);
@@ -126,7 +132,7 @@ void frmMaster::layOutControls()
     browse->setColumnStretch(4, 1);
 
     auto *commands = new QHBoxLayout;
-    for (QPushButton *button : {cmdnew, CmdEdit, CmdDelete, cmdPreview})
+    for (QPushButton *button : {cmdnew, CmdEdit, CmdDelete, cmdPreview, cmdExport, cmdImport})
         commands->addWidget(button);
     commands->addStretch(1);
     commands->addWidget(CmdClose);
@@ -141,8 +147,8 @@ void frmMaster::layOutControls()
     window->addWidget(Picture1);
 
     // Keyboard users search, go to the list, then act on the selected head.
-    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, CmdEdit, CmdDelete, cmdPreview, CmdClose,
-                                 cboColNames, optAscend, optDescend};
+    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, CmdEdit, CmdDelete, cmdPreview, cmdExport,
+                                 cmdImport, CmdClose, cboColNames, optAscend, optDescend};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -166,6 +172,8 @@ void frmMaster::connectEvents()
     connect(CmdDelete, &QPushButton::clicked, this, &frmMaster::CmdDelete_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frmMaster::CmdClose_Click);
     connect(cmdPreview, &QPushButton::clicked, this, &frmMaster::cmdPreview_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmMaster::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmMaster::cmdImport_Click);
     connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
     connect(cboColNames, &QComboBox::activated, this, &frmMaster::cboColNames_Click);
     connect(optAscend, &QRadioButton::clicked, this, &frmMaster::optAscend_Click);
@@ -423,6 +431,10 @@ void frmMaster::SecurityCheck(qint32 intInterfaceid)
     CmdEdit->setEnabled(strRights.contains(u'E'));
     CmdDelete->setEnabled(strRights.contains(u'D'));
     cmdPreview->setEnabled(strRights.contains(u'P'));
+    // The export puts every head out of the program, as a preview prints one;
+    // the import creates heads, as New does.
+    cmdExport->setEnabled(strRights.contains(u'P'));
+    cmdImport->setEnabled(strRights.contains(u'N'));
 }
 
 bool frmMaster::fnHasRight(QString letter)
@@ -481,6 +493,59 @@ void frmMaster::cmdPreview_Click()
     trap(objectName(), QStringLiteral("cmdPreview_Click"), [this] {
         m_preview.show(*mobjCommonDb, m_kind, FlexMaster->TextMatrix(FlexMaster->Row(), 0), windowTitle());
     });
+}
+
+void frmMaster::cmdExport_Click()
+{
+    trap(
+        windowName, QStringLiteral("cmdExport_Click"),
+        [this] {
+            if (!m_kind)
+                return;
+            const QString path = chosenFile(QStringLiteral("HeadExportDialog"), QStringLiteral("Export heads"), true);
+            if (path.isEmpty())
+                return;
+            HeadCsvExport exporter(adoConnection(), *m_kind, gintCompanyId);
+            inform(exporter.written(exporter.write(path), path));
+        },
+        [](const AppError &error) { inform(error.description()); });
+}
+
+void frmMaster::cmdImport_Click()
+{
+    trap(
+        windowName, QStringLiteral("cmdImport_Click"),
+        [this] {
+            if (!m_kind)
+                return;
+            const QString path = chosenFile(QStringLiteral("HeadImportDialog"), QStringLiteral("Import heads"), false);
+            if (path.isEmpty())
+                return;
+            HeadImport importer(adoConnection(), *m_kind, gintCompanyId, glngUserId, gobjTrailmark.get());
+            const int heads = importer.run(path);
+            if (heads == 0) {
+                inform(importer.refusal());
+                return;
+            }
+            refillList();
+            inform(importer.success(heads));
+        },
+        [](const AppError &error) { inform(error.description()); });
+}
+
+// The file the user names; empty when the user cancels.
+QString frmMaster::chosenFile(const QString &objectName, const QString &caption, bool toWrite)
+{
+    QFileDialog dialog(this, caption, QDir::homePath(), QStringLiteral("CSV files (*.csv)"));
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(toWrite ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(toWrite ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (toWrite)
+        dialog.selectFile(m_kind->word + QStringLiteral(" heads.csv"));
+    if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 void frmMaster::cmdnew_Click()

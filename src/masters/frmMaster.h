@@ -54,6 +54,8 @@ public:
     QPushButton *CmdEdit = nullptr;
     QPushButton *CmdDelete = nullptr;
     QPushButton *cmdPreview = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdImport = nullptr;
     QPushButton *CmdClose = nullptr;
 
 protected:
@@ -101,6 +103,9 @@ private:
     void CmdDelete_Click();
     void CmdClose_Click();
     void cmdPreview_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+    QString chosenFile(const QString &objectName, const QString &caption, bool toWrite);
 
     qint32 selectedHeadId() const;
     void loadHeadInto(frmBudandTarget &editor, qint32 id);

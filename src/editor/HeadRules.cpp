@@ -1,0 +1,35 @@
+#include "HeadRules.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+}
+
+QString HeadRules::codeProblem(const QString &word, const QString &code)
+{
+    return textProblem(word + QStringLiteral(" code"), code, MaxCodeLength);
+}
+
+QString HeadRules::headProblem(const QString &word, const QString &head)
+{
+    return textProblem(word + QStringLiteral(" head"), head, MaxHeadLength);
+}
+
+// SQLite does not hold a text to its column's width, so the module does, for
+// both engines alike; a control character would break the lists and reports.
+QString HeadRules::textProblem(const QString &name, const QString &text, int maxLength)
+{
+    if (text.toUcs4().size() > maxLength)
+        return name + QStringLiteral(" is longer than ") + QString::number(maxLength) + QStringLiteral(" characters");
+    if (hasControlCharacter(text))
+        return name + QStringLiteral(" may not contain a tab, a line break or another control character");
+    return {};
+}

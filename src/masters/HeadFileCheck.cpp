@@ -1,0 +1,205 @@
+#include "HeadFileCheck.h"
+
+#include "HeadCatalogue.h"
+#include "HeadCsvFormat.h"
+
+#include "data/HeadKind.h"
+#include "editor/HeadRules.h"
+
+#include <algorithm>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return u'"' + text + u'"';
+}
+
+QString field(const QStringList &fields, HeadCsvFormat::Column column)
+{
+    return fields.at(column).trimmed();
+}
+
+}
+
+HeadFileCheck::HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogue)
+    : m_kind(kind)
+    , m_catalogue(catalogue)
+{
+}
+
+void HeadFileCheck::check(const QList<CsvReader::Record> &rows)
+{
+    for (const CsvReader::Record &row : rows)
+        readRow(row);
+    checkLineCounts();
+}
+
+QStringList HeadFileCheck::problems() const
+{
+    QList<QPair<int, QString>> sorted = m_problems;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList texts;
+    for (const auto &[line, text] : sorted)
+        texts.append(QStringLiteral("line ") + QString::number(line) + QStringLiteral(": ") + text);
+    return texts;
+}
+
+// A row whose code is the code of the row before it is one more line of the same head.
+void HeadFileCheck::readRow(const CsvReader::Record &row)
+{
+    if (row.fields.size() != HeadCsvFormat::Columns) {
+        problem(row.line, QString::number(HeadCsvFormat::Columns) + QStringLiteral(" fields expected, ")
+                              + QString::number(row.fields.size()) + QStringLiteral(" found"));
+        return;
+    }
+    const QString code = field(row.fields, HeadCsvFormat::Code);
+    if (m_heads.isEmpty() || HeadCatalogue::key(code) != HeadCatalogue::key(m_heads.last().code))
+        beginHead(row.line, row.fields);
+    else
+        checkSameHead(row.line, row.fields);
+    readLine(row.line, row.fields);
+}
+
+void HeadFileCheck::beginHead(int line, const QStringList &fields)
+{
+    ImportedHead head;
+    head.line = line;
+    head.code = field(fields, HeadCsvFormat::Code);
+    head.head = field(fields, HeadCsvFormat::Head);
+    const QString word = m_kind.word.toLower();
+    const QString codeProblem = HeadRules::codeProblem(m_kind.word, head.code);
+    if (head.code.isEmpty())
+        problem(line, QStringLiteral("the ") + word + QStringLiteral(" code is empty"));
+    else if (!codeProblem.isEmpty())
+        problem(line, codeProblem);
+    else if (const int first = m_codeLines.value(HeadCatalogue::key(head.code)); first > 0)
+        problem(line, m_kind.word + QStringLiteral(" code ") + quoted(head.code) + QStringLiteral(" is also on line ")
+                          + QString::number(first));
+    else if (m_catalogue.hasCode(head.code))
+        problem(line, m_kind.codeTaken + QStringLiteral(": ") + quoted(head.code));
+    const QString headProblem = HeadRules::headProblem(m_kind.word, head.head);
+    if (head.head.isEmpty())
+        problem(line, QStringLiteral("the ") + word + QStringLiteral(" head is empty"));
+    else if (!headProblem.isEmpty())
+        problem(line, headProblem);
+    else if (const int first = m_headLines.value(HeadCatalogue::key(head.head)); first > 0)
+        problem(line, m_kind.word + QStringLiteral(" head ") + quoted(head.head) + QStringLiteral(" is also on line ")
+                          + QString::number(first));
+    else if (m_catalogue.hasHead(head.head))
+        problem(line, m_kind.headTaken + QStringLiteral(": ") + quoted(head.head));
+    m_codeLines.insert(HeadCatalogue::key(head.code), line);
+    m_headLines.insert(HeadCatalogue::key(head.head), line);
+    const QString currency = field(fields, HeadCsvFormat::Currency);
+    head.currencyId = resolve(line, m_catalogue.currencies(currency), currency, QStringLiteral("currency")).value_or(0);
+    m_heads.append(head);
+    m_headRow = fields;
+    m_accountLines.clear();
+    m_accountwiseLines.clear();
+    m_pairLines.clear();
+}
+
+// Each row of a head repeats its head and currency.
+void HeadFileCheck::checkSameHead(int line, const QStringList &fields)
+{
+    for (const HeadCsvFormat::Column column : {HeadCsvFormat::Head, HeadCsvFormat::Currency}) {
+        if (field(fields, column) != field(m_headRow, column)) {
+            problem(line, QStringLiteral("the ") + HeadCsvFormat::header().at(column).toLower()
+                              + QStringLiteral(" differs from line ") + QString::number(m_heads.last().line)
+                              + QStringLiteral(", where this code begins"));
+        }
+    }
+}
+
+void HeadFileCheck::readLine(int line, const QStringList &fields)
+{
+    const QString lineKind = field(fields, HeadCsvFormat::LineKind);
+    const QString account = field(fields, HeadCsvFormat::Account);
+    const QString department = field(fields, HeadCsvFormat::Department);
+    const bool accountwise = lineKind.compare(HeadCsvFormat::accountwise(), Qt::CaseInsensitive) == 0;
+    const bool departmentwise = lineKind.compare(HeadCsvFormat::departmentwise(), Qt::CaseInsensitive) == 0;
+    if (lineKind.isEmpty()) {
+        if (!account.isEmpty() || !department.isEmpty())
+            problem(line, QStringLiteral("an account or department without a line kind"));
+        return;
+    }
+    if (!accountwise && !departmentwise) {
+        problem(line, QStringLiteral("the line kind is ") + quoted(lineKind) + QStringLiteral(", not ")
+                          + quoted(HeadCsvFormat::accountwise()) + QStringLiteral(" or ")
+                          + quoted(HeadCsvFormat::departmentwise()));
+        return;
+    }
+    if (accountwise && !department.isEmpty()) {
+        problem(line, QStringLiteral("an account-wise line names no department"));
+        return;
+    }
+    const std::optional<double> accountId =
+        resolve(line, m_catalogue.accounts(account), account, QStringLiteral("income or expense account"));
+    if (accountwise) {
+        if (accountId)
+            addAccountwise(line, *accountId);
+        return;
+    }
+    const std::optional<double> departmentId =
+        resolve(line, m_catalogue.departments(department), department, QStringLiteral("department"));
+    if (accountId && departmentId)
+        addDepartmentwise(line, *accountId, *departmentId);
+}
+
+// As the account picker keeps them: an account-wise account is on no other line.
+void HeadFileCheck::addAccountwise(int line, double account)
+{
+    if (const int first = m_accountLines.value(account); first > 0) {
+        problem(line, QStringLiteral("the account is already on line ") + QString::number(first));
+        return;
+    }
+    m_accountLines.insert(account, line);
+    m_accountwiseLines.insert(account, line);
+    m_heads.last().lines.accountwise.append(account);
+}
+
+// ...and an account with a department is neither account-wise nor twice with that department.
+void HeadFileCheck::addDepartmentwise(int line, double account, double department)
+{
+    const QPair<double, double> pair(account, department);
+    if (const int first = std::max(m_accountwiseLines.value(account), m_pairLines.value(pair)); first > 0) {
+        problem(line, QStringLiteral("the account is already on line ") + QString::number(first));
+        return;
+    }
+    if (!m_accountLines.contains(account))
+        m_accountLines.insert(account, line);
+    m_pairLines.insert(pair, line);
+    m_heads.last().lines.departmentwise.append({account, department});
+}
+
+void HeadFileCheck::checkLineCounts()
+{
+    for (const ImportedHead &head : std::as_const(m_heads)) {
+        if (head.lines.count() == 0)
+            problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+                                   + QStringLiteral(" has no account lines"));
+        else if (head.lines.count() > HeadRules::MaxDetailNumber)
+            problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+                                   + QStringLiteral(" has more than ") + QString::number(HeadRules::MaxDetailNumber)
+                                   + QStringLiteral(" lines"));
+    }
+}
+
+std::optional<double> HeadFileCheck::resolve(int line, const QList<double> &ids, const QString &name,
+                                             const QString &what)
+{
+    if (name.isEmpty())
+        problem(line, QStringLiteral("the ") + what + QStringLiteral(" is empty"));
+    else if (ids.isEmpty())
+        problem(line, QStringLiteral("no ") + what + QStringLiteral(" of this company is named ") + quoted(name));
+    else if (ids.size() > 1)
+        problem(line, QStringLiteral("more than one ") + what + QStringLiteral(" is named ") + quoted(name));
+    else
+        return ids.constFirst();
+    return std::nullopt;
+}
+
+void HeadFileCheck::problem(int line, const QString &text)
+{
+    m_problems.append({line, text});
+}

@@ -1,0 +1,183 @@
+#include "HeadImport.h"
+
+#include "HeadCatalogue.h"
+#include "HeadCsvFormat.h"
+#include "HeadFileCheck.h"
+
+#include "data/AppError.h"
+#include "data/BatchInsert.h"
+#include "data/Connection.h"
+#include "data/HeadKind.h"
+#include "data/ITrailmark.h"
+#include "data/TextConversion.h"
+#include "data/Transaction.h"
+#include "editor/HeadIds.h"
+#include "editor/HeadLinkWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcHeadImport, "budgeting.headimport")
+
+HeadImport::HeadImport(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 userId,
+                       ITrailmark *trailmark)
+    : m_connection(connection)
+    , m_kind(kind)
+    , m_companyId(companyId)
+    , m_userId(userId)
+    , m_trailmark(trailmark)
+{
+}
+
+// What is checked and what is written share the transaction: no other save
+// of the company can take a code or head of the file in between.
+int HeadImport::run(const QString &path)
+{
+    m_problems.clear();
+    if (!readFile(path) || !checkHeader())
+        return 0;
+    for (int retry = 0;; ++retry) {
+        Transaction transaction(m_connection);
+        m_connection.lockCompany(m_companyId);
+        if (!check())
+            return 0;
+        const qint32 firstId = HeadIds::next(m_connection, m_kind, m_companyId);
+        if (!insertMasters(firstId, transaction, retry))
+            continue;
+        insertLinks(firstId);
+        if (m_kind.audited)
+            recordAudit();
+        transaction.commit();
+        return int(m_heads.size());
+    }
+}
+
+QString HeadImport::refusal() const
+{
+    const qsizetype count = m_problems.size();
+    if (count == 1)
+        return QStringLiteral("Nothing was imported: ") + m_problems.constFirst() + u'.';
+    QString text = QStringLiteral("Nothing was imported: the file has ") + QString::number(count)
+        + QStringLiteral(" problems.\n\n") + m_problems.mid(0, ProblemsListed).join(u'\n');
+    if (count > ProblemsListed)
+        text += QStringLiteral("\n… and ") + QString::number(count - ProblemsListed) + QStringLiteral(" more.");
+    return text;
+}
+
+QString HeadImport::success(int heads) const
+{
+    return QString::number(heads) + u' ' + m_kind.word.toLower()
+        + (heads == 1 ? QStringLiteral(" head was imported.") : QStringLiteral(" heads were imported."));
+}
+
+bool HeadImport::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("Budgeting"),
+                       QStringLiteral("The file \"") + path + QStringLiteral("\" could not be read: ")
+                           + file.errorString());
+    }
+    CsvReader reader;
+    if (!reader.read(file.readAll())) {
+        m_problems.append(QStringLiteral("line ") + QString::number(reader.errorLine())
+                          + QStringLiteral(": this is not a CSV file: ") + reader.error());
+        return false;
+    }
+    m_rows = reader.records();
+    return true;
+}
+
+// The header row tells a file of head definitions from any other CSV file.
+bool HeadImport::checkHeader()
+{
+    if (m_rows.isEmpty()) {
+        m_problems.append(QStringLiteral("the file is empty"));
+        return false;
+    }
+    const CsvReader::Record header = m_rows.takeFirst();
+    QStringList names;
+    for (const QString &name : header.fields)
+        names.append(name.trimmed());
+    if (names.join(u',').compare(HeadCsvFormat::header().join(u','), Qt::CaseInsensitive) != 0) {
+        m_problems.append(QStringLiteral("line ") + QString::number(header.line)
+                          + QStringLiteral(": the header is not ") + HeadCsvFormat::header().join(u','));
+        return false;
+    }
+    if (m_rows.isEmpty()) {
+        m_problems.append(QStringLiteral("the file holds no heads"));
+        return false;
+    }
+    return true;
+}
+
+bool HeadImport::check()
+{
+    const HeadCatalogue catalogue(m_connection, m_kind, m_companyId);
+    HeadFileCheck check(m_kind, catalogue);
+    check.check(m_rows);
+    m_problems = check.problems();
+    m_heads = check.heads();
+    return m_problems.isEmpty();
+}
+
+// The heads take the ids that follow the company's largest. Should another
+// program of the suite take one of them first, the whole import is done again
+// with fresh ids (see HeadIds).
+bool HeadImport::insertMasters(qint32 firstId, Transaction &transaction, int retry)
+{
+    const qint32 lastId = TextConversion::toInt32(double(firstId) + double(m_heads.size()) - 1);
+    try {
+        BatchInsert masters(m_connection, m_kind.table,
+                            {QStringLiteral("CompanyID"), m_kind.idColumn, m_kind.codeColumn, m_kind.headColumn,
+                             m_kind.currencyColumn});
+        qint32 id = firstId;
+        for (const ImportedHead &head : std::as_const(m_heads))
+            masters.add({int(m_companyId), id++, head.code, head.head, TextConversion::toInt32(head.currencyId)});
+        masters.finish();
+        return true;
+    } catch (const AppError &) {
+        // Some drivers undo only the failed statement: the transaction must go as a whole.
+        transaction.rollback();
+        if (m_connection.isLost() || retry == HeadIds::MaxRetries
+            || !HeadIds::taken(m_connection, m_kind, m_companyId, firstId, lastId))
+            throw;
+        qCInfo(lcHeadImport, "%s %d to %d of company %d were taken by another user; importing again with fresh ids",
+               qPrintable(m_kind.idColumn), firstId, lastId, int(m_companyId));
+        HeadIds::backOff();
+        return false;
+    }
+}
+
+void HeadImport::insertLinks(qint32 firstId)
+{
+    HeadLinkWriter links(m_connection, m_kind, m_companyId);
+    qint32 id = firstId;
+    for (const ImportedHead &head : std::as_const(m_heads))
+        links.add(id++, head.lines);
+    links.finish();
+}
+
+// The audit trail reads the head's code from the window it is given, as it
+// does from the editor; here a window that holds each code in turn.
+void HeadImport::recordAudit()
+{
+    if (!m_trailmark)
+        throw Errors::objectNotSet();
+    Connection *connection = &m_connection;
+    qint16 companyId = m_companyId;
+    qint16 auxId = 0;
+    qint16 interfaceId = m_kind.interfaceId;
+    QString newFlag = QStringLiteral("N");
+    m_trailmark->OpenObject(connection, companyId, m_userId, auxId, 0, QDateTime::currentDateTime());
+    QWidget window;
+    auto *code = new QLineEdit(&window);
+    code->setObjectName(QStringLiteral("txtBudgetcode"));
+    for (const ImportedHead &head : std::as_const(m_heads)) {
+        code->setText(head.code);
+        m_trailmark->SaveTrailmarkInfo(interfaceId, m_kind.word, true, newFlag, &window);
+    }
+}

@@ -1,0 +1,340 @@
+#include "HeadsFixture.h"
+#include "ModalScripts.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/HeadKind.h"
+#include "masters/HeadCsvExport.h"
+#include "masters/HeadImport.h"
+#include "masters/frmMaster.h"
+#include "session/Globals.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(HeadsFixture::Kind)
+
+namespace {
+
+using Kind = HeadsFixture::Kind;
+
+const QByteArray header = "Code,Head,Currency,Line kind,Account,Department\r\n";
+
+void addKinds()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("budget") << Kind::Budget;
+    QTest::newRow("target") << Kind::Target;
+}
+
+// Company 2 gets the account and department names of company 1 under other
+// ids, and both companies the settings that make their accounts pickable.
+void mirrorLedgerInCompany2(TestDatabase &db)
+{
+    db.exec("insert into asettings (companyid) values (1), (2)");
+    db.exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) values "
+            "(2, 301, 'S', 'sales', 1, 1), (2, 302, 'R', 'Rent', 2, 2), (2, 304, 'W', 'Wages', 2, 3)");
+    db.exec("insert into adepartmentmaster (CompanyID, DepartmentID, DepartmentName, depcurrencyid) values "
+            "(2, 31, 'Head Office', 3), (2, 32, 'Branch', 2)");
+}
+
+}
+
+// The browser's Export and Import: a file of head definitions written from
+// one company and read into another, and every refusal of a file that would
+// store what a save refuses, with nothing written.
+class HeadCsvTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripIntoAnotherCompany_data();
+    void roundTripIntoAnotherCompany();
+    void refusedFiles_data();
+    void refusedFiles();
+    void problemsListedAndCounted();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void tenThousandLines_data();
+    void tenThousandLines();
+    void commandsOfTheBrowser();
+
+private:
+    QString writeFile(const QByteArray &content);
+    int importFile(HeadsFixture &fixture, const QByteArray &content, HeadImport *result = nullptr);
+
+    QTemporaryDir m_files;
+};
+
+QString HeadCsvTest::writeFile(const QByteArray &content)
+{
+    const QString path = m_files.filePath(QStringLiteral("heads.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+int HeadCsvTest::importFile(HeadsFixture &fixture, const QByteArray &content, HeadImport *result)
+{
+    HeadImport own(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+    HeadImport &importer = result ? *result : own;
+    return importer.run(writeFile(content));
+}
+
+void HeadCsvTest::roundTripIntoAnotherCompany_data()
+{
+    addKinds();
+}
+
+// Quotes, commas, non-Latin text and a head without lines of its own
+// company's making come back as they were, under company 2's ids.
+void HeadCsvTest::roundTripIntoAnotherCompany()
+{
+    QFETCH(Kind, kind);
+    HeadsFixture fixture(kind);
+    mirrorLedgerInCompany2(fixture.db());
+    fixture.addHead(1, "Q\"1, two", "Ünïcödé — 名前, \"quoted\"", 2);
+    fixture.addLinks(1, {"1:101", "2:102:11", "3:104:12", "4:102:12"});
+    fixture.addHead(2, "PLAIN", "Plain head", 3);
+    fixture.addLinks(2, {"1:104"});
+    fixture.addHead(5, "OTHER", "Already in company 2", 1, 2);
+    const QString path = m_files.filePath(QStringLiteral("export.csv"));
+
+    QCOMPARE(HeadCsvExport(adoConnection(), fixture.headKind(), 1).write(path), 2);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    QVERIFY(exported.startsWith("\"Code\",\"Head\",\"Currency\",\"Line kind\",\"Account\",\"Department\"\r\n"));
+    QVERIFY(exported.contains(QStringLiteral("\"Q\"\"1, two\",\"Ünïcödé — 名前, \"\"quoted\"\"\",\"Dollar\","
+                                             "\"Department-wise\",\"Rent\",\"Head Office\"\r\n")
+                                  .toUtf8()));
+    QCOMPARE(exported.count("\r\n"), 6);
+
+    HeadImport importer(adoConnection(), fixture.headKind(), 2, 1, gobjTrailmark.get());
+    QCOMPARE(importer.run(path), 2);
+
+    QVERIFY2(importer.problems().isEmpty(), qPrintable(importer.problems().join('\n')));
+    QCOMPARE(fixture.head(6, 2), QString("Q\"1, two|Ünïcödé — 名前, \"quoted\"|2"));
+    QCOMPARE(fixture.links(6, 2), (QStringList{"1:301:-", "2:302:31", "3:304:32", "4:302:32"}));
+    QCOMPARE(fixture.head(7, 2), QString("PLAIN|Plain head|3"));
+    QCOMPARE(fixture.links(7, 2), QStringList{"1:304:-"});
+    QCOMPARE(fixture.db().count("select count(*) from atrailmark where companyid = 2 and editflag = 'N' "
+                                "and caption = 'Target' and headcode in ('PLAIN', 'Q\"1, two')"),
+             kind == Kind::Target ? 2 : 0);
+    QCOMPARE(importer.success(2), "2 " + fixture.word().toLower() + " heads were imported.");
+}
+
+void HeadCsvTest::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("empty file") << QByteArray() << QStringList{"the file is empty"};
+    QTest::newRow("blank lines only") << QByteArray("\r\n  \n") << QStringList{"the file is empty"};
+    QTest::newRow("header only") << header << QStringList{"the file holds no heads"};
+    QTest::newRow("another CSV file") << QByteArray("Name,Amount\nSales,12\n")
+                                      << QStringList{"line 1: the header is not Code,Head,Currency,Line kind,Account,Department"};
+    QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << QStringList{"line 3: this is not a CSV file: the file is not text"};
+    QTest::newRow("quote inside a field") << header + "A,Bad \"quote,Rupee,Account-wise,Sales,\n"
+                                          << QStringList{"line 2: this is not a CSV file: a quote stands where none "
+                                                         "may, or a quoted field is not closed"};
+    QTest::newRow("quoted field not closed") << header + "A,\"Open,Rupee,Account-wise,Sales,\n"
+                                             << QStringList{"line 2: this is not a CSV file: a quoted field is not closed"};
+    QTest::newRow("not UTF-8") << header + "A,Caf\xe9,Rupee,Account-wise,Sales,\n"
+                               << QStringList{"line 2: this is not a CSV file: the text is not UTF-8"};
+    QTest::newRow("fields missing") << header + "A,Head,Rupee\n" << QStringList{"line 2: 6 fields expected, 3 found"};
+    QTest::newRow("names that do not resolve")
+        << header + "A,Alpha,Yen,Account-wise,Nonesuch,\nA,Alpha,Yen,Account-wise,Bank,\n"
+                    "A,Alpha,Yen,Account-wise,Export sales,\nA,Alpha,Yen,Department-wise,Sales,Harbour\n"
+                    "A,Alpha,Yen,Account-wise,Rent,\n"
+        << QStringList{"line 2: no currency of this company is named \"Yen\"",
+                       "line 2: no income or expense account of this company is named \"Nonesuch\"",
+                       "line 3: no income or expense account of this company is named \"Bank\"",
+                       "line 4: no income or expense account of this company is named \"Export sales\"",
+                       "line 5: no department of this company is named \"Harbour\""};
+    QTest::newRow("code twice in the file")
+        << header + "A,Alpha,Rupee,Account-wise,Sales,\nB,Beta,Rupee,Account-wise,Sales,\na,Gamma,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 4: Budget code \"a\" is also on line 2"};
+    QTest::newRow("head twice in the file")
+        << header + "A,Alpha,Rupee,Account-wise,Sales,\nB,ALPHA,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 3: Budget head \"ALPHA\" is also on line 2"};
+    QTest::newRow("code and head the company has")
+        << header + "old,Fresh,Rupee,Account-wise,Sales,\nNEW,old head,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 2: Budget code already existed: \"old\"", "line 3: Budget head already existed: \"old head\""};
+    QTest::newRow("an account twice")
+        << header + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha,Rupee,Account-wise,sales,\n"
+                    "A,Alpha,Rupee,Department-wise,Sales,Branch\nA,Alpha,Rupee,Department-wise,Rent,Branch\n"
+                    "A,Alpha,Rupee,Department-wise,Rent,branch\nA,Alpha,Rupee,Department-wise,Rent,Head Office\n"
+        << QStringList{"line 3: the account is already on line 2", "line 4: the account is already on line 2",
+                       "line 6: the account is already on line 5"};
+    QTest::newRow("a head's rows disagree")
+        << header + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha2,Dollar,Account-wise,Rent,\n"
+        << QStringList{"line 3: the head differs from line 2, where this code begins",
+                       "line 3: the currency differs from line 2, where this code begins"};
+    QTest::newRow("line kinds")
+        << header + "A,Alpha,Rupee,Plain,Sales,\nA,Alpha,Rupee,,Sales,\nA,Alpha,Rupee,Account-wise,Rent,Branch\n"
+                    "A,Alpha,Rupee,Department-wise,Wages,\nA,Alpha,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 2: the line kind is \"Plain\", not \"Account-wise\" or \"Department-wise\"",
+                       "line 3: an account or department without a line kind",
+                       "line 4: an account-wise line names no department", "line 5: the department is empty"};
+    QTest::newRow("a head without lines")
+        << header + "A,Alpha,Rupee,,,\nB,Beta,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 2: Budget code \"A\" has no account lines"};
+    QTest::newRow("empty and overlong texts")
+        << header + ",Alpha,Rupee,Account-wise,Sales,\nB,,Rupee,Account-wise,Sales,\n"
+                    + QByteArray(51, 'C') + ",Gamma," + QByteArray(3, ' ') + "Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 2: the budget code is empty", "line 3: the budget head is empty",
+                       "line 4: Budget code is longer than 50 characters"};
+    // The quoted line break is the save's to refuse; the lines after it keep their numbers.
+    QTest::newRow("line break in a head")
+        << header + "A,\"Two\r\nlines\",Rupee,Account-wise,Sales,\r\nB,Beta,Rupee,Account-wise,Nonesuch,\r\n"
+                    "B,Beta,Rupee,Account-wise,Rent,\r\n"
+        << QStringList{"line 2: Budget head may not contain a tab, a line break or another control character",
+                       "line 4: no income or expense account of this company is named \"Nonesuch\""};
+}
+
+void HeadCsvTest::refusedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, problems);
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.addHead(1, "OLD", "Old head");
+    fixture.addLinks(1, {"1:101"});
+    const QStringList before = fixture.snapshot();
+    HeadImport importer(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+
+    QCOMPARE(importFile(fixture, content, &importer), 0);
+
+    QCOMPARE(importer.problems(), problems);
+    QCOMPARE(fixture.snapshot(), before);
+    if (problems.size() == 1)
+        QCOMPARE(importer.refusal(), "Nothing was imported: " + problems.constFirst() + ".");
+}
+
+void HeadCsvTest::problemsListedAndCounted()
+{
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    QByteArray content = header;
+    for (int head = 1; head <= 25; ++head)
+        content += "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Yen,Account-wise,Sales,\n";
+    HeadImport importer(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+
+    QCOMPARE(importFile(fixture, content, &importer), 0);
+
+    const QStringList message = importer.refusal().split('\n');
+    QCOMPARE(message.constFirst(), QString("Nothing was imported: the file has 25 problems."));
+    QCOMPARE(message.size(), 2 + HeadImport::ProblemsListed + 1);
+    QCOMPARE(message.at(2), QString("line 2: no currency of this company is named \"Yen\""));
+    QVERIFY(message.at(21).startsWith("line 21: "));
+    QCOMPARE(message.constLast(), QString("… and 5 more."));
+}
+
+void HeadCsvTest::failedWriteLeavesNothing_data()
+{
+    addKinds();
+}
+
+// A link the database refuses undoes the heads written before it, and their audit.
+void HeadCsvTest::failedWriteLeavesNothing()
+{
+    QFETCH(Kind, kind);
+    HeadsFixture fixture(kind);
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.refuseAccount(104);
+    const QStringList before = fixture.snapshot();
+
+    QVERIFY_THROWS_EXCEPTION(AppError, importFile(fixture, header + "A,Alpha,Rupee,Account-wise,Sales,\n"
+                                                                "B,Beta,Rupee,Account-wise,Wages,\n"));
+
+    QCOMPARE(fixture.snapshot(), before);
+    QVERIFY(!adoConnection().inTransaction());
+}
+
+void HeadCsvTest::tenThousandLines_data()
+{
+    addKinds();
+}
+
+// 2,000 heads of five lines each: the statements sent grow with the heads
+// the audit trail records, never with the lines.
+void HeadCsvTest::tenThousandLines()
+{
+    QFETCH(Kind, kind);
+    HeadsFixture fixture(kind);
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    QByteArray content = header;
+    for (int head = 1; head <= 2000; ++head) {
+        const QByteArray row = "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Rupee,";
+        content += row + "Account-wise,Sales,\n" + row + "Department-wise,Rent,Head Office\n" + row
+            + "Department-wise,Rent,Branch\n" + row + "Department-wise,Wages,Head Office\n" + row
+            + "Department-wise,Wages,Branch\n";
+    }
+    const int statementsBefore = adoConnection().statementsRun();
+
+    QCOMPARE(importFile(fixture, content), 2000);
+
+    const int statements = adoConnection().statementsRun() - statementsBefore;
+    const int audited = kind == Kind::Target ? 2000 : 0;
+    QVERIFY2(statements - audited < 50, qPrintable(QString::number(statements)));
+    QCOMPARE(fixture.db().count("select count(*) from " + fixture.masterTable()), 2000);
+    QCOMPARE(fixture.db().count("select count(*) from " + fixture.linkTable()), 10000);
+    QCOMPARE(fixture.db().count("select count(*) from atrailmark"), audited);
+    QCOMPARE(fixture.links(2000), (QStringList{"1:101:-", "2:102:11", "3:102:12", "4:104:11", "5:104:12"}));
+}
+
+// The commands follow the rights, ask for the file, and the list shows what was imported.
+void HeadCsvTest::commandsOfTheBrowser()
+{
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.addHead(1, "OLD", "Old head");
+    fixture.addLinks(1, {"1:101"});
+    fixture.listHeads();
+    frmMaster &browser = fixture.browser();
+    QCOMPARE(browser.cmdExport->text(), QString("E&xport…"));
+    QCOMPARE(browser.cmdImport->text(), QString("&Import…"));
+    QVERIFY(browser.cmdExport->isEnabled());
+    QVERIFY(browser.cmdImport->isEnabled());
+
+    const QString exported = m_files.filePath(QStringLiteral("browser.csv"));
+    ModalScripts scripts;
+    scripts.on("HeadExportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(exported);
+        dialog->accept();
+    });
+    browser.cmdExport->click();
+    QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was written to " + exported});
+
+    fixture.db().exec("delete from BudgetAccountsLink");
+    fixture.db().exec("delete from budgetmaster");
+    fixture.prompter().clear();
+    scripts.on("HeadImportDialog", [&](QDialog *dialog) { dialog->reject(); });
+    browser.cmdImport->click();
+    QVERIFY(fixture.prompter().texts().isEmpty());
+    scripts.on("HeadImportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(exported);
+        dialog->accept();
+    });
+    browser.cmdImport->click();
+    QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was imported."});
+    QCOMPARE(fixture.listedIds(), QStringList{"1"});
+    QCOMPARE(fixture.links(1), QStringList{"1:101:-"});
+    QVERIFY(scripts.unscripted().isEmpty());
+
+    glngUserId = 5;
+    fixture.db().exec("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
+                      "values (1, 5, 'bgt', 2201, 'E')");
+    browser.SecurityCheck(2201);
+    QVERIFY(!browser.cmdExport->isEnabled());
+    QVERIFY(!browser.cmdImport->isEnabled());
+}
+
+QTEST_MAIN(HeadCsvTest)
+#include "tst_headcsv.moc"
