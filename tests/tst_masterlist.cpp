@@ -271,13 +271,13 @@ void MasterListTest::tabOrderForKeyboardUsers()
     QCOMPARE(QApplication::focusWidget(), browser.cboSearch);
 
     QStringList visited{browser.cboSearch->objectName()};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
 
-    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "CmdEdit", "CmdDelete", "cmdPreview",
-                                   "CmdClose", "cboColNames", "optAscend", "cboSearch"}));
+    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "cmdCopy", "CmdEdit", "CmdDelete",
+                                   "cmdPreview", "cmdCoverage", "CmdClose", "cboColNames", "optAscend", "cboSearch"}));
 }
 
 void MasterListTest::rights_data()

@@ -1,5 +1,6 @@
 #include "frmMaster.h"
 
+#include "HeadCopy.h"
 #include "HeadLoad.h"
 #include "SearchColumnStore.h"
 #include "data/Command.h"
@@ -21,6 +22,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
+#include "session/AppSettings.h"
 #include "session/FormUtilities.h"
 #include "session/Globals.h"
 
@@ -100,9 +102,12 @@ void frmMaster::createControls()
     optDescend = named(new QRadioButton(QStringLiteral("De&scending"), fraBrowse), QStringLiteral("optDescend"));
     FlexMaster = named(new FlexGrid(Picture1), QStringLiteral("FlexMaster"));
     cmdnew = commandButton(QStringLiteral("&New"), QStringLiteral("cmdnew"), Picture1);
+    cmdCopy = commandButton(QStringLiteral("Cop&y"), QStringLiteral("cmdCopy"), Picture1);
     CmdEdit = commandButton(QStringLiteral("&Edit"), QStringLiteral("CmdEdit"), Picture1);
     CmdDelete = commandButton(QStringLiteral("&Delete"), QStringLiteral("CmdDelete"), Picture1);
     cmdPreview = commandButton(QStringLiteral("Pre&view"), QStringLiteral("cmdPreview"), Picture1);
+    // Alt+V is Preview's.
+    cmdCoverage = commandButton(QStringLiteral("Cove&rage"), QStringLiteral("cmdCoverage"), Picture1);
     CmdClose = commandButton(QStringLiteral("&Close"), QStringLiteral("CmdClose"), Picture1);
 
     lblsearch->setBuddy(cboSearch);
@@ -126,7 +131,7 @@ void frmMaster::layOutControls()
     browse->setColumnStretch(4, 1);
 
     auto *commands = new QHBoxLayout;
-    for (QPushButton *button : {cmdnew, CmdEdit, CmdDelete, cmdPreview})
+    for (QPushButton *button : {cmdnew, cmdCopy, CmdEdit, CmdDelete, cmdPreview, cmdCoverage})
         commands->addWidget(button);
     commands->addStretch(1);
     commands->addWidget(CmdClose);
@@ -141,8 +146,8 @@ void frmMaster::layOutControls()
     window->addWidget(Picture1);
 
     // Keyboard users search, go to the list, then act on the selected head.
-    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, CmdEdit, CmdDelete, cmdPreview, CmdClose,
-                                 cboColNames, optAscend, optDescend};
+    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, cmdCopy, CmdEdit, CmdDelete,
+                                 cmdPreview, cmdCoverage, CmdClose, cboColNames, optAscend, optDescend};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -166,6 +171,8 @@ void frmMaster::connectEvents()
     connect(CmdDelete, &QPushButton::clicked, this, &frmMaster::CmdDelete_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frmMaster::CmdClose_Click);
     connect(cmdPreview, &QPushButton::clicked, this, &frmMaster::cmdPreview_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmMaster::cmdCopy_Click);
+    connect(cmdCoverage, &QPushButton::clicked, this, &frmMaster::cmdCoverage_Click);
     connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
     connect(cboColNames, &QComboBox::activated, this, &frmMaster::cboColNames_Click);
     connect(optAscend, &QRadioButton::clicked, this, &frmMaster::optAscend_Click);
@@ -423,6 +430,9 @@ void frmMaster::SecurityCheck(qint32 intInterfaceid)
     CmdEdit->setEnabled(strRights.contains(u'E'));
     CmdDelete->setEnabled(strRights.contains(u'D'));
     cmdPreview->setEnabled(strRights.contains(u'P'));
+    // Copy makes a new head; Coverage is a report, of the list's kind rather than of one head.
+    cmdCopy->setEnabled(strRights.contains(u'N'));
+    cmdCoverage->setEnabled(strRights.contains(u'P'));
 }
 
 bool frmMaster::fnHasRight(QString letter)
@@ -436,12 +446,16 @@ bool frmMaster::fnHasRight(QString letter)
 
 void frmMaster::applyGridEntryRule()
 {
+    // Accounts no head links are worth seeing on an empty list too.
+    cmdCoverage->setEnabled(fnHasRight(QStringLiteral("P")));
     if (FlexMaster->TextMatrix(FlexMaster->Row(), 0).isEmpty()) {
         CmdDelete->setEnabled(false);
         CmdEdit->setEnabled(false);
         cmdPreview->setEnabled(false);
+        cmdCopy->setEnabled(false);
         return;
     }
+    cmdCopy->setEnabled(fnHasRight(QStringLiteral("N")));
     CmdDelete->setEnabled(fnHasRight(QStringLiteral("D")));
     CmdEdit->setEnabled(fnHasRight(QStringLiteral("E")));
     // An empty list disabled Preview (after a Delete, say); a head brings it back for a user with the right.
@@ -481,6 +495,36 @@ void frmMaster::cmdPreview_Click()
     trap(objectName(), QStringLiteral("cmdPreview_Click"), [this] {
         m_preview.show(*mobjCommonDb, m_kind, FlexMaster->TextMatrix(FlexMaster->Row(), 0), windowTitle());
     });
+}
+
+void frmMaster::cmdCoverage_Click()
+{
+    trap(windowName, QStringLiteral("cmdCoverage_Click"), [this] {
+        if (m_kind)
+            m_coverage.show(adoConnection(), appSettings(), *m_kind, gintCompanyId, glngUserId, windowTitle());
+    });
+}
+
+// A new head holding the selected head's currency and lines; the save is a new head's.
+void frmMaster::cmdCopy_Click()
+{
+    trap(
+        windowName, QStringLiteral("cmdCopy_Click"),
+        [this] {
+            GStrMasterNewEditFlag = QStringLiteral("N");
+            if (!m_kind)
+                return;
+            frmBudandTarget editor(*FlexMaster, *m_kind);
+            titleEditor(editor, *m_kind);
+            if (!HeadCopy(adoConnection(), gintCompanyId, *m_kind)
+                     .fill(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId())) {
+                inform(m_kind->deletedByAnotherUser());
+                refillList();
+                return;
+            }
+            openEditor(editor);
+        },
+        [](const AppError &error) { inform(error.description()); });
 }
 
 void frmMaster::cmdnew_Click()

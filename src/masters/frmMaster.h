@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoveragePreview.h"
 #include "ReportPreview.h"
 
 #include <QDialog>
@@ -51,9 +52,11 @@ public:
     QRadioButton *optDescend = nullptr;
     FlexGrid *FlexMaster = nullptr;
     QPushButton *cmdnew = nullptr;
+    QPushButton *cmdCopy = nullptr;
     QPushButton *CmdEdit = nullptr;
     QPushButton *CmdDelete = nullptr;
     QPushButton *cmdPreview = nullptr;
+    QPushButton *cmdCoverage = nullptr;
     QPushButton *CmdClose = nullptr;
 
 protected:
@@ -101,6 +104,8 @@ private:
     void CmdDelete_Click();
     void CmdClose_Click();
     void cmdPreview_Click();
+    void cmdCopy_Click();
+    void cmdCoverage_Click();
 
     qint32 selectedHeadId() const;
     void loadHeadInto(frmBudandTarget &editor, qint32 id);
@@ -127,4 +132,5 @@ private:
     // The kind of head the list holds, from the table GridPopulate was given; nullptr for none.
     const HeadKind *m_kind = nullptr;
     ReportPreview m_preview;
+    CoveragePreview m_coverage;
 };
