@@ -276,8 +276,9 @@ void MasterListTest::tabOrderForKeyboardUsers()
         visited << QApplication::focusWidget()->objectName();
     }
 
-    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "CmdEdit", "CmdDelete", "cmdPreview",
-                                   "cmdExport", "cmdImport", "CmdClose", "cboColNames", "optAscend", "cboSearch"}));
+    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "cmdCopy", "CmdEdit", "CmdDelete",
+                                   "cmdPreview", "cmdCoverage", "cmdExport", "cmdImport", "CmdClose", "cboColNames",
+                                   "optAscend", "cboSearch"}));
 }
 
 void MasterListTest::rights_data()

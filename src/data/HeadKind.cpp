@@ -28,6 +28,7 @@ const HeadKind &HeadKind::budget()
         .audited = false,
         .departmentCurrencyOnLines = true,
         .reportFile = QStringLiteral("rptbudgetaccount.rpt"),
+        .coverageReportFile = QStringLiteral("rptbudgetcoverage.rpt"),
         .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 "
                                         "Order By BudgetId"),
     };
@@ -64,6 +65,7 @@ const HeadKind &HeadKind::target()
         .audited = true,
         .departmentCurrencyOnLines = false,
         .reportFile = QStringLiteral("rpttargetaccount.rpt"),
+        .coverageReportFile = QStringLiteral("rpttargetcoverage.rpt"),
         .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = %1 "
                                         "Order By targetId"),
     };

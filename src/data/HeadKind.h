@@ -40,6 +40,8 @@ struct HeadKind
     bool departmentCurrencyOnLines;
     // The account report of one head, in the program's reports folder.
     QString reportFile;
+    // The check of which accounts the company's heads of the kind link, in the same folder.
+    QString coverageReportFile;
     // The browser's list, with %1 for the company.
     QString listStatement;
 

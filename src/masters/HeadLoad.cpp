@@ -45,6 +45,12 @@ void HeadLoad::load()
         target();
 }
 
+void HeadLoad::copy()
+{
+    currency();
+    lines();
+}
+
 void HeadLoad::budget()
 {
     Recordset head(adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ") + m_company
@@ -102,6 +108,14 @@ void HeadLoad::selectCurrency(const Recordset &head, const QString &field) const
     const QVariant currencyId = head.field(field);
     if (!currencyId.isNull())
         m_commonGen.selectcomboitembyvalue(m_editor.cbocurrency, currencyId);
+}
+
+void HeadLoad::currency() const
+{
+    Recordset head(adoConnection(), QStringLiteral("select %1 from %2 where CompanyID = %3 and %4 = %5")
+                                        .arg(m_kind.currencyColumn, m_kind.table, m_company, m_kind.idColumn, m_id));
+    if (!head.eof())
+        selectCurrency(head, m_kind.currencyColumn);
 }
 
 // A link without a department is an account-wise line, any other a

@@ -18,6 +18,10 @@ public:
     HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind, qint32 headId);
 
     void load();
+    // A copy's load: the head's currency and both its lists of lines, without
+    // its code and head and without the in-use checks, which lock the stored
+    // head and not a new one started from it.
+    void copy();
 
 private:
     void budget();
@@ -25,6 +29,7 @@ private:
     bool fixed() const;
     bool hasRows(const QString &table, const QString &condition) const;
     void selectCurrency(const Recordset &head, const QString &field) const;
+    void currency() const;
     void lines() const;
     void accountwiseLines() const;
     void departmentwiseLines() const;

@@ -2,6 +2,7 @@
 
 #include "HeadCsvExport.h"
 #include "HeadImport.h"
+#include "HeadCopy.h"
 #include "HeadLoad.h"
 #include "SearchColumnStore.h"
 #include "data/Command.h"
@@ -23,6 +24,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
+#include "session/AppSettings.h"
 #include "session/FormUtilities.h"
 #include "session/Globals.h"
 
@@ -104,9 +106,12 @@ void frmMaster::createControls()
     optDescend = named(new QRadioButton(QStringLiteral("De&scending"), fraBrowse), QStringLiteral("optDescend"));
     FlexMaster = named(new FlexGrid(Picture1), QStringLiteral("FlexMaster"));
     cmdnew = commandButton(QStringLiteral("&New"), QStringLiteral("cmdnew"), Picture1);
+    cmdCopy = commandButton(QStringLiteral("Cop&y"), QStringLiteral("cmdCopy"), Picture1);
     CmdEdit = commandButton(QStringLiteral("&Edit"), QStringLiteral("CmdEdit"), Picture1);
     CmdDelete = commandButton(QStringLiteral("&Delete"), QStringLiteral("CmdDelete"), Picture1);
     cmdPreview = commandButton(QStringLiteral("Pre&view"), QStringLiteral("cmdPreview"), Picture1);
+    // Alt+V is Preview's.
+    cmdCoverage = commandButton(QStringLiteral("Cove&rage"), QStringLiteral("cmdCoverage"), Picture1);
     cmdExport = commandButton(QStringLiteral("E&xport…"), QStringLiteral("cmdExport"), Picture1);
     cmdImport = commandButton(QStringLiteral("&Import…"), QStringLiteral("cmdImport"), Picture1);
     CmdClose = commandButton(QStringLiteral("&Close"), QStringLiteral("CmdClose"), Picture1);
@@ -132,7 +137,7 @@ void frmMaster::layOutControls()
     browse->setColumnStretch(4, 1);
 
     auto *commands = new QHBoxLayout;
-    for (QPushButton *button : {cmdnew, CmdEdit, CmdDelete, cmdPreview, cmdExport, cmdImport})
+    for (QPushButton *button : {cmdnew, cmdCopy, CmdEdit, CmdDelete, cmdPreview, cmdCoverage, cmdExport, cmdImport})
         commands->addWidget(button);
     commands->addStretch(1);
     commands->addWidget(CmdClose);
@@ -147,8 +152,9 @@ void frmMaster::layOutControls()
     window->addWidget(Picture1);
 
     // Keyboard users search, go to the list, then act on the selected head.
-    const QList<QWidget *> order{cboSearch, txtsearch, FlexMaster, cmdnew, CmdEdit, CmdDelete, cmdPreview, cmdExport,
-                                 cmdImport, CmdClose, cboColNames, optAscend, optDescend};
+    const QList<QWidget *> order{cboSearch,   txtsearch, FlexMaster, cmdnew,   cmdCopy,     CmdEdit,   CmdDelete,
+                                 cmdPreview,  cmdCoverage, cmdExport, cmdImport, CmdClose, cboColNames, optAscend,
+                                 optDescend};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -174,6 +180,8 @@ void frmMaster::connectEvents()
     connect(cmdPreview, &QPushButton::clicked, this, &frmMaster::cmdPreview_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmMaster::cmdExport_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmMaster::cmdImport_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmMaster::cmdCopy_Click);
+    connect(cmdCoverage, &QPushButton::clicked, this, &frmMaster::cmdCoverage_Click);
     connect(cboSearch, &QComboBox::activated, this, &frmMaster::cboSearch_Click);
     connect(cboColNames, &QComboBox::activated, this, &frmMaster::cboColNames_Click);
     connect(optAscend, &QRadioButton::clicked, this, &frmMaster::optAscend_Click);
@@ -435,6 +443,9 @@ void frmMaster::SecurityCheck(qint32 intInterfaceid)
     // the import creates heads, as New does.
     cmdExport->setEnabled(strRights.contains(u'P'));
     cmdImport->setEnabled(strRights.contains(u'N'));
+    // Copy makes a new head; Coverage is a report, of the list's kind rather than of one head.
+    cmdCopy->setEnabled(strRights.contains(u'N'));
+    cmdCoverage->setEnabled(strRights.contains(u'P'));
 }
 
 bool frmMaster::fnHasRight(QString letter)
@@ -448,12 +459,16 @@ bool frmMaster::fnHasRight(QString letter)
 
 void frmMaster::applyGridEntryRule()
 {
+    // Accounts no head links are worth seeing on an empty list too.
+    cmdCoverage->setEnabled(fnHasRight(QStringLiteral("P")));
     if (FlexMaster->TextMatrix(FlexMaster->Row(), 0).isEmpty()) {
         CmdDelete->setEnabled(false);
         CmdEdit->setEnabled(false);
         cmdPreview->setEnabled(false);
+        cmdCopy->setEnabled(false);
         return;
     }
+    cmdCopy->setEnabled(fnHasRight(QStringLiteral("N")));
     CmdDelete->setEnabled(fnHasRight(QStringLiteral("D")));
     CmdEdit->setEnabled(fnHasRight(QStringLiteral("E")));
     // An empty list disabled Preview (after a Delete, say); a head brings it back for a user with the right.
@@ -529,6 +544,36 @@ void frmMaster::cmdImport_Click()
             }
             refillList();
             inform(importer.success(heads));
+        },
+        [](const AppError &error) { inform(error.description()); });
+}
+
+void frmMaster::cmdCoverage_Click()
+{
+    trap(windowName, QStringLiteral("cmdCoverage_Click"), [this] {
+        if (m_kind)
+            m_coverage.show(adoConnection(), appSettings(), *m_kind, gintCompanyId, glngUserId, windowTitle());
+    });
+}
+
+// A new head holding the selected head's currency and lines; the save is a new head's.
+void frmMaster::cmdCopy_Click()
+{
+    trap(
+        windowName, QStringLiteral("cmdCopy_Click"),
+        [this] {
+            GStrMasterNewEditFlag = QStringLiteral("N");
+            if (!m_kind)
+                return;
+            frmBudandTarget editor(*FlexMaster, *m_kind);
+            titleEditor(editor, *m_kind);
+            if (!HeadCopy(adoConnection(), gintCompanyId, *m_kind)
+                     .fill(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId())) {
+                inform(m_kind->deletedByAnotherUser());
+                refillList();
+                return;
+            }
+            openEditor(editor);
         },
         [](const AppError &error) { inform(error.description()); });
 }

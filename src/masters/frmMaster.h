@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CoveragePreview.h"
 #include "ReportPreview.h"
 
 #include <QDialog>
@@ -51,11 +52,13 @@ public:
     QRadioButton *optDescend = nullptr;
     FlexGrid *FlexMaster = nullptr;
     QPushButton *cmdnew = nullptr;
+    QPushButton *cmdCopy = nullptr;
     QPushButton *CmdEdit = nullptr;
     QPushButton *CmdDelete = nullptr;
     QPushButton *cmdPreview = nullptr;
     QPushButton *cmdExport = nullptr;
     QPushButton *cmdImport = nullptr;
+    QPushButton *cmdCoverage = nullptr;
     QPushButton *CmdClose = nullptr;
 
 protected:
@@ -106,6 +109,8 @@ private:
     void cmdExport_Click();
     void cmdImport_Click();
     QString chosenFile(const QString &objectName, const QString &caption, bool toWrite);
+    void cmdCopy_Click();
+    void cmdCoverage_Click();
 
     qint32 selectedHeadId() const;
     void loadHeadInto(frmBudandTarget &editor, qint32 id);
@@ -132,4 +137,5 @@ private:
     // The kind of head the list holds, from the table GridPopulate was given; nullptr for none.
     const HeadKind *m_kind = nullptr;
     ReportPreview m_preview;
+    CoveragePreview m_coverage;
 };

@@ -183,6 +183,21 @@ work_head() {
 
   [ "$shots_too" = yes ] && preview_head
 
+  step "$kind: copy it into a new head"
+  keys alt+y
+  expect_window "$kind"
+  # The copy opens with the cursor in its empty code, holding the lines of the head copied.
+  typed "COPY-$headcode"; keys Tab
+  typed "Road copy $kind"
+  keys alt+o
+  expect_window "Budget Master"
+  expect_sql "select $head from $master where $code = 'COPY-$headcode'" "Road copy $kind"
+  wait_until "the copy's lines in the database" lines_are "$kind" "COPY-$headcode" \
+    "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales"
+  expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind"
+
+  coverage_report "$shots_too"
+
   step "$kind: find it with the search box and change its head"
   # The first head is selected first, so only the search can bring this one back.
   keys alt+s Tab Tab ctrl+Home
@@ -222,6 +237,19 @@ preview_head() {
   shot report-preview
   keys alt+F4
   wait_until "the report preview to close" masters_open 1
+  expect_window "Budget Master"
+}
+
+# coverage_report <yes: take a screenshot>: the coverage check of the open list, in a preview
+# window of the same title.
+coverage_report() {
+  step "the coverage check of the heads"
+  keys alt+r
+  wait_until "the coverage report" masters_open 2
+  sleep 1
+  [ "$1" = yes ] && shot coverage-report
+  keys alt+F4
+  wait_until "the coverage report to close" masters_open 1
   expect_window "Budget Master"
 }
 
