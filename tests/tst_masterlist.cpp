@@ -271,7 +271,7 @@ void MasterListTest::tabOrderForKeyboardUsers()
     QCOMPARE(QApplication::focusWidget(), browser.cboSearch);
 
     QStringList visited{browser.cboSearch->objectName()};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 14; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
