@@ -12,7 +12,6 @@
 #include "platform/ListView.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -158,12 +157,12 @@ void ContractDatabaseTest::startUpDepartmentAndLogOff()
     TestDatabase db(false);
     makeSuiteDatabase(db);
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QCOMPARE(main.windowTitle(), QString("Orvane Budgeting  - ACME TRADERS  - Head Office - ( asha ) - 04/12/2026"));
     QCOMPARE(main.statusPanel(1), QString("Asha Rao"));
-    QCOMPARE(int(gintDepartmentId), 11);
+    QCOMPARE(int(session.gintDepartmentId), 11);
     QVERIFY(main.mnuBudget->isEnabled());
     QVERIFY(main.mnutarget->isEnabled());
     QVERIFY(main.mnureport->isEnabled());
@@ -184,7 +183,7 @@ void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()
     ModalScripts scripts;
     TestDatabase db(false);
     makeSuiteDatabase(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QStringList listed;
@@ -237,7 +236,7 @@ void ContractDatabaseTest::targetHeadEditedAndAnotherDeleted()
     ModalScripts scripts;
     TestDatabase db(false);
     makeSuiteDatabase(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QStringList loadedLines;

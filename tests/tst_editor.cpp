@@ -5,7 +5,7 @@
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -145,7 +145,7 @@ void EditorTest::windowAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
 
     QCOMPARE(comboEntries(editor.cbocurrency), (QStringList{"Euro=3", "Rupee=1", "US Dollar=2"}));
     QCOMPARE(editor.cbocurrency->currentIndex(), -1);
@@ -168,7 +168,7 @@ void EditorTest::windowAsLoaded()
 void EditorTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 1, 1);
     showActive(editor);
     QCOMPARE(editor.focusWidget(), editor.txtBudgetcode);
@@ -201,7 +201,7 @@ void EditorTest::captionGivesTheWord()
 {
     QFETCH(QString, caption);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
 
     showEditor(editor, caption);
 
@@ -212,7 +212,7 @@ void EditorTest::captionGivesTheWord()
 void EditorTest::activationUnlocksCurrency()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.cbocurrency->setEnabled(false);
     editor.cmdOK->setEnabled(false);
 
@@ -253,7 +253,7 @@ void EditorTest::closeQuestion()
     QFETCH(QStringList, messages);
     QFETCH(bool, closes);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     QSignalSpy finished(&editor, &QDialog::finished);
     editor.cmdOK->setEnabled(okEnabled);
     if (activated)
@@ -275,7 +275,7 @@ void EditorTest::closeQuestion()
     QCOMPARE(fixture.prompter().texts(), messages);
     if (!messages.isEmpty()) {
         const Prompt question = fixture.prompter().prompts().first();
-        QCOMPARE(question.title, gstrMsgTitle);
+        QCOMPARE(question.title, fixture.session().gstrMsgTitle);
         QCOMPARE(question.icon, MsgIcon::Information);
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, 2);
@@ -287,7 +287,7 @@ void EditorTest::closeQuestion()
 void EditorTest::pickerChoicesAreNoChangeOfTheEditor()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 0, 2);
     showEditor(editor);
     editor.strAddEditFlag = "E";
@@ -314,7 +314,7 @@ void EditorTest::everyWayOfClosingAsksOnce()
 {
     QFETCH(QString, way);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     QSignalSpy finished(&editor, &QDialog::finished);
     showEditor(editor);
     editor.txtBudgetcode->setText("MKT");
@@ -360,7 +360,7 @@ void EditorTest::lineCommands()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -400,7 +400,7 @@ void EditorTest::popupMenuItems()
     QFETCH(int, departmentLines);
     QFETCH(int, tab);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -455,7 +455,7 @@ void EditorTest::deleteLine()
     QFETCH(QString, gesture);
     QFETCH(MsgResult, answer);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 3, 2);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -468,7 +468,7 @@ void EditorTest::deleteLine()
     QCOMPARE(fixture.prompter().prompts().size(), 1);
     const Prompt question = fixture.prompter().prompts().first();
     QTEST(question.text, "question");
-    QCOMPARE(question.title, gstrMsgTitle);
+    QCOMPARE(question.title, fixture.session().gstrMsgTitle);
     QCOMPARE(question.icon, MsgIcon::Question);
     QCOMPARE(question.buttons, MsgButtons::YesNo);
     QCOMPARE(question.defaultButton, 1);
@@ -492,7 +492,7 @@ void EditorTest::deleteOnAnEmptyList()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
     ListView &list = listOfTab(editor, tab);
@@ -506,7 +506,7 @@ void EditorTest::deleteOnAnEmptyList()
 void EditorTest::focusMovesOnAfterThePicker()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 1, 0);
     showActive(editor);
     editor.lvwAccountwise->setFocus();
@@ -536,7 +536,7 @@ void EditorTest::itemClickToolTips()
 {
     QFETCH(QString, id);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 2, 0);
     editor.lvwAccountwise->setSubItem(1, AccountwiseColumn::AccountID, id);
     showEditor(editor);
@@ -553,7 +553,7 @@ void EditorTest::itemClickToolTips()
 void EditorTest::mouseMoveToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, 2, 2);
     showEditor(editor);
     editor.lvwAccountwise->selectLine(1);
@@ -575,7 +575,7 @@ void EditorTest::mouseMoveToolTips()
 void EditorTest::headerToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     showEditor(editor);
 
     editor.txtBudgethead->setText("Marketing and promotion");
@@ -616,7 +616,7 @@ QStringList markedLines(const frmBudandTarget &editor)
 void EditorTest::linesInAnotherCurrencyMarked()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "1", 1020);   // Rupee
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "2", 1021);   // US Dollar
     QCOMPARE(markedLines(editor), QStringList{});

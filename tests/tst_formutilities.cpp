@@ -4,7 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -227,15 +227,15 @@ void FormUtilitiesTest::refreshMasterRow()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads(heads);
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(query, "budgetmaster", "");
     FlexGrid &grid = *browser.FlexMaster;
     grid.setRow(current);
     for (const QString &statement : saved)
         fixture.db().exec(statement);
-    GStrMasterNewEditFlag = flag;
+    fixture.session().browser.GStrMasterNewEditFlag = flag;
 
-    RefreshMasterRow(grid, "BudgetID = " + QString::number(id), id);
+    RefreshMasterRow(fixture.session(), grid, "BudgetID = " + QString::number(id), id);
 
     QTEST(gridRows(grid), "rows");
     QCOMPARE(grid.Row(), row);
@@ -267,12 +267,12 @@ void FormUtilitiesTest::refreshFailures()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "MKT", "Marketing"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(query, "budgetmaster", "");
     const QList<QStringList> before = gridRows(*browser.FlexMaster);
-    GStrMasterNewEditFlag = "E";
+    fixture.session().browser.GStrMasterNewEditFlag = "E";
 
-    QTEST(errorNumberOf([&] { RefreshMasterRow(*browser.FlexMaster, "BudgetID = 1", 1); }), "error");
+    QTEST(errorNumberOf([&] { RefreshMasterRow(fixture.session(), *browser.FlexMaster, "BudgetID = 1", 1); }), "error");
     QCOMPARE(gridRows(*browser.FlexMaster), before);
 }
 

@@ -13,7 +13,6 @@
 #include "platform/Registry.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 #include "session/frmAboutAdmin.h"
 
 #include <QAction>
@@ -106,9 +105,10 @@ const QStringList governedItems{"mnuBudget",          "mnutarget",          "mnu
 class RecordingComponent : public IModuleComponent
 {
 public:
-    RecordingComponent(QString progId, QStringList &log)
+    RecordingComponent(QString progId, QStringList &log, Session &session)
         : m_progId(std::move(progId))
         , m_log(log)
+        , m_session(session)
     {
     }
     ~RecordingComponent() override { m_log.append(m_progId + " released"); }
@@ -117,7 +117,7 @@ public:
     {
         QString text = value.toString();
         if (value.metaType() == QMetaType::fromType<Connection *>())
-            text = value.value<Connection *>() == &adoConnection() ? "gAdoCon" : "another connection";
+            text = value.value<Connection *>() == &m_session.adoConnection() ? "gAdoCon" : "another connection";
         else if (value.typeId() == QMetaType::QDate)
             text = value.toDate().toString(Qt::ISODate);
         m_log.append(QString("%1|%2|%3").arg(name, QString::fromLatin1(value.metaType().name()), text));
@@ -127,12 +127,14 @@ public:
 private:
     QString m_progId;
     QStringList &m_log;
+    Session &m_session;
 };
 
-void registerRecordingComponents(QStringList &log)
+void registerRecordingComponents(QStringList &log, Session &session)
 {
     for (const QString &progId : moduleProgIds)
-        ComponentRegistry::instance().add(progId, [progId, &log] { return std::make_unique<RecordingComponent>(progId, log); });
+        ComponentRegistry::instance().add(
+            progId, [progId, &log, &session] { return std::make_unique<RecordingComponent>(progId, log, session); });
 }
 
 // Error reports, as the error component receives them.
@@ -279,7 +281,7 @@ void MainCommandsTest::rights()
         db.exec(QString("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, %1)")
                     .arg(category == 6 ? 601 : 301));
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QStringList actual;
@@ -305,7 +307,7 @@ void MainCommandsTest::nothingGovernedBeforeRightsAreRead()
     // The company's name cannot be read: the load ends before the rights.
     db.exec("drop table acompanymaster");
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QCOMPARE(reports, QStringList{"BudgettingMain MDIForm_Load 17900"});   // a statement the server refused
@@ -321,7 +323,7 @@ void MainCommandsTest::noMenuOffersTheHiddenToolbars()
     ModalScripts scripts;
     TestDatabase db(false);
     addCompany(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -354,7 +356,7 @@ void MainCommandsTest::toolbarImages()
     ModalScripts scripts;
     TestDatabase db(false);
     addCompany(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     for (QToolBar *toolBar : {main.tbrBudget, main.tbrmain, main.TbrTransSub}) {
@@ -402,12 +404,12 @@ void MainCommandsTest::componentProperties()
     ModalScripts scripts;
     TestDatabase db(false);
     addUserWithEveryRight(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     QStringList log;
-    registerRecordingComponents(log);
-    gintDepartmentId = 51;
-    gintAuxId = 7;
+    registerRecordingComponents(log, session);
+    session.gintDepartmentId = 51;
+    session.gintAuxId = 7;
 
     commandOf(main, trigger)->trigger();
 
@@ -452,7 +454,7 @@ void MainCommandsTest::componentThatCannotBeCreated()
     ModalScripts scripts;
     TestDatabase db(false);
     addUserWithEveryRight(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     QStringList reports;
     recordErrors(reports);
@@ -466,7 +468,7 @@ void MainCommandsTest::componentThatCannotBeCreated()
     QVERIFY(command->isEnabled());
     QVERIFY(main.cursor().shape() == Qt::ArrowCursor);
     QStringList log;
-    registerRecordingComponents(log);
+    registerRecordingComponents(log, session);
     command->trigger();
     QVERIFY(log.contains(progId + " shown"));
     QCOMPARE(session.processEnds(), 0);
@@ -490,10 +492,10 @@ void MainCommandsTest::standInShowsWhatItReceived()
     QFETCH(QString, caption);
     TestSession session;
     ModalScripts scripts;
-    gintCompanyId = 5;
-    glngUserId = 17;
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
     std::unique_ptr<IModuleComponent> component = createComponent<IModuleComponent>(progId);
-    component->setProperty("adocon", QVariant::fromValue(&adoConnection()));
+    component->setProperty("adocon", QVariant::fromValue(&session.adoConnection()));
     component->setProperty("intCompanyid", QVariant::fromValue<qint16>(5));
     component->setProperty("intuserid", QVariant::fromValue<qint32>(17));
     component->setProperty("ProcessDate", QDate(2026, 12, 4));
@@ -525,7 +527,7 @@ void MainCommandsTest::toolbarExitCancelledLeavesButtonUsable()
     ModalScripts scripts;
     TestDatabase db(false);
     addCompany(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
     QAction *exitButton = main.button(main.tbrBudget, "Exit");
@@ -552,7 +554,7 @@ void MainCommandsTest::transactionToolbarShownAndHidden()
     TestDatabase db(false);
     addCompany(db);
     grantRights(db, {"bgt:8001"});
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
 
@@ -589,7 +591,7 @@ void MainCommandsTest::masterLists()
     TestDatabase db(false);
     addCompany(db);
     grantRights(db, allScreens);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QList<QDialog *> browsers;
@@ -605,10 +607,10 @@ void MainCommandsTest::masterLists()
     QCOMPARE(browsers.size(), 2);
     QCOMPARE(browsers.first(), browsers.last());   // one browser, reused
     QCOMPARE(browsers.first()->parentWidget(), &main);
-    QTEST(gstrMasterTable, "table");
-    QTEST(gstrMasterSql, "sql");
-    QTEST(int(gintInterfaceId), "interfaceId");
-    QCOMPARE(gstrMasterRelation, QString());
+    QTEST(session.browser.gstrMasterTable, "table");
+    QTEST(session.browser.gstrMasterSql, "sql");
+    QTEST(int(session.browser.gintInterfaceId), "interfaceId");
+    QCOMPARE(session.browser.gstrMasterRelation, QString());
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -645,8 +647,8 @@ void MainCommandsTest::helpDocuments()
     ScriptedPrompter prompter;
     RecordingShell shell;
     shell.openResult = shellResult;
-    gstrMsgTitle = title;
-    BudgettingMain main;
+    session.gstrMsgTitle = title;
+    BudgettingMain main(session);
 
     commandOf(main, trigger)->trigger();
 
@@ -680,10 +682,10 @@ void MainCommandsTest::helpDocumentErrors()
     ScriptedPrompter prompter;
     RecordingShell shell;
     shell.onOpen = [number] { throw AppError(number, "Budgeting", "Cannot open"); };
-    gstrMsgTitle = title;
+    session.gstrMsgTitle = title;
     QStringList reports;
     recordErrors(reports);
-    BudgettingMain main;
+    BudgettingMain main(session);
 
     commandOf(main, trigger)->trigger();
 
@@ -699,7 +701,7 @@ void MainCommandsTest::aboutBox()
     TestSession session;
     ScriptedPrompter prompter;
     ModalScripts scripts;
-    BudgettingMain main;
+    BudgettingMain main(session);
 
     QStringList texts;
     bool owned = true;
@@ -746,7 +748,7 @@ void MainCommandsTest::systemInfo()
     RecordingShell shell;
     shell.failStart = startFails;
     FakeRegistry registry;
-    gstrMsgTitle = title;
+    session.gstrMsgTitle = title;
     QTemporaryDir folder;
     QString expectedProgram;
     if (registered == "path") {
@@ -759,7 +761,7 @@ void MainCommandsTest::systemInfo()
         registry.values.insert(msinfoLocation, {RegistryValue::String, utf16(folder.path())});
     }
 
-    frmAboutAdmin about;
+    frmAboutAdmin about(session);
     about.cmdSysInfo->click();
 
     QCOMPARE(shell.started, started ? QStringList{expectedProgram} : QStringList{});

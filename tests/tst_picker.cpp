@@ -4,7 +4,7 @@
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,10 +139,10 @@ void PickerTest::caption()
 {
     QFETCH(QString, table);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
-    gstrMasterTable = table;
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
+    fixture.session().browser.gstrMasterTable = table;
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
 
     QTEST(picker.windowTitle(), "caption");
@@ -152,9 +152,9 @@ void PickerTest::combosAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
 
     // The company's income and expense accounts by description; no balance-sheet account, none of company 2.
@@ -176,7 +176,7 @@ void PickerTest::combosAsLoaded()
 void PickerTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020"}, {});
     editor.sstabbudget->setCurrentIndex(1);
     frmbudgetpopup &picker = *editor.budgetPopup();
@@ -271,14 +271,14 @@ void PickerTest::duplicates()
     QFETCH(QString, chosen);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     if (list.count() > 0)
         list.selectLine(selected);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = flag;
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     choose(picker, chosen);
 
@@ -287,7 +287,7 @@ void PickerTest::duplicates()
     QCOMPARE(fixture.prompter().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty()) {
         QCOMPARE(fixture.prompter().prompts().first().icon, MsgIcon::Information);
-        QCOMPARE(fixture.prompter().prompts().first().title, gstrMsgTitle);
+        QCOMPARE(fixture.prompter().prompts().first().title, fixture.session().gstrMsgTitle);
     }
     QTEST(linesOf(list), "lines");
 }
@@ -311,7 +311,7 @@ void PickerTest::addModeNumbersAndWrites()
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
         if (page == 0)
@@ -321,7 +321,7 @@ void PickerTest::addModeNumbersAndWrites()
     }
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     QSignalSpy closed(&picker, &QDialog::finished);
     choose(picker, chosen);
@@ -363,11 +363,11 @@ void PickerTest::navigation()
     QFETCH(QString, button);
     QFETCH(int, line);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     ListView &list = listOfPage(editor, page);
     list.selectLine(start);
@@ -403,12 +403,12 @@ void PickerTest::navigationAtLoad()
     QFETCH(QStringList, accountwise);
     QFETCH(QStringList, departmentwise);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     QTEST(enabledNavigation(picker), "enabled");
 
@@ -423,9 +423,9 @@ void PickerTest::navigationAtLoad()
 void PickerTest::navigationWaitsForTheNextOk()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     QCOMPARE(enabledNavigation(picker), QString());
 
@@ -461,7 +461,7 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast()
     QFETCH(QStringList, shownLines);
     QFETCH(QStringList, choices);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     ListView &list = listOfPage(editor, page);
     list.selectLine(1);
@@ -520,7 +520,7 @@ void PickerTest::walkOntoALineTheCombosDoNotOffer()
     QFETCH(QStringList, departmentwise);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     const QStringList before = linesOf(list);
@@ -555,9 +555,9 @@ void PickerTest::currencyOfTheCompanysAccount()
                       "values (2, 1021, 'SAL-09', 'Branch Sales', 11, 3)");
     fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
                       "values (1, 1021, 'SAL-02', 'Export Sales', 11, 2)");
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     choose(picker, "1021");
 
@@ -569,7 +569,7 @@ void PickerTest::currencyOfTheCompanysAccount()
 void PickerTest::departmentFieldFollowsTheTab()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.show();
 
@@ -602,7 +602,7 @@ void PickerTest::departmentFieldFollowsTheTab()
 void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021"}, {});
     editor.setWindowTitle("Budget");
     editor.show();
@@ -610,7 +610,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
     editor.sstabbudget->setCurrentIndex(1);
     editor.sstabbudget->setCurrentIndex(0);
     const frmbudgetpopup *loaded = editor.budgetPopup();
-    gstrMasterTable = "targetmaster";
+    fixture.session().browser.gstrMasterTable = "targetmaster";
     QStringList seen;
     const auto record = [&](QDialog *dialog) {
         auto *picker = static_cast<frmbudgetpopup *>(dialog);
@@ -632,7 +632,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 void PickerTest::enterInTheAccountMovesOn()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.show();
     editor.sstabbudget->setCurrentIndex(1);
@@ -689,7 +689,7 @@ void type(const QString &text)
 void PickerTest::accountsTypedAheadLineAfterLine()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.show();
     QStringList focusAfterOk;
@@ -727,18 +727,18 @@ void PickerTest::accountsTypedAheadLineAfterLine()
 void PickerTest::changeModeShowsWhichLine()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     fillLines(editor, {"1020", "1021", "1022"}, {});
     editor.lvwAccountwise->selectLine(1);
     editor.strAddEditFlag = "E";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup picker(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     QCOMPARE(picker.lblLine->text(), QString("Line 2 of 3"));
     picker.cmdLast->click();
     QCOMPARE(picker.lblLine->text(), QString("Line 3 of 3"));
 
     editor.strAddEditFlag = "A";
-    frmbudgetpopup adding(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+    frmbudgetpopup adding(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
                           editor.strAddEditFlag);
     QCOMPARE(adding.lblLine->text(), QString());
 }
@@ -747,7 +747,7 @@ void PickerTest::changeModeShowsWhichLine()
 void PickerTest::opensBesideTheLines()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor(fixture.session(), fixture.grid(), HeadKind::budget());
     editor.setWindowTitle("Budget");
     editor.resize(320, 360);
     editor.move(0, 0);

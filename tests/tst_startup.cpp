@@ -9,7 +9,6 @@
 #include "platform/Shell.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 
 #include <QAction>
@@ -116,7 +115,7 @@ void StartupTest::captionAndStatusBar()
     else
         chooseDepartment(scripts, department);
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line(user));
 
     QTEST(main.windowTitle(), "caption");
@@ -132,11 +131,11 @@ void StartupTest::departmentsListedOnceByName()
     TestSession session;
     TestDatabase db(false);
     addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase(session));
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     QStringList names;
     for (int i = 0; i < dialog.lvwdepartment->count(); ++i)
         names.append(dialog.lvwdepartment->subItem(i, 2));
@@ -151,34 +150,34 @@ void StartupTest::departmentPrefixRules()
     ScriptedPrompter prompter;
     TestDatabase db(false);
     addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    gstrMsgTitle = "Title";
-    QVERIFY(SessionStart::ConnectDatabase());
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
+    session.gstrMsgTitle = "Title";
+    QVERIFY(SessionStart::ConnectDatabase(session));
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     // Head Office's second prefix exists only for a shop: it does not count.
     dialog.lvwdepartment->selectLine(0);
     dialog.cmdOK->click();
     QCOMPARE(prompter.texts(), QStringList{"The prefixes for all account transactions are not set for this department"});
     QCOMPARE(prompter.prompts().first().icon, MsgIcon::Exclamation);
     QCOMPARE(prompter.prompts().first().title, QString("Title"));
-    QCOMPARE(gintDepartmentId, qint16(0));
+    QCOMPARE(session.gintDepartmentId, qint16(0));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     // A prefix "0" counts as unset; letters count as set.
     db.exec("update aPrefix set prefix='0' where departmentid=51 and interfaceid=3002");
     dialog.lvwdepartment->selectLine(1);
     dialog.cmdOK->click();
-    QCOMPARE(gintDepartmentId, qint16(0));
+    QCOMPARE(session.gintDepartmentId, qint16(0));
     db.exec("update aPrefix set prefix='SLCP' where departmentid=51 and interfaceid=3002");
     dialog.cmdOK->click();
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     // With no screen needing a prefix every department passes.
     db.exec("update ainterface set prefixneeded=0");
-    gintDepartmentId = 52;
+    session.gintDepartmentId = 52;
     QVERIFY(dialog.fncheckPrefix("p&c"));
 }
 
@@ -188,14 +187,14 @@ void StartupTest::departmentDoubleClickIsOk()
     ScriptedPrompter prompter;
     TestDatabase db(false);
     addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase(session));
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     dialog.lvwdepartment->selectLine(1);
     emit dialog.lvwdepartment->lineDoubleClicked();
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -207,10 +206,10 @@ void StartupTest::departmentChosenByKeyboard()
     ScriptedPrompter prompter;
     TestDatabase db(false);
     addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
-    frmdeparment dialog;
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase(session));
+    frmdeparment dialog(session);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(dialog.lvwdepartment->selectedPosition(), 0);
@@ -220,7 +219,7 @@ void StartupTest::departmentChosenByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     QCOMPARE(prompter.texts(), QStringList{});
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -242,10 +241,10 @@ void StartupTest::departmentBusyPointer()
     ScriptedPrompter prompter;
     TestDatabase db(false);
     addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
-    frmdeparment dialog;
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
+    QVERIFY(SessionStart::ConnectDatabase(session));
+    frmdeparment dialog(session);
     QStringList pointers;
     prompter.onShow = [&](const Prompt &) {
         pointers.append(QApplication::overrideCursor() ? "application busy" : "application default");
@@ -275,7 +274,7 @@ void StartupTest::refusedCommandLineEndsWithoutWriting()
     addCompany(db);
     scripts.on("FrmLogOffSystem", [](QDialog *dialog) { static_cast<FrmLogOffSystem *>(dialog)->cmdOK->click(); });
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load("5:1:2:17:04/12/2026:WRONG-TOKEN");
 
     QCOMPARE(scripts.shown(), QStringList{"FrmLogOffSystem"});
@@ -322,7 +321,7 @@ void StartupTest::wallpaperSkipsFailedSteps()
         scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     }
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
     QFile::remove(wallpaper);
 
@@ -341,7 +340,7 @@ void StartupTest::failedStepEndsLoadWithoutWallpaper()
     addCompany(db);
     db.exec("drop table acompanymaster");
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
 
     QVERIFY(scripts.shown().isEmpty());
@@ -371,7 +370,7 @@ void StartupTest::logOff()
     addCompany(db);
     db.exec("insert into ausers (companyid, userid, username, logedon) values (6, 17, 'meera', 1)");
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
     main.show();
 
@@ -410,7 +409,7 @@ void StartupTest::missingLauncherIsReported()
     TestDatabase db(false);
     addCompany(db);
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
 
     scripts.on("FrmLogOffSystem", [](QDialog *dialog) {

@@ -9,6 +9,7 @@
 
 class AppError;
 class QWidget;
+class Session;
 class Transaction;
 class frmBudandTarget;
 struct HeadKind;
@@ -32,7 +33,7 @@ public:
     // program took the one it was given, before the failure is reported.
     static constexpr int MaxIdRetries = 5;
 
-    explicit HeadSave(frmBudandTarget &editor);
+    HeadSave(Session &session, frmBudandTarget &editor);
 
     Outcome run();
 
@@ -58,8 +59,9 @@ private:
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
     bool headExists(const HeadKind &kind) const;
     void insertLinks(const HeadKind &kind) const;
-    static void reportFailure(const AppError &error);
+    void reportFailure(const AppError &error) const;
 
+    Session &m_session;
     frmBudandTarget &m_editor;
     bool m_change = false;
     QString m_code;

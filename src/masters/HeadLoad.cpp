@@ -10,7 +10,7 @@
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,13 +26,14 @@ QString descriptionOf(const Recordset &row, int description, int group)
 
 }
 
-HeadLoad::HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind,
-                   qint32 headId)
-    : m_editor(editor)
+HeadLoad::HeadLoad(Session &session, frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen,
+                   const HeadKind &kind, qint32 headId)
+    : m_session(session)
+    , m_editor(editor)
     , m_commonDb(commonDb)
     , m_commonGen(commonGen)
     , m_kind(kind)
-    , m_company(QString::number(gintCompanyId))
+    , m_company(QString::number(m_session.gintCompanyId))
     , m_id(QString::number(headId))
 {
 }
@@ -47,15 +48,16 @@ void HeadLoad::load()
 
 void HeadLoad::budget()
 {
-    Recordset head(adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ") + m_company
-                                        + QStringLiteral(" and budgetid= ") + m_id);
+    Recordset head(m_session.adoConnection(),
+                   QStringLiteral("Select * from  budgetmaster  where companyid = ") + m_company
+                       + QStringLiteral(" and budgetid= ") + m_id);
     for (; !head.eof(); head.moveNext()) {
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("BudgetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("budgethead")));
         selectCurrency(head, QStringLiteral("budcurid"));
         if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ") + m_id + QStringLiteral(" and badCompanyID = ") + m_company)) {
             m_editor.cbocurrency->setEnabled(false);
-            inform(QStringLiteral("This Budget Code Used already "));
+            inform(m_session, QStringLiteral("This Budget Code Used already "));
             m_editor.cmdOK->setEnabled(false);
         }
     }
@@ -67,11 +69,12 @@ void HeadLoad::budget()
 void HeadLoad::target()
 {
     if (fixed()) {
-        inform(QStringLiteral("Target fixation for selected target exist Can't be edited"));
+        inform(m_session, QStringLiteral("Target fixation for selected target exist Can't be edited"));
         m_editor.cmdOK->setEnabled(false);
     }
-    Recordset head(adoConnection(), QStringLiteral("Select * from  targetmaster  where companyid = ") + m_company
-                                        + QStringLiteral(" and TargetID= ") + m_id);
+    Recordset head(m_session.adoConnection(),
+                   QStringLiteral("Select * from  targetmaster  where companyid = ") + m_company
+                       + QStringLiteral(" and TargetID= ") + m_id);
     for (; !head.eof(); head.moveNext()) {
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("TargetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("TargetHead")));
@@ -85,8 +88,9 @@ void HeadLoad::target()
 
 bool HeadLoad::fixed() const
 {
-    Recordset fixation(adoConnection(), QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ")
-                                            + m_company + QStringLiteral(" and tfdTargetID= ") + m_id);
+    Recordset fixation(m_session.adoConnection(),
+                       QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ") + m_company
+                           + QStringLiteral(" and tfdTargetID= ") + m_id);
     return !fixation.eof();
 }
 
@@ -116,7 +120,7 @@ void HeadLoad::lines() const
 
 void HeadLoad::accountwiseLines() const
 {
-    Recordset rows(adoConnection(),
+    Recordset rows(m_session.adoConnection(),
                    QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(m_kind.linkAccountColumn, m_kind.linkTable)
                        + accountJoins() + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
                        + linksOfHead()
@@ -134,7 +138,7 @@ void HeadLoad::accountwiseLines() const
 void HeadLoad::departmentwiseLines() const
 {
     const QString &department = m_kind.linkDepartmentColumn;
-    Recordset rows(adoConnection(),
+    Recordset rows(m_session.adoConnection(),
                    QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
                            .arg(m_kind.linkAccountColumn, department, m_kind.linkTable)
                        + accountJoins()

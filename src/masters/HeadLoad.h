@@ -6,6 +6,7 @@
 class ICommonDb;
 class ICommonGen;
 class Recordset;
+class Session;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -15,7 +16,8 @@ struct HeadKind;
 class HeadLoad
 {
 public:
-    HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind, qint32 headId);
+    HeadLoad(Session &session, frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen,
+             const HeadKind &kind, qint32 headId);
 
     void load();
 
@@ -31,6 +33,7 @@ private:
     QString accountJoins() const;
     QString linksOfHead() const;
 
+    Session &m_session;
     frmBudandTarget &m_editor;
     ICommonDb &m_commonDb;
     ICommonGen &m_commonGen;

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Recordset;
+class Session;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -31,7 +32,7 @@ class frmMaster : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmMaster(QWidget *parent = nullptr);
+    explicit frmMaster(Session &session, QWidget *parent = nullptr);
     ~frmMaster() override;
 
     // Fills the list from the query, headed from the column catalogue of the
@@ -119,6 +120,7 @@ private:
     void optAscend_KeyPress(int keyAscii);
     void FlexMaster_HeaderClick(int col);
 
+    Session &m_session;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     QString strRights;

@@ -1,7 +1,7 @@
 #include "FrmLogOffSystem.h"
 
 #include "BudgettingMain.h"
-#include "Globals.h"
+#include "Session.h"
 #include "data/Connection.h"
 #include "data/ITintset.h"
 #include "data/Trap.h"
@@ -19,8 +19,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-FrmLogOffSystem::FrmLogOffSystem(BudgettingMain *mainWindow)
+FrmLogOffSystem::FrmLogOffSystem(Session &session, BudgettingMain *mainWindow)
     : QDialog(nullptr)
+    , m_session(session)
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("FrmLogOffSystem"));
@@ -61,8 +62,8 @@ FrmLogOffSystem::FrmLogOffSystem(BudgettingMain *mainWindow)
     connect(cmdOK, &QPushButton::clicked, this, &FrmLogOffSystem::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (gobjTintset)
-        gobjTintset->Applytintset(this);
+    if (m_session.gobjTintset)
+        m_session.gobjTintset->Applytintset(this);
 }
 
 QString FrmLogOffSystem::launcherFileName()
@@ -83,9 +84,9 @@ QString FrmLogOffSystem::fnExePath(const QString &strExe)
 
 void FrmLogOffSystem::logOffUser()
 {
-    adoConnection().execute(QStringLiteral("Update ausers set logedon=0 where ") + QStringLiteral("userid =")
-                            + QString::number(glngUserId) + QStringLiteral(" and companyid=")
-                            + QString::number(gintCompanyId));
+    m_session.adoConnection().execute(QStringLiteral("Update ausers set logedon=0 where ") + QStringLiteral("userid =")
+                            + QString::number(m_session.glngUserId) + QStringLiteral(" and companyid=")
+                            + QString::number(m_session.gintCompanyId));
 }
 
 void FrmLogOffSystem::cmdOK_Click()

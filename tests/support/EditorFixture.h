@@ -18,6 +18,7 @@ class EditorFixture
 public:
     EditorFixture();
 
+    TestSession &session() { return m_session; }
     TestDatabase &db() { return m_db; }
     ScriptedPrompter &prompter() { return m_prompter; }
     ModalScripts &scripts() { return m_scripts; }

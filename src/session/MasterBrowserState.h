@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What the master browser last opened, and the mode its New or Edit gave the
+// editor. These change while the session runs; the session's own values do not.
+class MasterBrowserState
+{
+public:
+    qint16 gintInterfaceId = 0;          // 2201 budget heads, 2202 target heads
+    QString gstrMasterTable;
+    QString gstrMasterSql;
+    QString gstrMasterRelation;
+    QString GStrMasterNewEditFlag;       // "N" new head, "E" change
+};
