@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
@@ -103,6 +104,7 @@ private slots:
     void refreshMasterRow();
     void refreshFailures_data();
     void refreshFailures();
+    void refreshBindsTheListsValuesFirst();
 };
 
 void FormUtilitiesTest::snapshotInTags()
@@ -274,6 +276,25 @@ void FormUtilitiesTest::refreshFailures()
 
     QTEST(errorNumberOf([&] { RefreshMasterRow(fixture.session(), *browser.FlexMaster, "BudgetID = 1", 1); }), "error");
     QCOMPARE(gridRows(*browser.FlexMaster), before);
+}
+
+// The list as the main window opens it, its company bound: the refreshed row is
+// the saved head of that company, though another company has a head of the same id.
+void FormUtilitiesTest::refreshBindsTheListsValuesFirst()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads({{"1", "MKT", "Marketing"}}, 2);
+    fixture.addHeads({{"3", "ONE", "First company"}}, 1);
+    frmMaster browser(fixture.session());
+    browser.GridPopulate(HeadKind::budget().listStatement, {2}, "budgetmaster", "");
+    fixture.addHeads({{"3", "OPS", "Operations"}}, 2);
+    fixture.session().browser.GStrMasterNewEditFlag = "N";
+
+    RefreshMasterRow(fixture.session(), *browser.FlexMaster, "BudgetID = ?", {3}, 3);
+
+    const QList<QStringList> expected{{"1", "MKT", "Marketing"}, {"3", "OPS", "Operations"}};
+    QCOMPARE(gridRows(*browser.FlexMaster), expected);
 }
 
 QTEST_MAIN(FormUtilitiesTest)

@@ -53,10 +53,10 @@ public:
     {
     }
 
-    double fnGetNextMaxNo(const QString &column) override
+    double fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values) override
     {
         if (m_times <= 0)
-            return clscommondb::fnGetNextMaxNo(column);
+            return clscommondb::fnGetNextMaxNo(column, condition, values);
         --m_times;
         return m_takenId;
     }

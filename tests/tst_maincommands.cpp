@@ -575,10 +575,10 @@ void MainCommandsTest::masterLists_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("interfaceId");
     QTest::newRow("budget") << "mnuBudget" << "budgetmaster"
-                            << "Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = 5 Order By BudgetId"
+                            << "Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ? Order By BudgetId"
                             << 2201;
     QTest::newRow("target") << "mnutarget" << "targetmaster"
-                            << "Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = 5 Order By targetId"
+                            << "Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ? Order By targetId"
                             << 2202;
 }
 
@@ -609,6 +609,7 @@ void MainCommandsTest::masterLists()
     QCOMPARE(browsers.first()->parentWidget(), &main);
     QTEST(session.browser.gstrMasterTable, "table");
     QTEST(session.browser.gstrMasterSql, "sql");
+    QCOMPARE(session.browser.masterSqlValues, QVariantList{5});   // the session's company, bound
     QTEST(int(session.browser.gintInterfaceId), "interfaceId");
     QCOMPARE(session.browser.gstrMasterRelation, QString());
     QVERIFY(prompter.prompts().isEmpty());

@@ -28,7 +28,7 @@ const HeadKind &HeadKind::budget()
         .audited = false,
         .departmentCurrencyOnLines = true,
         .reportFile = QStringLiteral("rptbudgetaccount.rpt"),
-        .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 "
+        .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ? "
                                         "Order By BudgetId"),
     };
     return kind;
@@ -64,7 +64,7 @@ const HeadKind &HeadKind::target()
         .audited = true,
         .departmentCurrencyOnLines = false,
         .reportFile = QStringLiteral("rpttargetaccount.rpt"),
-        .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = %1 "
+        .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ? "
                                         "Order By targetId"),
     };
     return kind;
@@ -74,12 +74,6 @@ QString HeadKind::deletedByAnotherUser() const
 {
     return QStringLiteral("This ") + word.toLower()
         + QStringLiteral(" head was deleted by another user. It is no longer in the list.");
-}
-
-// Only the session's company: another company's heads are not this user's to see.
-QString HeadKind::listQuery(qint16 companyId) const
-{
-    return listStatement.arg(companyId);
 }
 
 const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)

@@ -40,11 +40,9 @@ struct HeadKind
     bool departmentCurrencyOnLines;
     // The account report of one head, in the program's reports folder.
     QString reportFile;
-    // The browser's list, with %1 for the company.
+    // The browser's list of a company's heads, the company bound to its '?':
+    // another company's heads are not this user's to see.
     QString listStatement;
-
-    // The browser's list of the company's heads.
-    QString listQuery(qint16 companyId) const;
 
     // What a user is told who saves or opens a head that another user has deleted.
     QString deletedByAnotherUser() const;

@@ -100,8 +100,7 @@ HeadSave::Outcome HeadSave::save()
     if (outcome != Outcome::Saved)
         return outcome;
     m_editor.cmdOK->setEnabled(false);
-    const QString condition = kind->idColumn + QStringLiteral(" = ") + QString::number(m_headId);
-    RefreshMasterRow(m_session, m_editor.browserGrid(), condition, m_headId);
+    RefreshMasterRow(m_session, m_editor.browserGrid(), kind->idColumn + QStringLiteral(" = ?"), {m_headId}, m_headId);
     return Outcome::Saved;
 }
 
@@ -315,9 +314,9 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
 {
     Connection &connection = m_session.adoConnection();
     ICommonDb &commonDb = m_editor.commonDb();
-    commonDb.setStrTablename(kind.table + QStringLiteral("  where companyid= ")
-                             + QString::number(m_session.gintCompanyId));
-    m_headId = TextConversion::toInt32(commonDb.fnGetNextMaxNo(kind.idColumn));
+    commonDb.setStrTablename(kind.table);
+    m_headId = TextConversion::toInt32(
+        commonDb.fnGetNextMaxNo(kind.idColumn, QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
     try {
         Command insert(connection, kind.insert);
         insert.execute({int(m_session.gintCompanyId), m_headId, m_code, m_head, m_currencyId});

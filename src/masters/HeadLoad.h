@@ -38,6 +38,6 @@ private:
     ICommonDb &m_commonDb;
     ICommonGen &m_commonGen;
     const HeadKind &m_kind;
-    QString m_company;
-    QString m_id;
+    int m_company;
+    qint32 m_id;
 };

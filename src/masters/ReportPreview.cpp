@@ -79,8 +79,9 @@ qint32 ReportPreview::headId(const QString &headIdText)
 
 QString ReportPreview::loginName(ICommonDb &commonDb) const
 {
-    commonDb.setStrTablename(QStringLiteral("ausers where userid=") + QString::number(m_session.glngUserId));
-    return TextConversion::textOf(commonDb.fnreturnfield(QStringLiteral("username")));
+    commonDb.setStrTablename(QStringLiteral("ausers"));
+    return TextConversion::textOf(
+        commonDb.fnreturnfield(QStringLiteral("username"), QStringLiteral("userid = ?"), {m_session.glngUserId}));
 }
 
 // A list of no kind of head previews again the report opened before, if any.

@@ -225,16 +225,23 @@ void frmMaster::done(int result)
 
 void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation)
 {
+    GridPopulate(strSql, {}, strtablemain, strTableRelation);
+}
+
+void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
+                             const QString &strTableRelation)
+{
     m_session.browser.gstrMasterTable = strtablemain;
     m_session.browser.gstrMasterRelation = strTableRelation;
     m_session.browser.gstrMasterSql = strSql;
+    m_session.browser.masterSqlValues = values;
     m_kind = HeadKind::forMasterTable(strtablemain);
 
     // The view is laid out once, after the fill, not once per row.
     FlexMaster->setRedraw(false);
     const auto redraw = qScopeGuard([this] { FlexMaster->setRedraw(true); });
     resetGrid();
-    Recordset records(m_session.adoConnection(), strSql);
+    Recordset records(m_session.adoConnection(), strSql, values);
     const int fields = records.fieldCount();
     m_queryFields.clear();
     for (int c = 0; c < fields; ++c)
@@ -530,8 +537,7 @@ void frmMaster::CmdEdit_Click()
                     return;
                 editor.setLoadedHead(*current);
                 loadHeadInto(editor, id);
-                RefreshMasterRow(m_session, *FlexMaster, kind.idColumn + QStringLiteral(" = ") + QString::number(id),
-                                 id);
+                RefreshMasterRow(m_session, *FlexMaster, kind.idColumn + QStringLiteral(" = ?"), {id}, id);
             });
             SaveControlTags(&editor);
             openEditor(editor);
@@ -563,7 +569,8 @@ void frmMaster::openEditor(frmBudandTarget &editor)
 // The list as the database holds it now, with its commands set again.
 void frmMaster::refillList()
 {
-    GridPopulate(m_session.browser.gstrMasterSql, m_session.browser.gstrMasterTable, QString());
+    GridPopulate(m_session.browser.gstrMasterSql, m_session.browser.masterSqlValues, m_session.browser.gstrMasterTable,
+                 QString());
     applyGridEntryRule();
 }
 
@@ -605,14 +612,13 @@ void frmMaster::deleteSelectedHead()
 bool frmMaster::selectedHeadInUse()
 {
     const bool budget = m_kind == &HeadKind::budget();
-    const QString id = QString::number(selectedHeadId());
     mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
     // Head ids are numbered per company: only this company's allocations and fixations use this head.
-    const QString company = QString::number(m_session.gintCompanyId);
     const QVariant uses = mobjCommonDb->fnreturnfield(
         QStringLiteral("count(*)"),
-        budget ? QStringLiteral(" badBudgetHeadID = ") + id + QStringLiteral(" and badCompanyID = ") + company
-               : QStringLiteral(" tfdTargetID = ") + id + QStringLiteral(" and tfdCompanyID = ") + company);
+        budget ? QStringLiteral(" badBudgetHeadID = ? and badCompanyID = ?")
+               : QStringLiteral(" tfdTargetID = ? and tfdCompanyID = ?"),
+        {selectedHeadId(), int(m_session.gintCompanyId)});
     if (TextConversion::leadingNumber(TextConversion::textOf(uses)) <= 0)
         return false;
     inform(m_session, budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")

@@ -38,6 +38,9 @@ public:
     // Fills the list from the query, headed from the column catalogue of the
     // master table; raises any error of the query or the grid to the caller.
     void GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation);
+    // The same for a list query whose '?' markers take 'values', bound.
+    void GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
+                      const QString &strTableRelation);
     // Enables New, Edit, Delete and Preview from the user's function rights for the interface.
     void SecurityCheck(qint32 intInterfaceid);
 

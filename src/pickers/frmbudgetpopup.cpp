@@ -201,16 +201,17 @@ void frmbudgetpopup::Form_Load()
     setWindowTitle(m_session.browser.gstrMasterTable.trimmed() == QLatin1String("targetmaster")
                        ? QStringLiteral("Target Accounts")
                        : QStringLiteral("Budget Accounts"));
-    const QString company = QString::number(m_session.gintCompanyId);
+    const QVariantList company{int(m_session.gintCompanyId)};
     mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
     mobjCommonDb->populatecomboorlist(
         cboAcc, QStringLiteral("accountid"), QStringLiteral("accountdesc"),
         QStringLiteral("ac.groupid=ag.groupid and ")
-            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=")
-            + company + QStringLiteral(" order by accountdesc"));
+            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=?")
+            + QStringLiteral(" order by accountdesc"),
+        company);
     mobjCommonDb->setStrTablename(QStringLiteral("adepartmentmaster"));
     mobjCommonDb->populatecomboorlist(Cbodepartment, QStringLiteral("DepartmentID"), QStringLiteral("DepartmentName"),
-                                      QStringLiteral("CompanyID=") + company + QStringLiteral(" order by DepartmentName"));
+                                      QStringLiteral("CompanyID=? order by DepartmentName"), company);
     showSelectedLineToChange();
     // The account-wise list decides, on either page.
     if (m_accountwise.count() == 0)
@@ -371,10 +372,10 @@ void frmbudgetpopup::showNextLineOrClose(ListView *list, int changed)
 QString frmbudgetpopup::currencySymbol(qint32 accountId)
 {
     commonDb().setStrTablename(QStringLiteral("aaccountmaster a,acurrencymaster b"));
-    return TextConversion::textOf(commonDb().fnreturnfield(
-        QStringLiteral("Symbol"),
-        QStringLiteral("b.Currencyid=a.currencyid and accountid = ") + QString::number(accountId)
-            + QStringLiteral(" and a.CompanyID = ") + QString::number(m_session.gintCompanyId)));
+    return TextConversion::textOf(
+        commonDb().fnreturnfield(QStringLiteral("Symbol"),
+                                 QStringLiteral("b.Currencyid=a.currencyid and accountid = ? and a.CompanyID = ?"),
+                                 {accountId, int(m_session.gintCompanyId)}));
 }
 
 void frmbudgetpopup::cmdFirst_Click()

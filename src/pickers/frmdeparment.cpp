@@ -82,11 +82,11 @@ void frmdeparment::Form_Load()
     mobjCommonDb->setAdocon(&m_session.adoConnection());
     mobjCommonDb->populatelistview(
         lvwdepartment, QStringLiteral(" adepartmentmaster m , adeptaccounts d,aUserDeptDetails U"),
-        QStringLiteral(" m.companyid =") + QString::number(m_session.gintCompanyId)
-            + QStringLiteral(" and u.companyid=m.companyid and userid=") + QString::number(m_session.glngUserId)
+        QStringLiteral(" m.companyid = ? and u.companyid=m.companyid and userid = ?")
             + QStringLiteral(" and m.DepartmentID=u.deptid and m.departmentid = d.dadepartmentid ")
             + QStringLiteral(" and m.companyid = d.dacompanyid order by DepartmentName"),
-        QStringLiteral("distinct Departmentid"), QStringLiteral("Skip"), QStringLiteral("DepartmentName"));
+        {int(m_session.gintCompanyId), m_session.glngUserId}, QStringLiteral("distinct Departmentid"),
+        QStringLiteral("Skip"), QStringLiteral("DepartmentName"));
     lvwdepartment->setColumnWidthTwips(2, 4100);
     if (lvwdepartment->count() > 0)
         lvwdepartment->selectLine(0);
@@ -121,9 +121,9 @@ bool frmdeparment::fncheckPrefix(const QString &strModulecode)
                            {strModulecode});
          !screens.eof(); screens.moveNext()) {
         const QVariant prefix = mobjCommonDb->fnreturnfield(
-            QStringLiteral("prefix"), QStringLiteral("interfaceid=") + screens.text(0)
-                                          + QStringLiteral(" and shopid is null and godownid is null and departmentid =")
-                                          + QString::number(m_session.gintDepartmentId));
+            QStringLiteral("prefix"),
+            QStringLiteral("interfaceid = ? and shopid is null and godownid is null and departmentid = ?"),
+            {screens.field(0), int(m_session.gintDepartmentId)});
         if (!isPrefixSet(prefix))
             return false;
     }

@@ -230,16 +230,15 @@ void BudgettingMain::load(const QString &argumentText)
         [this] {
             commonDb().setStrTablename(QStringLiteral("acompanymaster"));
             m_companyName = TextConversion::textOf(commonDb().fnreturnfield(
-                QStringLiteral("name"), QStringLiteral("companyid =") + QString::number(m_session.gintCompanyId)));
+                QStringLiteral("name"), QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
             return true;
         },
         [this] { LoadUserRights(); return true; },
         [this] {
             commonDb().setStrTablename(QStringLiteral("ausers"));
-            m_panels.at(0)->setText(TextConversion::textOf(commonDb().fnreturnfield(
-                QStringLiteral("FullName"),
-                QStringLiteral("UserId=") + QString::number(m_session.glngUserId) + QStringLiteral(" and CompanyId=")
-                    + QString::number(m_session.gintCompanyId))));
+            m_panels.at(0)->setText(TextConversion::textOf(
+                commonDb().fnreturnfield(QStringLiteral("FullName"), QStringLiteral("UserId = ? and CompanyId = ?"),
+                                         {m_session.glngUserId, int(m_session.gintCompanyId)})));
             return true;
         },
         [this] {
@@ -309,12 +308,12 @@ void BudgettingMain::readUserName()
         m_session.gstrUserName = QStringLiteral("ADMIN");
         return;
     }
-    const QString condition = QStringLiteral("userid=") + QString::number(m_session.glngUserId)
-        + QStringLiteral(" and companyid =") + QString::number(m_session.gintCompanyId);
-    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition);
+    const QString condition = QStringLiteral("userid = ? and companyid = ?");
+    const QVariantList values{m_session.glngUserId, int(m_session.gintCompanyId)};
+    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition, values);
     if (TextConversion::leadingNumber(TextConversion::textOf(count)) > 0)
         m_session.gstrUserName =
-            TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition));
+            TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition, values));
 }
 
 void BudgettingMain::chooseDepartment()
@@ -329,8 +328,8 @@ void BudgettingMain::readDepartmentName()
         return;
     commonDb().setStrTablename(QStringLiteral("aDepartmentMaster"));
     m_departmentName = TextConversion::textOf(
-        commonDb().fnreturnfield(QStringLiteral("DepartmentName"),
-                                 QStringLiteral("departmentid=") + QString::number(m_session.gintDepartmentId)));
+        commonDb().fnreturnfield(QStringLiteral("DepartmentName"), QStringLiteral("departmentid = ?"),
+                                 {int(m_session.gintDepartmentId)}));
 }
 
 void BudgettingMain::writeCaption()
@@ -367,9 +366,9 @@ void BudgettingMain::LoadUserRights()
 {
     DisableBudgetButtons();
     Recordset rights(m_session.adoConnection(),
-                     QStringLiteral("select InterfaceID from auserrights where companyid = ")
-                         + QString::number(m_session.gintCompanyId) + QStringLiteral(" and modulecode like '")
-                         + moduleCode + QStringLiteral("'  and userid = ") + QString::number(m_session.glngUserId));
+                     QStringLiteral("select InterfaceID from auserrights where companyid = ? and modulecode like ? "
+                                    "and userid = ?"),
+                     {int(m_session.gintCompanyId), moduleCode, m_session.glngUserId});
     if (!rights.isEmpty())
         button(tbrmain, QStringLiteral("Tran"))->setEnabled(true);
     for (; !rights.eof(); rights.moveNext())
@@ -401,10 +400,9 @@ void BudgettingMain::enableForInterface(int interfaceId)
 bool BudgettingMain::fnReportRights()
 {
     const Recordset reports(m_session.adoConnection(),
-                            QStringLiteral("SELECT * FROM aReportRights rr, aReports r") + QStringLiteral(" WHERE rr.ReportId = r.ReportId")
-                                + QStringLiteral(" AND rr.UserId = ") + QString::number(m_session.glngUserId)
-                                + QStringLiteral(" AND rr.CompanyId = ") + QString::number(m_session.gintCompanyId)
-                                + QStringLiteral(" AND r.ReportCatId = 6"));
+                            QStringLiteral("SELECT * FROM aReportRights rr, aReports r WHERE rr.ReportId = r.ReportId "
+                                           "AND rr.UserId = ? AND rr.CompanyId = ? AND r.ReportCatId = 6"),
+                            {m_session.glngUserId, int(m_session.gintCompanyId)});
     return !reports.eof();
 }
 
@@ -461,10 +459,11 @@ frmMaster &BudgettingMain::masterBrowser()
 void BudgettingMain::showMasterList(const HeadKind &kind)
 {
     m_session.browser.gstrMasterTable = kind.table;
-    m_session.browser.gstrMasterSql = kind.listQuery(m_session.gintCompanyId);
+    m_session.browser.gstrMasterSql = kind.listStatement;
     m_session.browser.gintInterfaceId = kind.interfaceId;
     frmMaster &browser = masterBrowser();
-    browser.GridPopulate(m_session.browser.gstrMasterSql, m_session.browser.gstrMasterTable, QString());
+    browser.GridPopulate(m_session.browser.gstrMasterSql, {int(m_session.gintCompanyId)},
+                         m_session.browser.gstrMasterTable, QString());
     browser.SecurityCheck(m_session.browser.gintInterfaceId);
     showModal(browser);
 }

@@ -158,8 +158,15 @@ void EnterAsTab(int keyCode)
 
 void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, qint32 id)
 {
+    RefreshMasterRow(session, FlexMaster, condition, {}, id);
+}
+
+void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, const QVariantList &values,
+                      qint32 id)
+{
     const qint16 cols = TextConversion::toInt16(FlexMaster.Cols());
-    Recordset row(session.adoConnection(), masterRowQuery(session.browser, condition));
+    Recordset row(session.adoConnection(), masterRowQuery(session.browser, condition),
+                  session.browser.masterSqlValues + values);
     if (row.eof())
         return;
     if (session.browser.GStrMasterNewEditFlag == QLatin1String("E")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 class FlexGrid;
@@ -36,3 +37,6 @@ void EnterAsTab(int keyCode);
 // or adds the saved head (a new one) from one re-query of the master list under
 // the condition, without reloading the whole list.
 void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, qint32 id);
+// The same for a condition whose '?' markers take 'values', bound after those of the list query.
+void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, const QVariantList &values,
+                      qint32 id);

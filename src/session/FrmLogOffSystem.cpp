@@ -2,6 +2,7 @@
 
 #include "BudgettingMain.h"
 #include "Session.h"
+#include "data/Command.h"
 #include "data/Connection.h"
 #include "data/ITintset.h"
 #include "data/Trap.h"
@@ -84,9 +85,8 @@ QString FrmLogOffSystem::fnExePath(const QString &strExe)
 
 void FrmLogOffSystem::logOffUser()
 {
-    m_session.adoConnection().execute(QStringLiteral("Update ausers set logedon=0 where ") + QStringLiteral("userid =")
-                            + QString::number(m_session.glngUserId) + QStringLiteral(" and companyid=")
-                            + QString::number(m_session.gintCompanyId));
+    Command(m_session.adoConnection(), QStringLiteral("Update ausers set logedon=0 where userid = ? and companyid = ?"))
+        .execute({m_session.glngUserId, int(m_session.gintCompanyId)});
 }
 
 void FrmLogOffSystem::cmdOK_Click()
