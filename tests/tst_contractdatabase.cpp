@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "SqlScript.h"
@@ -151,10 +152,8 @@ void ContractDatabaseTest::ourSchemaTakesTheSuitesRows()
 
 void ContractDatabaseTest::startUpDepartmentAndLogOff()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
 
     BudgettingMain main(session);
@@ -178,10 +177,8 @@ void ContractDatabaseTest::startUpDepartmentAndLogOff()
 
 void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
     BudgettingMain main(session);
     startSession(main, scripts);
@@ -231,10 +228,8 @@ void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()
 
 void ContractDatabaseTest::targetHeadEditedAndAnotherDeleted()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
     BudgettingMain main(session);
     startSession(main, scripts);

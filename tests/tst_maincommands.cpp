@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompter.h"
@@ -39,7 +40,7 @@ const QList<QString> moduleProgIds{ProgId::Budgeting,     ProgId::Utilization,  
 
 // Company 5 with user 17, who gets the rights rows of each test; the same
 // rights for another user and another company must never count.
-void addCompany(TestDatabase &db)
+void addCompanyWithOthersRights(TestDatabase &db)
 {
     db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders'), (6, 'Borealis Supplies')");
     db.exec("insert into ausers (companyid, userid, username, FullName, logedon) values "
@@ -69,7 +70,7 @@ const QStringList allScreens{"bgt:2201", "bgt:2202", "bgt:8001", "bgt:8002", "bg
 // The company's user with every screen of the module and a report of its category.
 void addUserWithEveryRight(TestDatabase &db)
 {
-    addCompany(db);
+    addCompanyWithOthersRights(db);
     grantRights(db, allScreens);
     db.exec("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, 601)");
 }
@@ -271,11 +272,9 @@ void MainCommandsTest::rights()
     QFETCH(QStringList, rights);
     QFETCH(QList<int>, reportCategories);
     QFETCH(QStringList, enabled);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, rights);
     for (int category : reportCategories)
         db.exec(QString("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, %1)")
@@ -318,11 +317,9 @@ void MainCommandsTest::nothingGovernedBeforeRightsAreRead()
 
 void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
@@ -351,11 +348,9 @@ void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 
 void MainCommandsTest::toolbarImages()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     BudgettingMain main(session);
     loadMain(main, scripts);
 
@@ -399,10 +394,8 @@ void MainCommandsTest::componentProperties()
     QFETCH(QString, trigger);
     QFETCH(QString, progId);
     QFETCH(QStringList, own);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     addUserWithEveryRight(db);
     BudgettingMain main(session);
     loadMain(main, scripts);
@@ -449,10 +442,8 @@ void MainCommandsTest::componentThatCannotBeCreated()
     QFETCH(QString, trigger);
     QFETCH(QString, progId);
     QFETCH(QString, routine);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     addUserWithEveryRight(db);
     BudgettingMain main(session);
     loadMain(main, scripts);
@@ -522,11 +513,9 @@ void MainCommandsTest::standInShowsWhatItReceived()
 
 void MainCommandsTest::toolbarExitCancelledLeavesButtonUsable()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
@@ -548,11 +537,9 @@ void MainCommandsTest::toolbarExitCancelledLeavesButtonUsable()
 
 void MainCommandsTest::transactionToolbarShownAndHidden()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, {"bgt:8001"});
     BudgettingMain main(session);
     loadMain(main, scripts);
@@ -585,11 +572,9 @@ void MainCommandsTest::masterLists_data()
 void MainCommandsTest::masterLists()
 {
     QFETCH(QString, trigger);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, allScreens);
     BudgettingMain main(session);
     loadMain(main, scripts);

@@ -93,6 +93,23 @@ void setParameters(Report &report, const QString &login, const QString &heading,
     parameters.item(5).setValue(companyId);
 }
 
+// The budget report of one head with the parameters the browser passes.
+std::unique_ptr<Report> budgetHeadReport(ReportEngine &engine, int headId)
+{
+    std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", headId);
+    return report;
+}
+
+// The preview's export dialog, answered with the file.
+void exportTo(ModalScripts &scripts, const QString &file)
+{
+    scripts.on("ReportExportDialog", [file](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(file);
+        dialog->accept();
+    });
+}
+
 // A budget head with many account-wise lines, so that its list runs over several pages.
 void addLongHead(TestDatabase &db, int lines)
 {
@@ -309,8 +326,7 @@ void ReportEngineTest::longListRunsOverPages()
     TestDatabase db;
     addLongHead(db, 120);
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
     const QString pdf = m_output.filePath(QStringLiteral("long.pdf"));
     report->exportPdf(pdf);
 
@@ -580,8 +596,7 @@ void ReportEngineTest::previewWindowOptions()
     TestDatabase db;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 3);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
     ReportWindowOptions &options = report->windowOptions();
     options = {others, others, others, others, others, refresh, others};
 
@@ -618,8 +633,7 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     addLongHead(db, 120);
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
     const QString exported = m_output.filePath(QStringLiteral("exported.pdf"));
 
     QList<int> pagesSeen;
@@ -627,10 +641,7 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     QString pageNumberText;
     bool zoomedIn = false;
     scripts.on("ReportPrintDialog", [](QDialog *dialog) { dialog->reject(); });
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        static_cast<QFileDialog *>(dialog)->selectFile(exported);
-        dialog->accept();
-    });
+    exportTo(scripts, exported);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         auto *preview = window->findChild<QPrintPreviewWidget *>("preview");
         const auto press = [window](const char *name) { window->findChild<QAction *>(name)->trigger(); };
@@ -665,14 +676,10 @@ void ReportEngineTest::previewRefreshRunsTheQueriesAgain()
     TestDatabase db;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 4);
     const QString exported = m_output.filePath(QStringLiteral("refreshed.pdf"));
 
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        static_cast<QFileDialog *>(dialog)->selectFile(exported);
-        dialog->accept();
-    });
+    exportTo(scripts, exported);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         db.exec("insert into BudgetAccountsLink (bacCompanyID, bacBudgetID, bacDetailID, bacAccountID, bacDepartmentID) "
                 "values (1, 4, 3, 1050, null)");
@@ -693,8 +700,7 @@ void ReportEngineTest::previewExportFailureIsShown()
     ScriptedPrompter prompter;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 4);
     // A file where a folder should be: nobody can write below it.
     const QString blocker = m_output.filePath(QStringLiteral("blocker"));
     {
@@ -704,10 +710,7 @@ void ReportEngineTest::previewExportFailureIsShown()
     const QString target = blocker + QStringLiteral("/head.pdf");
 
     bool stayedOpen = false;
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        static_cast<QFileDialog *>(dialog)->selectFile(target);
-        dialog->done(QDialog::Accepted);
-    });
+    exportTo(scripts, target);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         window->findChild<QAction *>("exportPdf")->trigger();
         stayedOpen = window->isVisible();

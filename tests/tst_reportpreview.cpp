@@ -137,6 +137,16 @@ public:
     EngineLog log;
 };
 
+// A preview from the browser on the test's database, the engine recorded.
+struct RecordedPreview
+{
+    TestSession session;
+    TestDatabase db;
+    RecordedEngine engine;
+    std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
+    ReportPreview preview{session};
+};
+
 const QString caption = QStringLiteral("Budget Master");
 
 }
@@ -196,14 +206,11 @@ void ReportPreviewTest::previewsReportOfMode()
     QFETCH(qint32, userId);
     QFETCH(QString, file);
     QFETCH(QString, login);
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
     session.glngUserId = userId;
     session.gintCompanyId = 2;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
 
-    ReportPreview preview(session);
     preview.show(*commonDb, HeadKind::forMasterTable(masterTable), "3", caption);
 
     const AppSettings &settings = appSettings();
@@ -225,13 +232,10 @@ void ReportPreviewTest::previewsReportOfMode()
 
 void ReportPreviewTest::laterPreviewKeepsEarlierReport()
 {
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
     session.glngUserId = 1;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
 
-    ReportPreview preview(session);
     preview.show(*commonDb, &HeadKind::budget(), "3", caption);
     preview.show(*commonDb, &HeadKind::budget(), "4", caption);
     // The objects of the first preview went when the second replaced them.
@@ -249,12 +253,9 @@ void ReportPreviewTest::laterPreviewKeepsEarlierReport()
 
 void ReportPreviewTest::noEarlierReportIsAnError()
 {
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
 
-    ReportPreview preview(session);
     try {
         preview.show(*commonDb, HeadKind::forMasterTable("aaccountmaster"), "3", caption);
         QFAIL("no error");
@@ -287,12 +288,9 @@ void ReportPreviewTest::headIdOfRow()
     QFETCH(QString, text);
     QFETCH(int, headId);
     QFETCH(int, error);
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
 
-    ReportPreview preview(session);
     try {
         preview.show(*commonDb, &HeadKind::target(), text, caption);
         QCOMPARE(error, 0);

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompter.h"
@@ -28,7 +29,7 @@ const QString token = TestDatabase::shippedSetting(QStringLiteral("session/acces
 
 // A company with one user, two departments with account settings (one of them
 // without a prefix for a screen that needs one) and one without settings.
-void addCompany(TestDatabase &db)
+void addCompanyWithDepartments(TestDatabase &db)
 {
     db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders')");
     db.exec("insert into ausers (companyid, userid, username, FullName, logedon) values (5, 17, 'meera', 'Meera Nair', 1)");
@@ -60,6 +61,22 @@ void chooseDepartment(ModalScripts &scripts, const QString &name)
     });
 }
 
+// The department dialog's start: the company's user, connected, messages answered by a script.
+struct DepartmentFixture
+{
+    DepartmentFixture()
+    {
+        addCompanyWithDepartments(db);
+        session.gintCompanyId = 5;
+        session.glngUserId = 17;
+        connected = SessionStart::ConnectDatabase(session);
+    }
+
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase db{false};
+    bool connected = false;
+};
 
 }
 
@@ -105,11 +122,9 @@ void StartupTest::captionAndStatusBar()
 {
     QFETCH(int, user);
     QFETCH(QString, department);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     if (department.isEmpty())
         scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     else
@@ -128,12 +143,9 @@ void StartupTest::captionAndStatusBar()
 
 void StartupTest::departmentsListedOnceByName()
 {
-    TestSession session;
-    TestDatabase db(false);
-    addCompany(db);
-    session.gintCompanyId = 5;
-    session.glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase(session));
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
 
     frmdeparment dialog(session);
     QStringList names;
@@ -146,14 +158,10 @@ void StartupTest::departmentsListedOnceByName()
 
 void StartupTest::departmentPrefixRules()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    session.gintCompanyId = 5;
-    session.glngUserId = 17;
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
     session.gstrMsgTitle = "Title";
-    QVERIFY(SessionStart::ConnectDatabase(session));
 
     frmdeparment dialog(session);
     // Head Office's second prefix exists only for a shop: it does not count.
@@ -183,13 +191,9 @@ void StartupTest::departmentPrefixRules()
 
 void StartupTest::departmentDoubleClickIsOk()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    session.gintCompanyId = 5;
-    session.glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase(session));
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
 
     frmdeparment dialog(session);
     dialog.lvwdepartment->selectLine(1);
@@ -202,13 +206,9 @@ void StartupTest::departmentDoubleClickIsOk()
 // Enter takes the line they reached, not the first one.
 void StartupTest::departmentChosenByKeyboard()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    session.gintCompanyId = 5;
-    session.glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase(session));
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
     frmdeparment dialog(session);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -237,13 +237,9 @@ void StartupTest::departmentBusyPointer()
 {
     QFETCH(bool, lineSelected);
     QFETCH(QString, message);
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    session.gintCompanyId = 5;
-    session.glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase(session));
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
     frmdeparment dialog(session);
     QStringList pointers;
     prompter.onShow = [&](const Prompt &) {
@@ -267,11 +263,9 @@ void StartupTest::departmentBusyPointer()
 
 void StartupTest::refusedCommandLineEndsWithoutWriting()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     scripts.on("FrmLogOffSystem", [](QDialog *dialog) { static_cast<FrmLogOffSystem *>(dialog)->cmdOK->click(); });
 
     BudgettingMain main(session);
@@ -299,11 +293,9 @@ void StartupTest::wallpaperSkipsFailedSteps()
 {
     QFETCH(QString, table);
     QFETCH(bool, droppedInDialog);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     const QString wallpaper = QDir(QCoreApplication::applicationDirPath()).filePath("wallpaper.jpg");
     QImage(8, 8, QImage::Format_RGB32).save(wallpaper, "JPG");
     if (droppedInDialog) {
@@ -333,11 +325,9 @@ void StartupTest::wallpaperSkipsFailedSteps()
 
 void StartupTest::failedStepEndsLoadWithoutWallpaper()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     db.exec("drop table acompanymaster");
 
     BudgettingMain main(session);
@@ -362,12 +352,10 @@ void StartupTest::logOff_data()
 void StartupTest::logOff()
 {
     QFETCH(QString, choice);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     RecordingShell shell;
-    TestDatabase db(false);
-    addCompany(db);
     db.exec("insert into ausers (companyid, userid, username, logedon) values (6, 17, 'meera', 1)");
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     BudgettingMain main(session);
@@ -401,13 +389,11 @@ void StartupTest::logOff()
 
 void StartupTest::missingLauncherIsReported()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     RecordingShell shell;
     shell.failStart = true;
-    TestDatabase db(false);
-    addCompany(db);
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     BudgettingMain main(session);
     main.load(line());

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "EditorLines.h"
+#include "data/HeadKind.h"
+#include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"
 #include "session/SessionStart.h"
 
@@ -12,6 +14,11 @@ EditorFixture::EditorFixture()
     m_session.gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
     m_session.browser.gintInterfaceId = 2201;
     m_session.browser.gstrMasterTable = QStringLiteral("budgetmaster");
+}
+
+frmBudandTarget EditorFixture::budgetEditor()
+{
+    return frmBudandTarget(m_session, m_grid, HeadKind::budget());
 }
 
 void EditorFixture::addAccountLine(ListView &list, const QString &number, int accountId)
