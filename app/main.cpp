@@ -1,7 +1,7 @@
 #include "data/AppError.h"
 #include "session/AppSettings.h"
 #include "session/BudgettingMain.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/SuiteComponents.h"
 
 #include <QApplication>
@@ -22,13 +22,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    registerSuiteComponents();
+    // The connection must go before the database drivers do: the session ends before the application.
+    Session session;
+    registerSuiteComponents(session);
 
-    BudgettingMain mainWindow;
+    BudgettingMain mainWindow(session);
     mainWindow.load(QApplication::arguments().mid(1).join(u' '));
     mainWindow.show();
-    const int code = app.exec();
-    // The connection must go before the database drivers do.
-    resetSession();
-    return code;
+    return app.exec();
 }

@@ -22,7 +22,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "session/SessionStart.h"
 #include "suite/SuiteComponents.h"
 
@@ -189,25 +189,25 @@ double floorWrite(Connection &connection)
     return ms;
 }
 
-double timedSave(frmMaster &browser)
+double timedSave(Session &session, frmMaster &browser)
 {
-    GStrMasterNewEditFlag = QStringLiteral("N");
-    frmBudandTarget editor(*browser.FlexMaster, HeadKind::budget());
+    session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
+    frmBudandTarget editor(session, *browser.FlexMaster, HeadKind::budget());
     fillEditor(editor);
     QElapsedTimer timer;
     timer.start();
-    const HeadSave::Outcome outcome = HeadSave(editor).run();
+    const HeadSave::Outcome outcome = HeadSave(session, editor).run();
     const double ms = msSince(timer);
     require(outcome == HeadSave::Outcome::Saved, "the save did not complete");
     return ms;
 }
 
 // Statements the module's connection runs while 'step' runs: each one a round trip to a server.
-int statementsOf(const std::function<void()> &step)
+int statementsOf(Connection &connection, const std::function<void()> &step)
 {
-    const int before = adoConnection().statementsRun();
+    const int before = connection.statementsRun();
     step();
-    return adoConnection().statementsRun() - before;
+    return connection.statementsRun() - before;
 }
 
 // The browser's Edit on the saved head, until the editor is up with its lines.
@@ -235,13 +235,13 @@ double timedEdit(frmMaster &browser, QList<QStringList> &loaded)
 
 // The same cells read as the system reads them: description, department and
 // currency of each line one by one through the common data component.
-double oneByOneLoad(ListView &accountwise, ListView &departmentwise)
+double oneByOneLoad(Connection &connection, ListView &accountwise, ListView &departmentwise)
 {
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
-    commonDb->setAdocon(&adoConnection());
-    Recordset links(adoConnection(), QStringLiteral("Select * from  budgetaccountslink  where bacCompanyID = 1 and "
+    commonDb->setAdocon(&connection);
+    Recordset links(connection, QStringLiteral("Select * from  budgetaccountslink  where bacCompanyID = 1 and "
                                                     "bacBudgetID= %1").arg(SavedHeadId));
     for (; !links.eof(); links.moveNext()) {
         const QString account = links.text(QStringLiteral("bacaccountid"));
@@ -273,11 +273,11 @@ double oneByOneLoad(ListView &accountwise, ListView &departmentwise)
     return msSince(timer);
 }
 
-void measureEdit(frmMaster &browser, Figures &figures)
+void measureEdit(Connection &connection, frmMaster &browser, Figures &figures)
 {
     std::vector<double> editMs;
     QList<QStringList> loaded;
-    figures.editStatements = statementsOf([&] { editMs.push_back(timedEdit(browser, loaded)); });
+    figures.editStatements = statementsOf(connection, [&] { editMs.push_back(timedEdit(browser, loaded)); });
     for (int run = 1; run < Runs; ++run)
         editMs.push_back(timedEdit(browser, loaded));
     figures.editMs = median(editMs);
@@ -288,7 +288,8 @@ void measureEdit(frmMaster &browser, Figures &figures)
         accountwise.addColumn(QString::number(column), 1000);
     for (int column = 0; column < 6; ++column)
         departmentwise.addColumn(QString::number(column), 1000);
-    figures.oneByOneStatements = statementsOf([&] { figures.oneByOneMs = oneByOneLoad(accountwise, departmentwise); });
+    figures.oneByOneStatements =
+        statementsOf(connection, [&] { figures.oneByOneMs = oneByOneLoad(connection, accountwise, departmentwise); });
     require(cellsOf(accountwise) + cellsOf(departmentwise) == loaded, "the one-by-one reads give other cells");
 }
 
@@ -296,34 +297,35 @@ Figures measure(const QString &engine)
 {
     TestDatabase db(false);
     addLedger(db.connection());
-    resetSession();
-    registerSuiteComponents();
-    require(SessionStart::ConnectDatabase(), "the module could not connect");
-    gintCompanyId = 1;
-    glngUserId = 1;
-    gintInterfaceId = 2201;
+    // The connection goes while the database is still there: the session ends first.
+    Session session;
+    session.gstrMsgTitle = QStringLiteral("Budgeting benchmark");
+    registerSuiteComponents(session);
+    require(SessionStart::ConnectDatabase(session), "the module could not connect");
+    session.gintCompanyId = 1;
+    session.glngUserId = 1;
+    session.browser.gintInterfaceId = 2201;
     Figures figures;
     figures.engine = engine;
     {
-        frmMaster browser;
+        frmMaster browser(session);
         browser.GridPopulate(listQuery, QStringLiteral("budgetmaster"), QString());
         browser.SecurityCheck(2201);
         std::vector<double> floorMs;
         std::vector<double> saveMs;
         for (int run = 0; run < Runs; ++run) {
             if (run > 0) {
-                removeHead(adoConnection(), SavedHeadId);
+                removeHead(session.adoConnection(), SavedHeadId);
                 browser.GridPopulate(listQuery, QStringLiteral("budgetmaster"), QString());
             }
-            floorMs.push_back(floorWrite(adoConnection()));
-            figures.saveStatements = statementsOf([&] { saveMs.push_back(timedSave(browser)); });
+            floorMs.push_back(floorWrite(session.adoConnection()));
+            figures.saveStatements =
+                statementsOf(session.adoConnection(), [&] { saveMs.push_back(timedSave(session, browser)); });
         }
         figures.floorMs = median(floorMs);
         figures.saveMs = median(saveMs);
-        measureEdit(browser, figures);
+        measureEdit(session.adoConnection(), browser, figures);
     }
-    // The connection goes while the database is still there.
-    resetSession();
     return figures;
 }
 
@@ -374,7 +376,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConsolePrompter prompter;
-    gstrMsgTitle = QStringLiteral("Budgeting benchmark");
     const bool withPostgres = TestDatabase::onOdbc();
 
     std::vector<Figures> all;
@@ -383,7 +384,6 @@ int main(int argc, char *argv[])
         all.push_back(measure(QStringLiteral("SQLite")));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        resetSession();
         return 1;
     }
     QString postgres = QStringLiteral("set BUDGETING_TEST_DRIVER=odbc with the data source up");
@@ -394,7 +394,6 @@ int main(int argc, char *argv[])
             postgres.clear();
         } catch (const std::exception &error) {
             postgres = QStringLiteral("not measured: ") + asAppError(error).description();
-            resetSession();
         }
     }
     printSave(all);

@@ -6,7 +6,7 @@
 #include "data/Connection.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/SuiteComponents.h"
 
 #include <QApplication>
@@ -129,14 +129,14 @@ void require(bool condition, const char *what)
 }
 
 // (b) … (f) on a browser filled from a database of the given size.
-void measureBrowser(const QString &path, Figures &figures)
+void measureBrowser(Session &session, const QString &path, Figures &figures)
 {
     ConnectionTarget target;
     target.driver = ConnectionTarget::Driver::Sqlite;
     target.dataSource = path;
-    adoConnection().open(target);
+    session.adoConnection().open(target);
 
-    frmMaster browser;
+    frmMaster browser(session);
     const double heapBefore = heapInUse();
     std::vector<double> populateMs;
     for (int run = 0; run < 3; ++run) {
@@ -180,7 +180,7 @@ void measureBrowser(const QString &path, Figures &figures)
     figures.peakRssMb = peakRssMb();
 }
 
-Figures measure(int heads)
+Figures measure(Session &session, int heads)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("heads.db"));
@@ -190,7 +190,7 @@ Figures measure(int heads)
     Figures figures;
     figures.heads = heads;
     figures.floorMs = floorRead(path, heads);
-    measureBrowser(path, figures);
+    measureBrowser(session, path, figures);
     return figures;
 }
 
@@ -227,15 +227,17 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConsolePrompter prompter;
-    registerSuiteComponents();
-    gintCompanyId = 1;
-    glngUserId = 1;
+    // The connection goes while the database drivers are still there: the session ends before the application.
+    Session session;
+    registerSuiteComponents(session);
+    session.gintCompanyId = 1;
+    session.glngUserId = 1;
 
     try {
         printHeading();
         Figures atTarget;
         for (const int heads : {10000, 100000, 1000000}) {
-            const Figures figures = measure(heads);
+            const Figures figures = measure(session, heads);
             printFigures(figures);
             if (heads == 100000)
                 atTarget = figures;
@@ -243,10 +245,7 @@ int main(int argc, char *argv[])
         printTargets(atTarget);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        resetSession();
         return 1;
     }
-    // The connection goes while the database drivers are still there.
-    resetSession();
     return prompter.shown() == 0 ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include "platform/ProcessEnd.h"
 #include "platform/Prompter.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "session/SessionStart.h"
 
 #include <QSqlDatabase>
@@ -64,13 +64,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    resetSession();
-    const bool accepted = SessionStart::fnValidUser(line);
-    if (!QSqlDatabase::connectionNames().isEmpty() || (gAdoCon && gAdoCon->isOpen()))
+    Session session;
+    const bool accepted = SessionStart::fnValidUser(session, line);
+    if (!QSqlDatabase::connectionNames().isEmpty() || (session.gAdoCon && session.gAdoCon->isOpen()))
         fail("the command line opened the database", line);
-    if (!accepted && !gstrAccessToken.isEmpty())
+    if (!accepted && !session.gstrAccessToken.isEmpty())
         fail("a refused line left an access token", line);
-    if (accepted && (gstrAccessToken != appSettings().accessToken || !line.endsWith(u':' + gstrAccessToken)))
+    if (accepted
+        && (session.gstrAccessToken != appSettings().accessToken || !line.endsWith(u':' + session.gstrAccessToken)))
         fail("an accepted line does not end with the access token", line);
     return 0;
 }

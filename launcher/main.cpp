@@ -2,7 +2,7 @@
 #include "VendralLauncher.h"
 #include "data/Trap.h"
 #include "platform/Modal.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/SuiteComponents.h"
 
 #include <QApplication>
@@ -19,8 +19,10 @@ int main(int argc, char *argv[])
         qputenv("BUDGETING_CONFIG",
                 QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("budget/budgeting.ini")).toLocal8Bit());
 
-    registerSuiteComponents();
-    gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
+    // The error component shows its messages under the suite's title.
+    Session session;
+    session.gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
+    registerSuiteComponents(session);
 
     VendralLauncher launcher;
     if (!trap(QStringLiteral("Vendral"), QStringLiteral("Form_Load"), [&launcher] { launcher.open(); }))

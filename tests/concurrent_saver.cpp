@@ -33,7 +33,6 @@
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 
 #include <QApplication>
@@ -93,11 +92,12 @@ void waitForTheStart()
 }
 
 // The editor as the browser's New leaves it, or its Edit with the head as stored.
-std::unique_ptr<frmBudandTarget> editorFor(frmMaster &browser, const std::optional<StoredHead> &stored = {})
+std::unique_ptr<frmBudandTarget> editorFor(Session &session, frmMaster &browser,
+                                           const std::optional<StoredHead> &stored = {})
 {
-    GStrMasterNewEditFlag = stored ? QStringLiteral("E") : QStringLiteral("N");
-    auto editor = stored ? std::make_unique<frmBudandTarget>(*browser.FlexMaster, HeadKind::budget(), *stored)
-                         : std::make_unique<frmBudandTarget>(*browser.FlexMaster, HeadKind::budget());
+    session.browser.GStrMasterNewEditFlag = stored ? QStringLiteral("E") : QStringLiteral("N");
+    auto editor = stored ? std::make_unique<frmBudandTarget>(session, *browser.FlexMaster, HeadKind::budget(), *stored)
+                         : std::make_unique<frmBudandTarget>(session, *browser.FlexMaster, HeadKind::budget());
     editor->setWindowTitle(QStringLiteral("Budget"));
     editor->strbudgettarget = QStringLiteral("Budget");
     return editor;
@@ -113,7 +113,7 @@ void selectHead(frmMaster &browser, int id)
 }
 
 // Saves new heads one after another; with shared codes a refusal as taken is expected.
-int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &tag, int count)
+int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompter, const QString &tag, int count)
 {
     const bool shared = tag == QLatin1String("S");
     int saved = 0;
@@ -121,12 +121,12 @@ int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &
     int mostForOneHead = 0;
     for (int i = 1; i <= count; ++i) {
         const int retriesBefore = retries;
-        auto editor = editorFor(browser);
+        auto editor = editorFor(session, browser);
         editor->txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
         editor->txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
         editor->cbocurrency->setCurrentIndex(0);
         fillLines(*editor, tag);
-        if (HeadSave(*editor).run() == HeadSave::Outcome::Saved) {
+        if (HeadSave(session, *editor).run() == HeadSave::Outcome::Saved) {
             ++saved;
         } else if (shared && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
             ++refused;
@@ -143,13 +143,13 @@ int saveNewHeads(frmMaster &browser, ScriptedPrompter &prompter, const QString &
     return saved + refused == count ? 0 : 1;
 }
 
-int changeHead(frmMaster &browser, int id)
+int changeHead(Session &session, frmMaster &browser, int id)
 {
     selectHead(browser, id);
-    const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), HeadKind::budget(), 1, id);
+    const std::optional<StoredHead> stored = StoredHead::read(session.adoConnection(), HeadKind::budget(), 1, id);
     if (!stored)
         return 1;
-    auto editor = editorFor(browser, stored);
+    auto editor = editorFor(session, browser, stored);
     editor->txtBudgetcode->setText(stored->code);
     editor->txtBudgethead->setText(QStringLiteral("Changed by another user"));
     editor->cbocurrency->setCurrentIndex(editor->cbocurrency->findData(stored->currencyId.toInt()));
@@ -160,15 +160,15 @@ int changeHead(frmMaster &browser, int id)
         else
             addDepartmentLine(*editor->lvwDepartmentwise, pair[0].toInt(), pair[1].toInt());
     }
-    return HeadSave(*editor).run() == HeadSave::Outcome::Saved ? 0 : 1;
+    return HeadSave(session, *editor).run() == HeadSave::Outcome::Saved ? 0 : 1;
 }
 
-int deleteHead(frmMaster &browser, ScriptedPrompter &prompter, int id)
+int deleteHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter, int id)
 {
     selectHead(browser, id);
     prompter.answer(MsgResult::Yes);
     browser.CmdDelete->click();
-    return StoredHead::read(adoConnection(), HeadKind::budget(), 1, id) ? 1 : 0;
+    return StoredHead::read(session.adoConnection(), HeadKind::budget(), 1, id) ? 1 : 0;
 }
 
 }
@@ -187,27 +187,27 @@ int main(int argc, char *argv[])
 
     TestSession session;
     ScriptedPrompter prompter;
-    if (!SessionStart::ConnectDatabase())
+    if (!SessionStart::ConnectDatabase(session))
         return 1;
-    gintCompanyId = 1;
-    glngUserId = 1;
-    gintInterfaceId = 2201;
-    gstrMasterTable = QStringLiteral("budgetmaster");
-    frmMaster browser;
+    session.gintCompanyId = 1;
+    session.glngUserId = 1;
+    session.browser.gintInterfaceId = 2201;
+    session.browser.gstrMasterTable = QStringLiteral("budgetmaster");
+    frmMaster browser(session);
     browser.GridPopulate(QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = 1 "
                                         "Order By BudgetId"),
                          QStringLiteral("budgetmaster"), QString());
-    browser.SecurityCheck(gintInterfaceId);
+    browser.SecurityCheck(session.browser.gintInterfaceId);
     waitForTheStart();
 
     int status = 0;
     if (command == QLatin1String("--change"))
-        status = changeHead(browser, number);
+        status = changeHead(session, browser, number);
     else if (command == QLatin1String("--delete"))
-        status = deleteHead(browser, prompter, number);
+        status = deleteHead(session, browser, prompter, number);
     else
-        status = saveNewHeads(browser, prompter, command == QLatin1String("--same-codes") ? QStringLiteral("S") : command,
-                              number);
+        status = saveNewHeads(session, browser, prompter,
+                              command == QLatin1String("--same-codes") ? QStringLiteral("S") : command, number);
     for (const QString &text : prompter.texts()) {
         if (text.startsWith(QLatin1String("Are you sure want to delete the entry - ")))
             continue;

@@ -15,7 +15,7 @@
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/ErrorDetails.h"
 
 #include <QElapsedTimer>
@@ -50,7 +50,8 @@ void terminateModuleSession(HeadsFixture &fixture)
 {
     TestDatabase &db = fixture.db();
     if (onMariaDb(db.connection())) {
-        const QString id = Recordset(adoConnection(), QStringLiteral("select connection_id()")).text(0);
+        const QString id =
+            Recordset(fixture.session().adoConnection(), QStringLiteral("select connection_id()")).text(0);
         db.exec("kill connection " + id);
         QTRY_COMPARE(db.count("select count(*) from information_schema.processlist where id = " + id), 0);
         return;
@@ -169,8 +170,8 @@ void ConnectionLossTest::init()
 
 void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before)
 {
-    QVERIFY(adoConnection().isLost());
-    QVERIFY(!adoConnection().inTransaction());
+    QVERIFY(fixture.session().adoConnection().isLost());
+    QVERIFY(!fixture.session().adoConnection().inTransaction());
     QVERIFY(editor.cmdOK->isEnabled());
     QCOMPARE(fixture.snapshot(), before);
     const QList<Prompt> &prompts = fixture.prompter().prompts();
@@ -185,9 +186,9 @@ void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &e
 void ConnectionLossTest::checkSavedAfterwards(HeadsFixture &fixture, frmBudandTarget &editor)
 {
     fixture.prompter().clear();
-    QCOMPARE(HeadSave(editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), editor).run(), HeadSave::Outcome::Saved);
     QCOMPARE(fixture.prompter().texts(), QStringList());
-    QVERIFY(!adoConnection().isLost());
+    QVERIFY(!fixture.session().adoConnection().isLost());
     QCOMPARE(fixture.head(1), QStringLiteral("NEW|New head|1"));
     QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:102:-", "3:104:11"}));
     QCOMPARE(fixture.db().count(QStringLiteral("select count(*) from ") + fixture.masterTable()), 1);
@@ -199,7 +200,7 @@ void ConnectionLossTest::checkDeletedAfterwards(HeadsFixture &fixture)
     fixture.prompter().answer(MsgResult::Yes);
     fixture.browser().CmdDelete->click();
     QCOMPARE(fixture.prompter().prompts().size(), 1);   // the confirmation alone
-    QVERIFY(!adoConnection().isLost());
+    QVERIFY(!fixture.session().adoConnection().isLost());
     QCOMPARE(fixture.head(1), QString());
     QCOMPARE(fixture.links(1), QStringList());
 }
@@ -223,7 +224,7 @@ void ConnectionLossTest::sessionEndsBetweenLinkRows()
     endSessionOn(fixture, "after insert", fixture.linkTable(), "new.bacDetailID = 2");
     const QStringList before = fixture.snapshot();
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
 
     removeTrigger(fixture, fixture.linkTable());
     checkLostSave(fixture, *editor, before);
@@ -252,7 +253,7 @@ void ConnectionLossTest::sessionEndsWhileTheSaveWaitsForALock()
     });
     QElapsedTimer clock;
     clock.start();
-    const HeadSave::Outcome outcome = HeadSave(*editor).run();
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
     const qint64 waited = clock.elapsed();
     terminator.join();
     releaseTable(other);
@@ -297,7 +298,7 @@ void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
     removeTrigger(fixture, fixture.masterTable());
     QCOMPARE(fixture.snapshot(), before);
     QCOMPARE(fixture.links(1).size(), 2);
-    QVERIFY(adoConnection().isLost());
+    QVERIFY(fixture.session().adoConnection().isLost());
     const QStringList texts = fixture.prompter().texts();
     QCOMPARE(texts.size(), 3);   // the confirmation, the message, the report
     QCOMPARE(texts.mid(1), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));

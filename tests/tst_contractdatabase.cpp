@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "SqlScript.h"
@@ -12,7 +13,6 @@
 #include "platform/ListView.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -152,18 +152,16 @@ void ContractDatabaseTest::ourSchemaTakesTheSuitesRows()
 
 void ContractDatabaseTest::startUpDepartmentAndLogOff()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QCOMPARE(main.windowTitle(), QString("Orvane Budgeting  - ACME TRADERS  - Head Office - ( asha ) - 04/12/2026"));
     QCOMPARE(main.statusPanel(1), QString("Asha Rao"));
-    QCOMPARE(int(gintDepartmentId), 11);
+    QCOMPARE(int(session.gintDepartmentId), 11);
     QVERIFY(main.mnuBudget->isEnabled());
     QVERIFY(main.mnutarget->isEnabled());
     QVERIFY(main.mnureport->isEnabled());
@@ -179,12 +177,10 @@ void ContractDatabaseTest::startUpDepartmentAndLogOff()
 
 void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QStringList listed;
@@ -232,12 +228,10 @@ void ContractDatabaseTest::budgetHeadCreatedThroughThePickerAndPreviewed()
 
 void ContractDatabaseTest::targetHeadEditedAndAnotherDeleted()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     makeSuiteDatabase(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     startSession(main, scripts);
 
     QStringList loadedLines;

@@ -1,11 +1,10 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
-#include "data/HeadKind.h"
 #include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -145,7 +144,7 @@ void EditorTest::windowAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
 
     QCOMPARE(comboEntries(editor.cbocurrency), (QStringList{"Euro=3", "Rupee=1", "US Dollar=2"}));
     QCOMPARE(editor.cbocurrency->currentIndex(), -1);
@@ -168,7 +167,7 @@ void EditorTest::windowAsLoaded()
 void EditorTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 1, 1);
     showActive(editor);
     QCOMPARE(editor.focusWidget(), editor.txtBudgetcode);
@@ -201,7 +200,7 @@ void EditorTest::captionGivesTheWord()
 {
     QFETCH(QString, caption);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
 
     showEditor(editor, caption);
 
@@ -212,7 +211,7 @@ void EditorTest::captionGivesTheWord()
 void EditorTest::activationUnlocksCurrency()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.cbocurrency->setEnabled(false);
     editor.cmdOK->setEnabled(false);
 
@@ -253,7 +252,7 @@ void EditorTest::closeQuestion()
     QFETCH(QStringList, messages);
     QFETCH(bool, closes);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     QSignalSpy finished(&editor, &QDialog::finished);
     editor.cmdOK->setEnabled(okEnabled);
     if (activated)
@@ -275,7 +274,7 @@ void EditorTest::closeQuestion()
     QCOMPARE(fixture.prompter().texts(), messages);
     if (!messages.isEmpty()) {
         const Prompt question = fixture.prompter().prompts().first();
-        QCOMPARE(question.title, gstrMsgTitle);
+        QCOMPARE(question.title, fixture.session().gstrMsgTitle);
         QCOMPARE(question.icon, MsgIcon::Information);
         QCOMPARE(question.buttons, MsgButtons::YesNo);
         QCOMPARE(question.defaultButton, 2);
@@ -287,7 +286,7 @@ void EditorTest::closeQuestion()
 void EditorTest::pickerChoicesAreNoChangeOfTheEditor()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 0, 2);
     showEditor(editor);
     editor.strAddEditFlag = "E";
@@ -314,7 +313,7 @@ void EditorTest::everyWayOfClosingAsksOnce()
 {
     QFETCH(QString, way);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     QSignalSpy finished(&editor, &QDialog::finished);
     showEditor(editor);
     editor.txtBudgetcode->setText("MKT");
@@ -360,7 +359,7 @@ void EditorTest::lineCommands()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -400,7 +399,7 @@ void EditorTest::popupMenuItems()
     QFETCH(int, departmentLines);
     QFETCH(int, tab);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, accountLines, departmentLines);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -455,7 +454,7 @@ void EditorTest::deleteLine()
     QFETCH(QString, gesture);
     QFETCH(MsgResult, answer);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 3, 2);
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
@@ -468,7 +467,7 @@ void EditorTest::deleteLine()
     QCOMPARE(fixture.prompter().prompts().size(), 1);
     const Prompt question = fixture.prompter().prompts().first();
     QTEST(question.text, "question");
-    QCOMPARE(question.title, gstrMsgTitle);
+    QCOMPARE(question.title, fixture.session().gstrMsgTitle);
     QCOMPARE(question.icon, MsgIcon::Question);
     QCOMPARE(question.buttons, MsgButtons::YesNo);
     QCOMPARE(question.defaultButton, 1);
@@ -492,7 +491,7 @@ void EditorTest::deleteOnAnEmptyList()
     QFETCH(int, tab);
     QFETCH(QString, gesture);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.sstabbudget->setCurrentIndex(tab);
     showEditor(editor);
     ListView &list = listOfTab(editor, tab);
@@ -506,7 +505,7 @@ void EditorTest::deleteOnAnEmptyList()
 void EditorTest::focusMovesOnAfterThePicker()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 1, 0);
     showActive(editor);
     editor.lvwAccountwise->setFocus();
@@ -536,7 +535,7 @@ void EditorTest::itemClickToolTips()
 {
     QFETCH(QString, id);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 2, 0);
     editor.lvwAccountwise->setSubItem(1, AccountwiseColumn::AccountID, id);
     showEditor(editor);
@@ -553,7 +552,7 @@ void EditorTest::itemClickToolTips()
 void EditorTest::mouseMoveToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, 2, 2);
     showEditor(editor);
     editor.lvwAccountwise->selectLine(1);
@@ -575,7 +574,7 @@ void EditorTest::mouseMoveToolTips()
 void EditorTest::headerToolTips()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     showEditor(editor);
 
     editor.txtBudgethead->setText("Marketing and promotion");
@@ -616,7 +615,7 @@ QStringList markedLines(const frmBudandTarget &editor)
 void EditorTest::linesInAnotherCurrencyMarked()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "1", 1020);   // Rupee
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "2", 1021);   // US Dollar
     QCOMPARE(markedLines(editor), QStringList{});

@@ -1,10 +1,11 @@
 #include "BrowserFixture.h"
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,7 @@ private slots:
     void refreshMasterRow();
     void refreshFailures_data();
     void refreshFailures();
+    void refreshBindsTheListsValuesFirst();
 };
 
 void FormUtilitiesTest::snapshotInTags()
@@ -227,15 +229,15 @@ void FormUtilitiesTest::refreshMasterRow()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads(heads);
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(query, "budgetmaster", "");
     FlexGrid &grid = *browser.FlexMaster;
     grid.setRow(current);
     for (const QString &statement : saved)
         fixture.db().exec(statement);
-    GStrMasterNewEditFlag = flag;
+    fixture.session().browser.GStrMasterNewEditFlag = flag;
 
-    RefreshMasterRow(grid, "BudgetID = " + QString::number(id), id);
+    RefreshMasterRow(fixture.session(), grid, "BudgetID = " + QString::number(id), id);
 
     QTEST(gridRows(grid), "rows");
     QCOMPARE(grid.Row(), row);
@@ -267,13 +269,32 @@ void FormUtilitiesTest::refreshFailures()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "MKT", "Marketing"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(query, "budgetmaster", "");
     const QList<QStringList> before = gridRows(*browser.FlexMaster);
-    GStrMasterNewEditFlag = "E";
+    fixture.session().browser.GStrMasterNewEditFlag = "E";
 
-    QTEST(errorNumberOf([&] { RefreshMasterRow(*browser.FlexMaster, "BudgetID = 1", 1); }), "error");
+    QTEST(errorNumberOf([&] { RefreshMasterRow(fixture.session(), *browser.FlexMaster, "BudgetID = 1", 1); }), "error");
     QCOMPARE(gridRows(*browser.FlexMaster), before);
+}
+
+// The list as the main window opens it, its company bound: the refreshed row is
+// the saved head of that company, though another company has a head of the same id.
+void FormUtilitiesTest::refreshBindsTheListsValuesFirst()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads({{"1", "MKT", "Marketing"}}, 2);
+    fixture.addHeads({{"3", "ONE", "First company"}}, 1);
+    frmMaster browser(fixture.session());
+    browser.GridPopulate(HeadKind::budget().listStatement, {2}, "budgetmaster", "");
+    fixture.addHeads({{"3", "OPS", "Operations"}}, 2);
+    fixture.session().browser.GStrMasterNewEditFlag = "N";
+
+    RefreshMasterRow(fixture.session(), *browser.FlexMaster, "BudgetID = ?", {3}, 3);
+
+    const QList<QStringList> expected{{"1", "MKT", "Marketing"}, {"3", "OPS", "Operations"}};
+    QCOMPARE(gridRows(*browser.FlexMaster), expected);
 }
 
 QTEST_MAIN(FormUtilitiesTest)

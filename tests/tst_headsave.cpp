@@ -7,7 +7,7 @@
 #include "platform/ListView.h"
 #include "data/ProgIds.h"
 #include "platform/ComponentRegistry.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/ErrorDetails.h"
 #include "suite/clscommondb.h"
 
@@ -53,10 +53,10 @@ public:
     {
     }
 
-    double fnGetNextMaxNo(const QString &column) override
+    double fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values) override
     {
         if (m_times <= 0)
-            return clscommondb::fnGetNextMaxNo(column);
+            return clscommondb::fnGetNextMaxNo(column, condition, values);
         --m_times;
         return m_takenId;
     }
@@ -147,7 +147,7 @@ void HeadSaveTest::validationOrder()
         HeadsFixture::addAccountLine(*editor, "101");
     editor->cmdCancel->setFocus();
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
 
     QCOMPARE(fixture.prompter().texts(), QStringList{message});
     const Prompt &prompt = fixture.prompter().prompts().constFirst();
@@ -167,9 +167,9 @@ void HeadSaveTest::unknownInterfaceWritesNothing()
     auto editor = fixture.editor("N");
     HeadsFixture::fillHeader(*editor, "C1", "H1", 1);
     HeadsFixture::addAccountLine(*editor, "101");
-    gintInterfaceId = 8001;
+    fixture.session().browser.gintInterfaceId = 8001;
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Unknown);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Unknown);
 
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster") + fixture.db().count("select count(*) from targetmaster"),
@@ -197,7 +197,7 @@ void HeadSaveTest::newHeadWithItsLinks()
     HeadsFixture::addDepartmentLine(*editor, "102", "12");
     HeadsFixture::addDepartmentLine(*editor, "101", "11");
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
 
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.head(4), QString("NEW|New head|2"));
@@ -237,7 +237,7 @@ void HeadSaveTest::changedHeadRewritesItsLinks()
     HeadsFixture::addDepartmentLine(*editor, "102", "12");
     HeadsFixture::addDepartmentLine(*editor, "101", "11");
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
 
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.head(2), QString("ADMIN|Admin and staff|2"));
@@ -318,7 +318,7 @@ void HeadSaveTest::clashes()
     HeadsFixture::fillHeader(*editor, code, head, 1);
     HeadsFixture::addAccountLine(*editor, "101");
 
-    const HeadSave::Outcome outcome = HeadSave(*editor).run();
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
 
     if (message.isEmpty()) {
         QCOMPARE(outcome, HeadSave::Outcome::Saved);
@@ -365,7 +365,7 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
     HeadsFixture::addAccountLine(*editor, "102");
     HeadsFixture::addDepartmentLine(*editor, "999", "12");
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
 
     QCOMPARE(fixture.snapshot(), before);
     QVERIFY(editor->cmdOK->isEnabled());
@@ -381,7 +381,7 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
     QVERIFY2(errorLog().contains("frmBudandTarget\tadmin\tcmdOK_Click\t17900\t"), qPrintable(errorLog()));
     // The connection is usable again: the same head saves once the line is mended.
     editor->lvwDepartmentwise->setSubItem(0, DepartmentwiseColumn::AccountID, "101");
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
     QCOMPARE(fixture.links(flag == "E" ? 2 : 3), (QStringList{"1:104:-", "2:102:-", "3:101:12"}));
 }
 
@@ -396,7 +396,7 @@ void HeadSaveTest::moreLinesThanDetailNumbers()
     for (int line = 0; line < 12768; ++line)
         HeadsFixture::addDepartmentLine(*editor, QString::number(200000 + line), "11");
 
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
 
     QCOMPARE(fixture.prompter().texts(), (QStringList{"Overflow", "Overflow"}));
     QCOMPARE(fixture.snapshot(), QStringList{});
@@ -437,7 +437,7 @@ void HeadSaveTest::idTakenMeanwhile()
     for (int i = 0; i < std::min(times, int(HeadSave::MaxIdRetries)); ++i)
         QTest::ignoreMessage(QtInfoMsg, retry);
 
-    QCOMPARE(HeadSave(*editor).run(), saved ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), saved ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
 
     QCOMPARE(taken, 0);
     if (!saved) {

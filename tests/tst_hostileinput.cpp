@@ -4,7 +4,7 @@
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/ErrorDetails.h"
 
 #include <QComboBox>
@@ -152,7 +152,7 @@ void HostileInputTest::savedOrRefused()
     HeadsFixture::fillHeader(*editor, inCode ? text : "CODE", inCode ? "Head" : text, 1);
     HeadsFixture::addAccountLine(*editor, "101");
 
-    const HeadSave::Outcome outcome = HeadSave(*editor).run();
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
 
     QCOMPARE(fixture.head(1), otherHead);
     QCOMPARE(errorLog(), QString());

@@ -4,7 +4,6 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "VendralLauncher.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 
 #include <QComboBox>
@@ -57,13 +56,13 @@ void LauncherTest::commandLineAcceptedByModule()
     const QString command = VendralLauncher::commandLine(company, user, date, token);
 
     QCOMPARE(command, expected + token);
-    QVERIFY(SessionStart::fnValidUser(command));
-    QCOMPARE(int(gintCompanyId), company);
-    QCOMPARE(int(gintSessionField2), 0);
-    QCOMPARE(int(gintSessionField3), 0);
-    QCOMPARE(int(glngUserId), user);
-    QCOMPARE(gdtProcessDate, date);
-    QCOMPARE(gstrAccessToken, token);
+    QVERIFY(SessionStart::fnValidUser(session, command));
+    QCOMPARE(int(session.gintCompanyId), company);
+    QCOMPARE(int(session.gintSessionField2), 0);
+    QCOMPARE(int(session.gintSessionField3), 0);
+    QCOMPARE(int(session.glngUserId), user);
+    QCOMPARE(session.gdtProcessDate, date);
+    QCOMPARE(session.gstrAccessToken, token);
     QVERIFY(prompter.prompts().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompter.h"
@@ -13,7 +14,6 @@
 #include "platform/Registry.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 #include "session/frmAboutAdmin.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ const QList<QString> moduleProgIds{ProgId::Budgeting,     ProgId::Utilization,  
 
 // Company 5 with user 17, who gets the rights rows of each test; the same
 // rights for another user and another company must never count.
-void addCompany(TestDatabase &db)
+void addCompanyWithOthersRights(TestDatabase &db)
 {
     db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders'), (6, 'Borealis Supplies')");
     db.exec("insert into ausers (companyid, userid, username, FullName, logedon) values "
@@ -70,7 +70,7 @@ const QStringList allScreens{"bgt:2201", "bgt:2202", "bgt:8001", "bgt:8002", "bg
 // The company's user with every screen of the module and a report of its category.
 void addUserWithEveryRight(TestDatabase &db)
 {
-    addCompany(db);
+    addCompanyWithOthersRights(db);
     grantRights(db, allScreens);
     db.exec("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, 601)");
 }
@@ -106,9 +106,10 @@ const QStringList governedItems{"mnuBudget",          "mnutarget",          "mnu
 class RecordingComponent : public IModuleComponent
 {
 public:
-    RecordingComponent(QString progId, QStringList &log)
+    RecordingComponent(QString progId, QStringList &log, Session &session)
         : m_progId(std::move(progId))
         , m_log(log)
+        , m_session(session)
     {
     }
     ~RecordingComponent() override { m_log.append(m_progId + " released"); }
@@ -117,7 +118,7 @@ public:
     {
         QString text = value.toString();
         if (value.metaType() == QMetaType::fromType<Connection *>())
-            text = value.value<Connection *>() == &adoConnection() ? "gAdoCon" : "another connection";
+            text = value.value<Connection *>() == &m_session.adoConnection() ? "gAdoCon" : "another connection";
         else if (value.typeId() == QMetaType::QDate)
             text = value.toDate().toString(Qt::ISODate);
         m_log.append(QString("%1|%2|%3").arg(name, QString::fromLatin1(value.metaType().name()), text));
@@ -127,12 +128,14 @@ public:
 private:
     QString m_progId;
     QStringList &m_log;
+    Session &m_session;
 };
 
-void registerRecordingComponents(QStringList &log)
+void registerRecordingComponents(QStringList &log, Session &session)
 {
     for (const QString &progId : moduleProgIds)
-        ComponentRegistry::instance().add(progId, [progId, &log] { return std::make_unique<RecordingComponent>(progId, log); });
+        ComponentRegistry::instance().add(
+            progId, [progId, &log, &session] { return std::make_unique<RecordingComponent>(progId, log, session); });
 }
 
 // Error reports, as the error component receives them.
@@ -269,17 +272,15 @@ void MainCommandsTest::rights()
     QFETCH(QStringList, rights);
     QFETCH(QList<int>, reportCategories);
     QFETCH(QStringList, enabled);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, rights);
     for (int category : reportCategories)
         db.exec(QString("insert into aReportRights (CompanyId, UserId, ReportId) values (5, 17, %1)")
                     .arg(category == 6 ? 601 : 301));
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QStringList actual;
@@ -305,7 +306,7 @@ void MainCommandsTest::nothingGovernedBeforeRightsAreRead()
     // The company's name cannot be read: the load ends before the rights.
     db.exec("drop table acompanymaster");
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QCOMPARE(reports, QStringList{"BudgettingMain MDIForm_Load 17900"});   // a statement the server refused
@@ -316,12 +317,10 @@ void MainCommandsTest::nothingGovernedBeforeRightsAreRead()
 
 void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
-    BudgettingMain main;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -349,12 +348,10 @@ void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 
 void MainCommandsTest::toolbarImages()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
-    BudgettingMain main;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     for (QToolBar *toolBar : {main.tbrBudget, main.tbrmain, main.TbrTransSub}) {
@@ -397,17 +394,15 @@ void MainCommandsTest::componentProperties()
     QFETCH(QString, trigger);
     QFETCH(QString, progId);
     QFETCH(QStringList, own);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     addUserWithEveryRight(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     QStringList log;
-    registerRecordingComponents(log);
-    gintDepartmentId = 51;
-    gintAuxId = 7;
+    registerRecordingComponents(log, session);
+    session.gintDepartmentId = 51;
+    session.gintAuxId = 7;
 
     commandOf(main, trigger)->trigger();
 
@@ -447,12 +442,10 @@ void MainCommandsTest::componentThatCannotBeCreated()
     QFETCH(QString, trigger);
     QFETCH(QString, progId);
     QFETCH(QString, routine);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
     addUserWithEveryRight(db);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     QStringList reports;
     recordErrors(reports);
@@ -466,7 +459,7 @@ void MainCommandsTest::componentThatCannotBeCreated()
     QVERIFY(command->isEnabled());
     QVERIFY(main.cursor().shape() == Qt::ArrowCursor);
     QStringList log;
-    registerRecordingComponents(log);
+    registerRecordingComponents(log, session);
     command->trigger();
     QVERIFY(log.contains(progId + " shown"));
     QCOMPARE(session.processEnds(), 0);
@@ -490,10 +483,10 @@ void MainCommandsTest::standInShowsWhatItReceived()
     QFETCH(QString, caption);
     TestSession session;
     ModalScripts scripts;
-    gintCompanyId = 5;
-    glngUserId = 17;
+    session.gintCompanyId = 5;
+    session.glngUserId = 17;
     std::unique_ptr<IModuleComponent> component = createComponent<IModuleComponent>(progId);
-    component->setProperty("adocon", QVariant::fromValue(&adoConnection()));
+    component->setProperty("adocon", QVariant::fromValue(&session.adoConnection()));
     component->setProperty("intCompanyid", QVariant::fromValue<qint16>(5));
     component->setProperty("intuserid", QVariant::fromValue<qint32>(17));
     component->setProperty("ProcessDate", QDate(2026, 12, 4));
@@ -520,12 +513,10 @@ void MainCommandsTest::standInShowsWhatItReceived()
 
 void MainCommandsTest::toolbarExitCancelledLeavesButtonUsable()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
-    BudgettingMain main;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
     QAction *exitButton = main.button(main.tbrBudget, "Exit");
@@ -546,13 +537,11 @@ void MainCommandsTest::toolbarExitCancelledLeavesButtonUsable()
 
 void MainCommandsTest::transactionToolbarShownAndHidden()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, {"bgt:8001"});
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
     main.show();
 
@@ -573,23 +562,21 @@ void MainCommandsTest::masterLists_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("interfaceId");
     QTest::newRow("budget") << "mnuBudget" << "budgetmaster"
-                            << "Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = 5 Order By BudgetId"
+                            << "Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ? Order By BudgetId"
                             << 2201;
     QTest::newRow("target") << "mnutarget" << "targetmaster"
-                            << "Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = 5 Order By targetId"
+                            << "Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ? Order By targetId"
                             << 2202;
 }
 
 void MainCommandsTest::masterLists()
 {
     QFETCH(QString, trigger);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithOthersRights(db);
     grantRights(db, allScreens);
-    BudgettingMain main;
+    BudgettingMain main(session);
     loadMain(main, scripts);
 
     QList<QDialog *> browsers;
@@ -605,10 +592,11 @@ void MainCommandsTest::masterLists()
     QCOMPARE(browsers.size(), 2);
     QCOMPARE(browsers.first(), browsers.last());   // one browser, reused
     QCOMPARE(browsers.first()->parentWidget(), &main);
-    QTEST(gstrMasterTable, "table");
-    QTEST(gstrMasterSql, "sql");
-    QTEST(int(gintInterfaceId), "interfaceId");
-    QCOMPARE(gstrMasterRelation, QString());
+    QTEST(session.browser.gstrMasterTable, "table");
+    QTEST(session.browser.gstrMasterSql, "sql");
+    QCOMPARE(session.browser.masterSqlValues, QVariantList{5});   // the session's company, bound
+    QTEST(int(session.browser.gintInterfaceId), "interfaceId");
+    QCOMPARE(session.browser.gstrMasterRelation, QString());
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -645,8 +633,8 @@ void MainCommandsTest::helpDocuments()
     ScriptedPrompter prompter;
     RecordingShell shell;
     shell.openResult = shellResult;
-    gstrMsgTitle = title;
-    BudgettingMain main;
+    session.gstrMsgTitle = title;
+    BudgettingMain main(session);
 
     commandOf(main, trigger)->trigger();
 
@@ -680,10 +668,10 @@ void MainCommandsTest::helpDocumentErrors()
     ScriptedPrompter prompter;
     RecordingShell shell;
     shell.onOpen = [number] { throw AppError(number, "Budgeting", "Cannot open"); };
-    gstrMsgTitle = title;
+    session.gstrMsgTitle = title;
     QStringList reports;
     recordErrors(reports);
-    BudgettingMain main;
+    BudgettingMain main(session);
 
     commandOf(main, trigger)->trigger();
 
@@ -699,7 +687,7 @@ void MainCommandsTest::aboutBox()
     TestSession session;
     ScriptedPrompter prompter;
     ModalScripts scripts;
-    BudgettingMain main;
+    BudgettingMain main(session);
 
     QStringList texts;
     bool owned = true;
@@ -746,7 +734,7 @@ void MainCommandsTest::systemInfo()
     RecordingShell shell;
     shell.failStart = startFails;
     FakeRegistry registry;
-    gstrMsgTitle = title;
+    session.gstrMsgTitle = title;
     QTemporaryDir folder;
     QString expectedProgram;
     if (registered == "path") {
@@ -759,7 +747,7 @@ void MainCommandsTest::systemInfo()
         registry.values.insert(msinfoLocation, {RegistryValue::String, utf16(folder.path())});
     }
 
-    frmAboutAdmin about;
+    frmAboutAdmin about(session);
     about.cmdSysInfo->click();
 
     QCOMPARE(shell.started, started ? QStringList{expectedProgram} : QStringList{});

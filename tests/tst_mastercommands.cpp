@@ -6,7 +6,7 @@
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "suite/ErrorDetails.h"
 
 #include <QComboBox>
@@ -153,7 +153,7 @@ void MasterCommandsTest::newOpensAnEmptyEditor()
     QFETCH(Kind, kind);
     HeadsFixture fixture(kind);
     addHeadWithLines(fixture);
-    GStrMasterNewEditFlag = "E";
+    fixture.session().browser.GStrMasterNewEditFlag = "E";
     ModalScripts scripts;
     EditorView view;
     viewAndClose(scripts, view, fixture.prompter());
@@ -161,7 +161,7 @@ void MasterCommandsTest::newOpensAnEmptyEditor()
     fixture.browser().cmdnew->click();
 
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
-    QCOMPARE(GStrMasterNewEditFlag, QString("N"));
+    QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("N"));
     QCOMPARE(view.caption, fixture.word());
     QCOMPARE(view.codeLabel, fixture.word() + " Code");
     QCOMPARE(view.headLabel, fixture.word() + " Head");
@@ -228,7 +228,7 @@ void MasterCommandsTest::editLoadsHeadAndLines()
     fixture.browser().CmdEdit->click();
 
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
-    QCOMPARE(GStrMasterNewEditFlag, QString("E"));
+    QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("E"));
     QCOMPARE(view.caption, fixture.word());
     QCOMPARE(view.codeLabel, fixture.word() + " Code");
     QCOMPARE(view.headLabel, fixture.word() + " Head");

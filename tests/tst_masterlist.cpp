@@ -4,7 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 #include "session/BudgettingMain.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,7 +77,7 @@ void MasterListTest::emptyList()
     BrowserFixture fixture;
     QVERIFY(fixture.connected());
     fixture.setHeaders(budgetHeaders);
-    frmMaster browser;
+    frmMaster browser(fixture.session());
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
@@ -88,8 +88,8 @@ void MasterListTest::emptyList()
     QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
     showActive(browser);
     QCOMPARE(BrowserFixture::enabledCommands(browser), QString("N"));
-    QCOMPARE(gstrMasterSql, BrowserFixture::budgetQuery());
-    QCOMPARE(gstrMasterTable, QString("budgetmaster"));
+    QCOMPARE(fixture.session().browser.gstrMasterSql, BrowserFixture::budgetQuery());
+    QCOMPARE(fixture.session().browser.gstrMasterTable, QString("budgetmaster"));
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
@@ -122,7 +122,7 @@ void MasterListTest::headersTitleTheColumnsTheyName()
                               .arg(row.section('=', 0, 0), row.section('=', 1)));
     }
     fixture.addHeads({{"1", "MKT", "Marketing"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
@@ -145,7 +145,7 @@ void MasterListTest::cellsTrimmedAndNullsEmpty()
     fixture.setHeaders({"Id", "Currency", "Code"}, "budgetmaster", {"BudgetID", "budcurid", "BudgetCode"});
     fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ADM", "Admin"}});
     fixture.db().exec("update budgetmaster set budcurid = 4 where BudgetID = 2");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
 
     browser.GridPopulate("Select BudgetId, budcurid, BudgetCode from budgetmaster where CompanyID = 1 Order By BudgetId",
                          "budgetmaster", "");
@@ -173,7 +173,7 @@ void MasterListTest::columnWidths()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", header, "H"});
     fixture.addHeads({{"1", code, "H"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     makeNarrow(browser);
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
@@ -188,7 +188,7 @@ void MasterListTest::spareWidthSpread()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "CODE-12345", "Twenty characters ok"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.FlexMaster->resize(Twips::toPixels(6000, browser.FlexMaster), 300);
     QCOMPARE(browser.FlexMaster->WidthTwips(), 6000);
 
@@ -205,7 +205,7 @@ void MasterListTest::spareWidthSpreadBeforeFirstShow()
     BrowserFixture fixture;
     fixture.setHeaders(budgetHeaders);
     fixture.addHeads({{"1", "MKT", "Marketing"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     const int width = browser.FlexMaster->WidthTwips();
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
@@ -224,7 +224,7 @@ void MasterListTest::lastRowSelected()
     for (int id = 1; id <= 60; ++id)
         heads << QStringList{QString::number(id), QString("C%1").arg(id), QString("Head %1").arg(id)};
     fixture.addHeads(heads);
-    frmMaster browser;
+    frmMaster browser(fixture.session());
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
@@ -244,7 +244,7 @@ void MasterListTest::toolTipFollowsMouse()
     BrowserFixture fixture;
     fixture.setHeaders(budgetHeaders);
     fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "ADM", "Administration"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;
@@ -264,7 +264,7 @@ void MasterListTest::tabOrderForKeyboardUsers()
     BrowserFixture fixture;
     fixture.setHeaders(budgetHeaders);
     fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "ADM", "Administration"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     showActive(browser);
@@ -316,7 +316,7 @@ void MasterListTest::rights()
                           .arg(user));
     if (user == 1)
         fixture.db().exec("drop table auserrights");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
     browser.SecurityCheck(2201);
@@ -333,7 +333,7 @@ void MasterListTest::rightsEndWithTheWindow()
     fixture.addHeads({{"1", "MKT", "Marketing"}});
     fixture.db().exec("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
                       "values (1, 7, 'bgt', 2201, 'NEDP')");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     showActive(browser);
@@ -352,7 +352,7 @@ void MasterListTest::onlyTheSessionCompanyIsListed()
     ScriptedPrompter prompter;
     ModalScripts scripts;
     TestDatabase db;   // Acme Traders (1) and Borealis Supplies (2) both have budget heads
-    BudgettingMain main;
+    BudgettingMain main(session);
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     main.load("1:0:0:1:04/12/2026:" + TestDatabase::shippedSetting("session/access_token"));
 
@@ -382,7 +382,7 @@ void MasterListTest::storedWidthsApplied()
                       "(1, 1, 'frmMaster.FlexMaster', 2, 4000), (1, 1, 'frmMaster.FlexMaster', 0, 2000), "
                       "(1, 1, 'frmMaster.FlexMaster', 7, 100), (2, 1, 'frmMaster.FlexMaster', 1, 9999), "
                       "(1, 5, 'frmMaster.FlexMaster', 1, 8888), (1, 1, 'frmOther.FlexMaster', 1, 7777)");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     makeNarrow(browser);
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
@@ -399,7 +399,7 @@ void MasterListTest::userBeyondTheGridSettingsIds()
     BrowserFixture fixture(40000);
     fixture.setHeaders(budgetHeaders);
     fixture.addHeads({{"1", "MKT", "Marketing"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     makeNarrow(browser);
 
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
@@ -418,7 +418,7 @@ void MasterListTest::draggedWidthIsStored()
     const QString stored = "select colwidth from agridsettings where companyid = 1 and userid = 1 "
                            "and gridname = 'frmMaster.FlexMaster' and colindex = 1";
     {
-        frmMaster browser;
+        frmMaster browser(fixture.session());
         browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
         browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");   // a refill keeps one store
         showActive(browser);
@@ -437,7 +437,7 @@ void MasterListTest::draggedWidthIsStored()
         QCOMPARE(fixture.db().count(stored), twips);
         QCOMPARE(fixture.db().count("select count(*) from agridsettings"), 1);
     }
-    frmMaster reopened;
+    frmMaster reopened(fixture.session());
     makeNarrow(reopened);
     reopened.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     QCOMPARE(reopened.FlexMaster->ColWidth(1), fixture.db().count(stored));

@@ -5,7 +5,7 @@
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -148,7 +148,7 @@ void OtherUsersTest::changedMeanwhile()
     QCOMPARE(prompts[0].text.section("\n", 0, 0), changedText.arg(fixture.word().toLower()));
     QCOMPARE(prompts[0].buttons, MsgButtons::YesNo);
     QCOMPARE(prompts[0].icon, MsgIcon::Exclamation);
-    QCOMPARE(prompts[0].title, gstrMsgTitle);
+    QCOMPARE(prompts[0].title, fixture.session().gstrMsgTitle);
     QVERIFY(okEnabled);
     QCOMPARE(shownCode, answer == MsgResult::Yes ? fixture.head(2).section('|', 0, 0) : QString("ADM"));
     QVERIFY(fixture.prompter().prompts().isEmpty());

@@ -1,10 +1,9 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
-#include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +51,13 @@ void choose(frmbudgetpopup &picker, int account, int department = 0)
 }
 
 // What the picker shows: "account" or "account:department".
+// The picker as the editor opens it: over the editor's lists and pages, in its add or change mode.
+frmbudgetpopup pickerFor(EditorFixture &fixture, frmBudandTarget &editor)
+{
+    return frmbudgetpopup(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
+                          editor.strAddEditFlag);
+}
+
 QString shown(const frmbudgetpopup &picker, int page)
 {
     const QString account = picker.cboAcc->currentData().toString();
@@ -139,11 +145,10 @@ void PickerTest::caption()
 {
     QFETCH(QString, table);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
-    gstrMasterTable = table;
+    frmBudandTarget editor = fixture.budgetEditor();
+    fixture.session().browser.gstrMasterTable = table;
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
 
     QTEST(picker.windowTitle(), "caption");
 }
@@ -152,10 +157,9 @@ void PickerTest::combosAsLoaded()
 {
     EditorFixture fixture;
     QVERIFY(fixture.connected());
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
 
     // The company's income and expense accounts by description; no balance-sheet account, none of company 2.
     QCOMPARE(picker.cboAcc->count(), 25);
@@ -176,7 +180,7 @@ void PickerTest::combosAsLoaded()
 void PickerTest::tabOrderForKeyboardUsers()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, {"1020"}, {});
     editor.sstabbudget->setCurrentIndex(1);
     frmbudgetpopup &picker = *editor.budgetPopup();
@@ -271,15 +275,14 @@ void PickerTest::duplicates()
     QFETCH(QString, chosen);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     if (list.count() > 0)
         list.selectLine(selected);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = flag;
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     choose(picker, chosen);
 
     picker.CmdOk->click();
@@ -287,7 +290,7 @@ void PickerTest::duplicates()
     QCOMPARE(fixture.prompter().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty()) {
         QCOMPARE(fixture.prompter().prompts().first().icon, MsgIcon::Information);
-        QCOMPARE(fixture.prompter().prompts().first().title, gstrMsgTitle);
+        QCOMPARE(fixture.prompter().prompts().first().title, fixture.session().gstrMsgTitle);
     }
     QTEST(linesOf(list), "lines");
 }
@@ -311,7 +314,7 @@ void PickerTest::addModeNumbersAndWrites()
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
         if (page == 0)
@@ -321,8 +324,7 @@ void PickerTest::addModeNumbersAndWrites()
     }
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     QSignalSpy closed(&picker, &QDialog::finished);
     choose(picker, chosen);
 
@@ -363,12 +365,11 @@ void PickerTest::navigation()
     QFETCH(QString, button);
     QFETCH(int, line);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     ListView &list = listOfPage(editor, page);
     list.selectLine(start);
 
@@ -403,13 +404,12 @@ void PickerTest::navigationAtLoad()
     QFETCH(QStringList, accountwise);
     QFETCH(QStringList, departmentwise);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, accountwise, departmentwise);
     editor.sstabbudget->setCurrentIndex(page);
     editor.strAddEditFlag = "A";
 
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     QTEST(enabledNavigation(picker), "enabled");
 
     // Buttons over an empty list do nothing at all.
@@ -423,10 +423,9 @@ void PickerTest::navigationAtLoad()
 void PickerTest::navigationWaitsForTheNextOk()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     QCOMPARE(enabledNavigation(picker), QString());
 
     choose(picker, 1020);
@@ -461,7 +460,7 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast()
     QFETCH(QStringList, shownLines);
     QFETCH(QStringList, choices);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, {"1020", "1021", "1022"}, {"1040:1", "1041:2", "1042:3"});
     ListView &list = listOfPage(editor, page);
     list.selectLine(1);
@@ -520,7 +519,7 @@ void PickerTest::walkOntoALineTheCombosDoNotOffer()
     QFETCH(QStringList, departmentwise);
     QFETCH(QString, message);
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, accountwise, departmentwise);
     ListView &list = listOfPage(editor, page);
     const QStringList before = linesOf(list);
@@ -555,10 +554,9 @@ void PickerTest::currencyOfTheCompanysAccount()
                       "values (2, 1021, 'SAL-09', 'Branch Sales', 11, 3)");
     fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
                       "values (1, 1021, 'SAL-02', 'Export Sales', 11, 2)");
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.strAddEditFlag = "A";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     choose(picker, "1021");
 
     picker.CmdOk->click();
@@ -569,7 +567,7 @@ void PickerTest::currencyOfTheCompanysAccount()
 void PickerTest::departmentFieldFollowsTheTab()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.setWindowTitle("Budget");
     editor.show();
 
@@ -602,7 +600,7 @@ void PickerTest::departmentFieldFollowsTheTab()
 void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, {"1020", "1021"}, {});
     editor.setWindowTitle("Budget");
     editor.show();
@@ -610,7 +608,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
     editor.sstabbudget->setCurrentIndex(1);
     editor.sstabbudget->setCurrentIndex(0);
     const frmbudgetpopup *loaded = editor.budgetPopup();
-    gstrMasterTable = "targetmaster";
+    fixture.session().browser.gstrMasterTable = "targetmaster";
     QStringList seen;
     const auto record = [&](QDialog *dialog) {
         auto *picker = static_cast<frmbudgetpopup *>(dialog);
@@ -632,7 +630,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
 void PickerTest::enterInTheAccountMovesOn()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.setWindowTitle("Budget");
     editor.show();
     editor.sstabbudget->setCurrentIndex(1);
@@ -689,7 +687,7 @@ void type(const QString &text)
 void PickerTest::accountsTypedAheadLineAfterLine()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.setWindowTitle("Budget");
     editor.show();
     QStringList focusAfterOk;
@@ -727,19 +725,17 @@ void PickerTest::accountsTypedAheadLineAfterLine()
 void PickerTest::changeModeShowsWhichLine()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     fillLines(editor, {"1020", "1021", "1022"}, {});
     editor.lvwAccountwise->selectLine(1);
     editor.strAddEditFlag = "E";
-    frmbudgetpopup picker(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup picker = pickerFor(fixture, editor);
     QCOMPARE(picker.lblLine->text(), QString("Line 2 of 3"));
     picker.cmdLast->click();
     QCOMPARE(picker.lblLine->text(), QString("Line 3 of 3"));
 
     editor.strAddEditFlag = "A";
-    frmbudgetpopup adding(*editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    frmbudgetpopup adding = pickerFor(fixture, editor);
     QCOMPARE(adding.lblLine->text(), QString());
 }
 
@@ -747,7 +743,7 @@ void PickerTest::changeModeShowsWhichLine()
 void PickerTest::opensBesideTheLines()
 {
     EditorFixture fixture;
-    frmBudandTarget editor(fixture.grid(), HeadKind::budget());
+    frmBudandTarget editor = fixture.budgetEditor();
     editor.setWindowTitle("Budget");
     editor.resize(320, 360);
     editor.move(0, 0);

@@ -95,6 +95,25 @@ void setParameters(Report &report, const QString &login, const QString &heading,
     parameters.item(5).setValue(companyId);
 }
 
+// The budget report of one head with the parameters the browser passes.
+std::unique_ptr<Report> budgetHeadReport(ReportEngine &engine, int headId)
+{
+    std::unique_ptr<Report> report = openReport(engine, budgetReport);
+    setParameters(*report, "admin", "Target Allocation Report", "", headId);
+    return report;
+}
+
+// The preview's export dialog, answered with the file; 'offered' learns the file name it offered.
+void exportTo(ModalScripts &scripts, const QString &file, QString *offered = nullptr)
+{
+    scripts.on("ReportExportDialog", [file, offered](QDialog *dialog) {
+        if (offered)
+            *offered = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
+        static_cast<QFileDialog *>(dialog)->selectFile(file);
+        dialog->accept();
+    });
+}
+
 // A budget head with many account-wise lines, so that its list runs over several pages.
 void addLongHead(TestDatabase &db, int lines)
 {
@@ -313,8 +332,7 @@ void ReportEngineTest::longListRunsOverPages()
     TestDatabase db;
     addLongHead(db, 120);
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
     const QString pdf = m_output.filePath(QStringLiteral("long.pdf"));
     report->exportPdf(pdf);
 
@@ -584,8 +602,7 @@ void ReportEngineTest::previewWindowOptions()
     TestDatabase db;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 3);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
     ReportWindowOptions &options = report->windowOptions();
     options = {others, others, others, others, others, refresh, others};
 
@@ -622,8 +639,7 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     addLongHead(db, 120);
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 20);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
     const QString exported = m_output.filePath(QStringLiteral("exported.pdf"));
 
     QList<int> pagesSeen;
@@ -633,11 +649,7 @@ void ReportEngineTest::previewPagesZoomsPrintsAndExports()
     QString offered;
     QString status;
     scripts.on("ReportPrintDialog", [](QDialog *dialog) { dialog->reject(); });
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        offered = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
-        static_cast<QFileDialog *>(dialog)->selectFile(exported);
-        dialog->accept();
-    });
+    exportTo(scripts, exported, &offered);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         auto *preview = window->findChild<QPrintPreviewWidget *>("preview");
         const auto press = [window](const char *name) { window->findChild<QAction *>(name)->trigger(); };
@@ -675,14 +687,10 @@ void ReportEngineTest::previewRefreshRunsTheQueriesAgain()
     TestDatabase db;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 4);
     const QString exported = m_output.filePath(QStringLiteral("refreshed.pdf"));
 
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        static_cast<QFileDialog *>(dialog)->selectFile(exported);
-        dialog->accept();
-    });
+    exportTo(scripts, exported);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         db.exec("insert into BudgetAccountsLink (bacCompanyID, bacBudgetID, bacDetailID, bacAccountID, bacDepartmentID) "
                 "values (1, 4, 3, 1050, null)");
@@ -703,8 +711,7 @@ void ReportEngineTest::previewExportFailureIsShown()
     ScriptedPrompter prompter;
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", 4);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 4);
     // A file where a folder should be: nobody can write below it.
     const QString blocker = m_output.filePath(QStringLiteral("blocker"));
     {
@@ -715,10 +722,7 @@ void ReportEngineTest::previewExportFailureIsShown()
 
     bool stayedOpen = false;
     bool statusShown = true;
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        static_cast<QFileDialog *>(dialog)->selectFile(target);
-        dialog->done(QDialog::Accepted);
-    });
+    exportTo(scripts, target);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         window->findChild<QAction *>("exportPdf")->trigger();
         stayedOpen = window->isVisible();
@@ -761,14 +765,10 @@ void ReportEngineTest::exportOffersHeadCode()
                                "values (1, %1, '%2', 'Head %1', 1)").arg(headId).arg(code));
     ModalScripts scripts;
     ReportEngine engine;
-    const std::unique_ptr<Report> report = openReport(engine, budgetReport);
-    setParameters(*report, "admin", "Target Allocation Report", "", headId);
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, headId);
 
     QString name;
-    scripts.on("ReportExportDialog", [&](QDialog *dialog) {
-        name = QFileInfo(static_cast<QFileDialog *>(dialog)->selectedFiles().value(0)).fileName();
-        dialog->reject();
-    });
+    exportTo(scripts, m_output.filePath(QStringLiteral("offered.pdf")), &name);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         window->findChild<QAction *>("exportPdf")->trigger();
         window->reject();

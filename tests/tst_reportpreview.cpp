@@ -14,7 +14,6 @@
 #include "masters/ReportPreview.h"
 #include "platform/ComponentRegistry.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
 
 #include "data/HeadKind.h"
 
@@ -111,11 +110,11 @@ private:
 };
 
 // The module's connection and the browser's common data component on the test's database.
-std::unique_ptr<ICommonDb> browserCommonDb()
+std::unique_ptr<ICommonDb> browserCommonDb(Session &session)
 {
-    adoConnection().open(appSettings().connectionTarget());
+    session.adoConnection().open(appSettings().connectionTarget());
     std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
-    commonDb->setAdocon(&adoConnection());
+    commonDb->setAdocon(&session.adoConnection());
     return commonDb;
 }
 
@@ -136,6 +135,16 @@ public:
     ~RecordedEngine() { ComponentRegistry::instance().remove(ProgId::ReportEngine); }
 
     EngineLog log;
+};
+
+// A preview from the browser on the test's database, the engine recorded.
+struct RecordedPreview
+{
+    TestSession session;
+    TestDatabase db;
+    RecordedEngine engine;
+    std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
+    ReportPreview preview{session};
 };
 
 const QString caption = QStringLiteral("Budget Master");
@@ -197,14 +206,11 @@ void ReportPreviewTest::previewsReportOfMode()
     QFETCH(qint32, userId);
     QFETCH(QString, file);
     QFETCH(QString, login);
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    glngUserId = userId;
-    gintCompanyId = 2;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
+    session.glngUserId = userId;
+    session.gintCompanyId = 2;
 
-    ReportPreview preview;
     preview.show(*commonDb, HeadKind::forMasterTable(masterTable), "3", caption);
 
     const AppSettings &settings = appSettings();
@@ -226,13 +232,10 @@ void ReportPreviewTest::previewsReportOfMode()
 
 void ReportPreviewTest::laterPreviewKeepsEarlierReport()
 {
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    glngUserId = 1;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
+    session.glngUserId = 1;
 
-    ReportPreview preview;
     preview.show(*commonDb, &HeadKind::budget(), "3", caption);
     preview.show(*commonDb, &HeadKind::budget(), "4", caption);
     // The objects of the first preview went when the second replaced them.
@@ -250,12 +253,9 @@ void ReportPreviewTest::laterPreviewKeepsEarlierReport()
 
 void ReportPreviewTest::noEarlierReportIsAnError()
 {
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
 
-    ReportPreview preview;
     try {
         preview.show(*commonDb, HeadKind::forMasterTable("aaccountmaster"), "3", caption);
         QFAIL("no error");
@@ -288,12 +288,9 @@ void ReportPreviewTest::headIdOfRow()
     QFETCH(QString, text);
     QFETCH(int, headId);
     QFETCH(int, error);
-    TestSession session;
-    TestDatabase db;
-    RecordedEngine engine;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    RecordedPreview fixture;
+    auto &[session, db, engine, commonDb, preview] = fixture;
 
-    ReportPreview preview;
     try {
         preview.show(*commonDb, &HeadKind::target(), text, caption);
         QCOMPARE(error, 0);
@@ -311,9 +308,9 @@ void ReportPreviewTest::showsHeadInEngineWindow()
     TestSession session;
     TestDatabase db;
     ModalScripts scripts;
-    glngUserId = 2;
-    gintCompanyId = 1;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    session.glngUserId = 2;
+    session.gintCompanyId = 1;
+    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
     QTemporaryDir output;
     const QString exported = output.filePath(QStringLiteral("preview.pdf"));
 
@@ -331,7 +328,7 @@ void ReportPreviewTest::showsHeadInEngineWindow()
         window->findChild<QAction *>("exportPdf")->trigger();
         window->findChild<QAction *>("close")->trigger();
     });
-    ReportPreview preview;
+    ReportPreview preview(session);
     preview.show(*commonDb, &HeadKind::target(), "3", caption);
 
     QCOMPARE(scripts.shown(), (QStringList{"ReportPreviewWindow", "ReportExportDialog"}));
@@ -366,13 +363,13 @@ void ReportPreviewTest::failuresReachTheTrap()
     TestDatabase db;
     ScriptedPrompter prompter;
     ModalScripts scripts;
-    glngUserId = 1;
-    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb();
+    session.glngUserId = 1;
+    const std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
     const QString kept = reportPath("kept.rpt");
     if (withoutReports)
         QVERIFY(QFile::rename(reportPath("rptbudgetaccount.rpt"), kept));
 
-    ReportPreview preview;
+    ReportPreview preview(session);
     const bool completed = trap("frmMaster", "cmdPreview_Click",
                                 [&] { preview.show(*commonDb, &HeadKind::budget(), headId, caption); });
     if (withoutReports)

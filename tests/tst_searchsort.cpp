@@ -1,7 +1,7 @@
 #include "BrowserFixture.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,7 +138,7 @@ void SearchSortTest::search()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads(headsWithCodes(codes));
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;
@@ -177,7 +177,7 @@ void SearchSortTest::searchBeyondSixteenBitRowNumbers()
                       "select 9), n(i) as (select a.x * 10000 + b.x * 1000 + c.x * 100 + e.x * 10 + f.x + 1 "
                       "from d a, d b, d c, d e, d f) "
                       "select 1, i, 'C' || i, 'Head ' || i from n where i <= 40000");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     choose(browser.cboSearch, "Code");
@@ -195,7 +195,7 @@ void SearchSortTest::choosingSearchColumnEmptiesText()
 {
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.txtsearch->setText("MKT");
 
@@ -212,7 +212,7 @@ void SearchSortTest::enterMovesFocusOn()
 {
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
 
@@ -251,7 +251,7 @@ void SearchSortTest::sort()
     fixture.setHeaders({"Id", "Code", "Head", thirdHeader});
     fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
     fixture.db().exec("update budgetmaster set budcurid = case BudgetID when 1 then 3 when 2 then 1 else 2 end");
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate("Select BudgetId,BudgetCode,BudgetHead,budcurid from budgetmaster where CompanyID = 1 Order By BudgetId",
                          "budgetmaster", "");
     (ascending ? browser.optAscend : browser.optDescend)->click();
@@ -267,7 +267,7 @@ void SearchSortTest::directionClearsSortChoice()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     choose(browser.cboColNames, "Code");
     QCOMPARE(column(*browser.FlexMaster, 1), (QStringList{"A", "B", "C"}));
@@ -292,7 +292,7 @@ void SearchSortTest::searchColumnChosenAndRemembered()
     fixture.addHeads({{"1", "R1", "Rent"}, {"2", "F1", "Fuel"}});
     const QString headFirst = "Select BudgetId,BudgetHead,BudgetCode from budgetmaster where CompanyID = %1 Order By BudgetId";
     {
-        frmMaster browser;
+        frmMaster browser(fixture.session());
         browser.GridPopulate(headFirst.arg(1), "budgetmaster", "");
         QCOMPARE(browser.cboSearch->currentText(), QString("Budget Code"));
         showActive(browser);
@@ -300,12 +300,12 @@ void SearchSortTest::searchColumnChosenAndRemembered()
         QCOMPARE(selectedId(*browser.FlexMaster), QString("2"));
         choose(browser.cboSearch, "Head");
     }
-    frmMaster reopened;
+    frmMaster reopened(fixture.session());
     reopened.GridPopulate(headFirst.arg(1), "budgetmaster", "");
     QCOMPARE(reopened.cboSearch->currentText(), QString("Head"));
 
-    gintCompanyId = 2;
-    frmMaster otherCompany;
+    fixture.session().gintCompanyId = 2;
+    frmMaster otherCompany(fixture.session());
     otherCompany.GridPopulate(headFirst.arg(2), "budgetmaster", "");
     QCOMPARE(otherCompany.cboSearch->currentText(), QString("Budget Code"));
 }
@@ -330,7 +330,7 @@ void SearchSortTest::sortKeepsSelectedHead()
     for (int i = 0; i < 200; ++i)
         codes << QString("K%1").arg(i * 7 % 200, 3, 10, QChar('0'));
     fixture.addHeads(headsWithCodes(codes));
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;
@@ -363,7 +363,7 @@ void SearchSortTest::headerClickSortsAndTurnsDirection()
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;

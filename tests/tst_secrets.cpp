@@ -8,7 +8,6 @@
 #include "masters/ReportPreview.h"
 #include "platform/ComponentRegistry.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
@@ -139,20 +138,21 @@ void SecretsTest::notInWhatErrorsShow()
     TestSession session;
     ScriptedPrompter prompter;
     TestDatabase db(false);
-    QVERIFY(SessionStart::fnValidUser("1:0:0:1:04/12/2026:" + secrets().last()));
+    QVERIFY(SessionStart::fnValidUser(session, "1:0:0:1:04/12/2026:" + secrets().last()));
     if (error == "connect") {
         logOnToMissingDataSource(db);
-        QVERIFY(!SessionStart::ConnectDatabase());
+        QVERIFY(!SessionStart::ConnectDatabase(session));
     } else if (error == "report") {
-        QVERIFY(SessionStart::ConnectDatabase());
+        QVERIFY(SessionStart::ConnectDatabase(session));
         logOnToMissingDataSource(db);
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
-        commonDb->setAdocon(&adoConnection());
-        ReportPreview preview;
+        commonDb->setAdocon(&session.adoConnection());
+        ReportPreview preview(session);
         QVERIFY(!trap("frmMaster", "cmdPreview_Click", [&] { preview.show(*commonDb, &HeadKind::budget(), "1", "Budget"); }));
     } else {
-        QVERIFY(SessionStart::ConnectDatabase());
-        QVERIFY(!trap("frmMaster", "cmdOK_Click", [] { adoConnection().execute("update nosuchtable set x = 1"); }));
+        QVERIFY(SessionStart::ConnectDatabase(session));
+        QVERIFY(!trap("frmMaster", "cmdOK_Click",
+                      [&session] { session.adoConnection().execute("update nosuchtable set x = 1"); }));
     }
 
     QVERIFY(!prompter.prompts().isEmpty());

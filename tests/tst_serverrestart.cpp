@@ -21,7 +21,7 @@
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QAction>
 #include <QDialog>
@@ -162,9 +162,9 @@ void ServerRestartTest::nextCommandAfterARestart()
     QVERIFY(serverDid(ServerControl::start()));
     runAndCheck(command, fixture, *editor);
 
-    QVERIFY(!adoConnection().isLost());
+    QVERIFY(!fixture.session().adoConnection().isLost());
     // Still the one connection every holder was given.
-    QCOMPARE(editor->commonDb().adocon(), gAdoCon);
+    QCOMPARE(editor->commonDb().adocon(), fixture.session().gAdoCon);
 }
 
 void ServerRestartTest::runAndCheck(UserCommand command, HeadsFixture &fixture, frmBudandTarget &editor)
@@ -187,13 +187,13 @@ void ServerRestartTest::runAndCheck(UserCommand command, HeadsFixture &fixture, 
         QCOMPARE(shownCode, QStringLiteral("MKT"));
         break;
     case UserCommand::SaveNew:
-        QCOMPARE(HeadSave(editor).run(), HeadSave::Outcome::Saved);
+        QCOMPARE(HeadSave(fixture.session(), editor).run(), HeadSave::Outcome::Saved);
         QCOMPARE(fixture.head(2), QStringLiteral("NEW|New head|1"));
         QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:102:-", "3:104:11"}));
         QCOMPARE(auditRows(fixture), 1);
         break;
     case UserCommand::SaveChange:
-        QCOMPARE(HeadSave(editor).run(), HeadSave::Outcome::Saved);
+        QCOMPARE(HeadSave(fixture.session(), editor).run(), HeadSave::Outcome::Saved);
         QCOMPARE(fixture.head(1), QStringLiteral("MKT|Marketing 2027|1"));
         QCOMPARE(auditRows(fixture), 1);
         break;
@@ -256,7 +256,7 @@ void ServerRestartTest::restartInTheMiddleOfASave()
             QThread::msleep(2000);
             stopped = serverDid(ServerControl::stop());
         });
-        outcome = HeadSave(*editor).run();
+        outcome = HeadSave(fixture.session(), *editor).run();
         stopper.join();
     }
     QVERIFY(stopped);
@@ -268,7 +268,7 @@ void ServerRestartTest::restartInTheMiddleOfASave()
     QCOMPARE(fixture.snapshot(), before);
 
     fixture.prompter().clear();
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
     QCOMPARE(fixture.prompter().texts(), QStringList());
     QVERIFY(!editor->cmdOK->isEnabled());
     if (change) {
@@ -296,7 +296,7 @@ void ServerRestartTest::serverThatStaysDown()
         fixture.prompter().clear();
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Stopped);
+        QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         const QStringList texts = fixture.prompter().texts();
         QCOMPARE(texts.size(), 2);   // the save's own message, then the error report's
@@ -307,7 +307,7 @@ void ServerRestartTest::serverThatStaysDown()
     }
     QVERIFY(serverDid(ServerControl::start()));
     fixture.prompter().clear();
-    QCOMPARE(HeadSave(*editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
     QCOMPARE(fixture.prompter().texts(), QStringList());
     QCOMPARE(fixture.head(2), QStringLiteral("NEW|New head|1"));
     QCOMPARE(fixture.db().count("select count(*) from targetmaster"), 2);
@@ -336,7 +336,7 @@ void ServerRestartTest::serverThatStaysDown()
 void ServerRestartTest::cutTransactionNeverReachesANewSession()
 {
     HeadsFixture fixture;
-    Connection &connection = adoConnection();
+    Connection &connection = fixture.session().adoConnection();
     const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
                                           "values (1, %1, 'C%1', 'Head %1', 1)");
     {
@@ -367,7 +367,7 @@ void ServerRestartTest::heldRowsKeepTheOldSession()
 {
     HeadsFixture fixture;
     fixture.addHead(1, "MKT", "Marketing");
-    Connection &connection = adoConnection();
+    Connection &connection = fixture.session().adoConnection();
     auto held = std::make_unique<Recordset>(connection, QStringLiteral("select BudgetCode from budgetmaster"));
     QVERIFY(serverDid(ServerControl::stop()));
     QVERIFY(serverDid(ServerControl::start()));

@@ -5,7 +5,6 @@
 #include "data/TextConversion.h"
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
@@ -84,13 +83,13 @@ void SessionStartTest::commandLine()
     ScriptedPrompter prompter;
     TestDatabase database(false);
 
-    QCOMPARE(SessionStart::fnValidUser(line), accepted);
-    QTEST(int(gintCompanyId), "company");
-    QTEST(int(gintSessionField2), "field2");
-    QTEST(int(gintSessionField3), "field3");
-    QTEST(int(glngUserId), "user");
-    QTEST(gdtProcessDate, "date");
-    QCOMPARE(gstrAccessToken, accepted ? token : QString());
+    QCOMPARE(SessionStart::fnValidUser(session, line), accepted);
+    QTEST(int(session.gintCompanyId), "company");
+    QTEST(int(session.gintSessionField2), "field2");
+    QTEST(int(session.gintSessionField3), "field3");
+    QTEST(int(session.glngUserId), "user");
+    QTEST(session.gdtProcessDate, "date");
+    QCOMPARE(session.gstrAccessToken, accepted ? token : QString());
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -116,9 +115,9 @@ void SessionStartTest::conversionErrorIsReported()
     ScriptedPrompter prompter;
     TestDatabase database(false);
 
-    QVERIFY(!SessionStart::fnValidUser(line));
+    QVERIFY(!SessionStart::fnValidUser(session, line));
 
-    QCOMPARE(gstrAccessToken, QString());
+    QCOMPARE(session.gstrAccessToken, QString());
     QCOMPARE(prompter.prompts().size(), 1);
     QFile log(ErrorDetails::logFilePath());
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -211,14 +210,14 @@ void SessionStartTest::missingDataSourceEndsTheProgram()
     else
         database.writeSettings("database/path", "/nonexistent/folder/budgeting.db");
 
-    QVERIFY(!SessionStart::ConnectDatabase());
+    QVERIFY(!SessionStart::ConnectDatabase(session));
     QCOMPARE(session.processEnds(), 1);
     QCOMPARE(prompter.prompts().size(), 1);
     const Prompt &prompt = prompter.prompts().first();
     const QString dsn = TestDatabase::onOdbc() ? "nosuchdsn" : "admindsnv2";
     QCOMPARE(prompt.text, "Data Source Name '" + dsn + "' not found.Register Database");
     QCOMPARE(prompt.icon, MsgIcon::Information);
-    QVERIFY(!gobjTrailmark);
+    QVERIFY(!session.gobjTrailmark);
 }
 
 void SessionStartTest::unreadableSettingsFileIsNamed_data()
@@ -305,10 +304,10 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
     database.writeSettings(key, value);
     const QString password = appSettings().password;
 
-    QVERIFY(!SessionStart::ConnectDatabase());
+    QVERIFY(!SessionStart::ConnectDatabase(session));
 
     QCOMPARE(session.processEnds(), 1);
-    QVERIFY(!gobjTrailmark);
+    QVERIFY(!session.gobjTrailmark);
     QVERIFY(!prompter.prompts().isEmpty());
     const Prompt &prompt = prompter.prompts().first();
     QCOMPARE(prompt.icon, MsgIcon::Information);
@@ -355,12 +354,12 @@ void SessionStartTest::trackErrorReportsUserAndFlag()
     ScriptedPrompter prompter;
     TestDatabase database(false);
     database.exec("insert into ausers (companyid, userid, username, FullName, logedon) values (1, 7, 'meera', 'Meera Nair', 1)");
-    QVERIFY(SessionStart::ConnectDatabase());
-    GStrMasterNewEditFlag = "E";
+    QVERIFY(SessionStart::ConnectDatabase(session));
+    session.browser.GStrMasterNewEditFlag = "E";
 
     qint32 number = ErrorNumber::StatementFailed;
-    TrackError("frmMaster", 7, "CmdEdit_Click", number, "source", "the description", GStrMasterNewEditFlag, true,
-               &adoConnection());
+    TrackError("frmMaster", 7, "CmdEdit_Click", number, "source", "the description",
+               session.browser.GStrMasterNewEditFlag, true, &session.adoConnection());
 
     QCOMPARE(number, 17900);
     QCOMPARE(prompter.texts(), QStringList{"the description"});

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "RecordingShell.h"
 #include "ScriptedPrompter.h"
@@ -9,7 +10,6 @@
 #include "platform/Shell.h"
 #include "session/BudgettingMain.h"
 #include "session/FrmLogOffSystem.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ const QString token = TestDatabase::shippedSetting(QStringLiteral("session/acces
 
 // A company with one user, two departments with account settings (one of them
 // without a prefix for a screen that needs one) and one without settings.
-void addCompany(TestDatabase &db)
+void addCompanyWithDepartments(TestDatabase &db)
 {
     db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders')");
     db.exec("insert into ausers (companyid, userid, username, FullName, logedon) values (5, 17, 'meera', 'Meera Nair', 1)");
@@ -61,6 +61,22 @@ void chooseDepartment(ModalScripts &scripts, const QString &name)
     });
 }
 
+// The department dialog's start: the company's user, connected, messages answered by a script.
+struct DepartmentFixture
+{
+    DepartmentFixture()
+    {
+        addCompanyWithDepartments(db);
+        session.gintCompanyId = 5;
+        session.glngUserId = 17;
+        connected = SessionStart::ConnectDatabase(session);
+    }
+
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase db{false};
+    bool connected = false;
+};
 
 }
 
@@ -106,17 +122,15 @@ void StartupTest::captionAndStatusBar()
 {
     QFETCH(int, user);
     QFETCH(QString, department);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     if (department.isEmpty())
         scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     else
         chooseDepartment(scripts, department);
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line(user));
 
     QTEST(main.windowTitle(), "caption");
@@ -129,14 +143,11 @@ void StartupTest::captionAndStatusBar()
 
 void StartupTest::departmentsListedOnceByName()
 {
-    TestSession session;
-    TestDatabase db(false);
-    addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     QStringList names;
     for (int i = 0; i < dialog.lvwdepartment->count(); ++i)
         names.append(dialog.lvwdepartment->subItem(i, 2));
@@ -147,55 +158,47 @@ void StartupTest::departmentsListedOnceByName()
 
 void StartupTest::departmentPrefixRules()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    gstrMsgTitle = "Title";
-    QVERIFY(SessionStart::ConnectDatabase());
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
+    session.gstrMsgTitle = "Title";
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     // Head Office's second prefix exists only for a shop: it does not count.
     dialog.lvwdepartment->selectLine(0);
     dialog.cmdOK->click();
     QCOMPARE(prompter.texts(), QStringList{"The prefixes for all account transactions are not set for this department"});
     QCOMPARE(prompter.prompts().first().icon, MsgIcon::Exclamation);
     QCOMPARE(prompter.prompts().first().title, QString("Title"));
-    QCOMPARE(gintDepartmentId, qint16(0));
+    QCOMPARE(session.gintDepartmentId, qint16(0));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 
     // A prefix "0" counts as unset; letters count as set.
     db.exec("update aPrefix set prefix='0' where departmentid=51 and interfaceid=3002");
     dialog.lvwdepartment->selectLine(1);
     dialog.cmdOK->click();
-    QCOMPARE(gintDepartmentId, qint16(0));
+    QCOMPARE(session.gintDepartmentId, qint16(0));
     db.exec("update aPrefix set prefix='SLCP' where departmentid=51 and interfaceid=3002");
     dialog.cmdOK->click();
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     // With no screen needing a prefix every department passes.
     db.exec("update ainterface set prefixneeded=0");
-    gintDepartmentId = 52;
+    session.gintDepartmentId = 52;
     QVERIFY(dialog.fncheckPrefix("p&c"));
 }
 
 void StartupTest::departmentDoubleClickIsOk()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
 
-    frmdeparment dialog;
+    frmdeparment dialog(session);
     dialog.lvwdepartment->selectLine(1);
     emit dialog.lvwdepartment->lineDoubleClicked();
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -203,14 +206,10 @@ void StartupTest::departmentDoubleClickIsOk()
 // Enter takes the line they reached, not the first one.
 void StartupTest::departmentChosenByKeyboard()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
-    frmdeparment dialog;
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
+    frmdeparment dialog(session);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(dialog.lvwdepartment->selectedPosition(), 0);
@@ -220,7 +219,7 @@ void StartupTest::departmentChosenByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     QCOMPARE(prompter.texts(), QStringList{});
-    QCOMPARE(gintDepartmentId, qint16(51));
+    QCOMPARE(session.gintDepartmentId, qint16(51));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -238,14 +237,10 @@ void StartupTest::departmentBusyPointer()
 {
     QFETCH(bool, lineSelected);
     QFETCH(QString, message);
-    TestSession session;
-    ScriptedPrompter prompter;
-    TestDatabase db(false);
-    addCompany(db);
-    gintCompanyId = 5;
-    glngUserId = 17;
-    QVERIFY(SessionStart::ConnectDatabase());
-    frmdeparment dialog;
+    DepartmentFixture fixture;
+    QVERIFY(fixture.connected);
+    auto &[session, prompter, db, connected] = fixture;
+    frmdeparment dialog(session);
     QStringList pointers;
     prompter.onShow = [&](const Prompt &) {
         pointers.append(QApplication::overrideCursor() ? "application busy" : "application default");
@@ -268,14 +263,12 @@ void StartupTest::departmentBusyPointer()
 
 void StartupTest::refusedCommandLineEndsWithoutWriting()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     scripts.on("FrmLogOffSystem", [](QDialog *dialog) { static_cast<FrmLogOffSystem *>(dialog)->cmdOK->click(); });
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load("5:1:2:17:04/12/2026:WRONG-TOKEN");
 
     QCOMPARE(scripts.shown(), QStringList{"FrmLogOffSystem"});
@@ -300,11 +293,9 @@ void StartupTest::wallpaperSkipsFailedSteps()
 {
     QFETCH(QString, table);
     QFETCH(bool, droppedInDialog);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     const QString wallpaper = QDir(QCoreApplication::applicationDirPath()).filePath("wallpaper.jpg");
     QImage(8, 8, QImage::Format_RGB32).save(wallpaper, "JPG");
     if (droppedInDialog) {
@@ -322,7 +313,7 @@ void StartupTest::wallpaperSkipsFailedSteps()
         scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     }
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
     QFile::remove(wallpaper);
 
@@ -334,14 +325,12 @@ void StartupTest::wallpaperSkipsFailedSteps()
 
 void StartupTest::failedStepEndsLoadWithoutWallpaper()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
-    TestDatabase db(false);
-    addCompany(db);
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     db.exec("drop table acompanymaster");
 
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
 
     QVERIFY(scripts.shown().isEmpty());
@@ -363,15 +352,13 @@ void StartupTest::logOff_data()
 void StartupTest::logOff()
 {
     QFETCH(QString, choice);
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     RecordingShell shell;
-    TestDatabase db(false);
-    addCompany(db);
     db.exec("insert into ausers (companyid, userid, username, logedon) values (6, 17, 'meera', 1)");
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
     main.show();
 
@@ -402,15 +389,13 @@ void StartupTest::logOff()
 
 void StartupTest::missingLauncherIsReported()
 {
-    TestSession session;
-    ScriptedPrompter prompter;
-    ModalScripts scripts;
+    MainWindowFixture fixture;
+    auto &[session, prompter, scripts, db] = fixture;
+    addCompanyWithDepartments(db);
     RecordingShell shell;
     shell.failStart = true;
-    TestDatabase db(false);
-    addCompany(db);
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
-    BudgettingMain main;
+    BudgettingMain main(session);
     main.load(line());
 
     scripts.on("FrmLogOffSystem", [](QDialog *dialog) {

@@ -29,7 +29,7 @@ const HeadKind &HeadKind::budget()
         .departmentCurrencyOnLines = true,
         .reportFile = QStringLiteral("rptbudgetaccount.rpt"),
         .coverageReportFile = QStringLiteral("rptbudgetcoverage.rpt"),
-        .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = %1 "
+        .listStatement = QStringLiteral("Select BudgetId,BudgetCode,BudgetHead from budgetmaster where CompanyID = ? "
                                         "Order By BudgetId"),
     };
     return kind;
@@ -66,7 +66,7 @@ const HeadKind &HeadKind::target()
         .departmentCurrencyOnLines = false,
         .reportFile = QStringLiteral("rpttargetaccount.rpt"),
         .coverageReportFile = QStringLiteral("rpttargetcoverage.rpt"),
-        .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = %1 "
+        .listStatement = QStringLiteral("Select TargetId,TargetCode,TargetHead from targetmaster where CompanyID = ? "
                                         "Order By targetId"),
     };
     return kind;
@@ -76,12 +76,6 @@ QString HeadKind::deletedByAnotherUser() const
 {
     return QStringLiteral("This ") + word.toLower()
         + QStringLiteral(" head was deleted by another user. It is no longer in the list.");
-}
-
-// Only the session's company: another company's heads are not this user's to see.
-QString HeadKind::listQuery(qint16 companyId) const
-{
-    return listStatement.arg(companyId);
 }
 
 const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)

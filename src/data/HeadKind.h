@@ -42,11 +42,9 @@ struct HeadKind
     QString reportFile;
     // The check of which accounts the company's heads of the kind link, in the same folder.
     QString coverageReportFile;
-    // The browser's list, with %1 for the company.
+    // The browser's list of a company's heads, the company bound to its '?':
+    // another company's heads are not this user's to see.
     QString listStatement;
-
-    // The browser's list of the company's heads.
-    QString listQuery(qint16 companyId) const;
 
     // What a user is told who saves or opens a head that another user has deleted.
     QString deletedByAnotherUser() const;

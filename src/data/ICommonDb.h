@@ -33,4 +33,15 @@ public:
                                   const QString &column1, const QString &column2, const QString &column3) = 0;
     // Removes the selected line and numbers the remaining lines 1, 2, 3 …
     virtual void fnDeleteListview(bool renumber, ListView *list, bool confirmSelected) = 0;
+
+    // The same reads with the condition's values apart from its text: each '?'
+    // of the condition takes the next of 'values', bound, so that no value is
+    // ever read as part of the statement. The module's own callers use these.
+    virtual QVariant fnreturnfield(const QString &expression, const QString &condition, const QVariantList &values) = 0;
+    virtual double fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values) = 0;
+    virtual void populatecomboorlist(QComboBox *combo, const QString &keyColumn, const QString &displayColumn,
+                                     const QString &condition, const QVariantList &values) = 0;
+    virtual void populatelistview(ListView *list, const QString &tables, const QString &condition,
+                                  const QVariantList &values, const QString &column1, const QString &column2,
+                                  const QString &column3) = 0;
 };

@@ -25,8 +25,9 @@ QString userNameOf(qint32 userId, Connection *connection)
     try {
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
         commonDb->setAdocon(connection);
-        commonDb->setStrTablename(QStringLiteral("aUSERS where userid=") + QString::number(userId));
-        return TextConversion::textOf(commonDb->fnreturnfield(QStringLiteral("username")));
+        commonDb->setStrTablename(QStringLiteral("aUSERS"));
+        return TextConversion::textOf(
+            commonDb->fnreturnfield(QStringLiteral("username"), QStringLiteral("userid = ?"), {userId}));
     } catch (const std::exception &) {
         return {};
     }

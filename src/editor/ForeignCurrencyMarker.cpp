@@ -3,7 +3,7 @@
 #include "data/Recordset.h"
 #include "data/Trap.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -16,8 +16,10 @@ const QColor foreignLineColour(0xb3, 0x4d, 0x00);
 
 }
 
-ForeignCurrencyMarker::ForeignCurrencyMarker(QComboBox *headCurrency, const QList<Lines> &lines, QObject *parent)
+ForeignCurrencyMarker::ForeignCurrencyMarker(Session &session, QComboBox *headCurrency, const QList<Lines> &lines,
+                                             QObject *parent)
     : QObject(parent)
+    , m_session(session)
     , m_headCurrency(headCurrency)
     , m_lines(lines)
 {
@@ -66,9 +68,9 @@ qint32 ForeignCurrencyMarker::accountCurrency(qint32 accountId)
 {
     if (!m_currenciesRead) {
         m_currenciesRead = true;
-        for (Recordset accounts(adoConnection(),
+        for (Recordset accounts(m_session.adoConnection(),
                                 QStringLiteral("select accountid, currencyid from aaccountmaster where CompanyID = ?"),
-                                {int(gintCompanyId)});
+                                {int(m_session.gintCompanyId)});
              !accounts.eof(); accounts.moveNext()) {
             if (!accounts.field(1).isNull())
                 m_currencies[accounts.field(0).toInt()] = accounts.field(1).toInt();

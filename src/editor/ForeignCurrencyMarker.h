@@ -7,6 +7,7 @@
 
 class ListView;
 class QComboBox;
+class Session;
 
 // Marks, in the editor's lists, each line whose account keeps its books in a
 // currency other than the head's: the line in another colour and a tool tip on
@@ -24,7 +25,7 @@ public:
         int currencyColumn;
     };
 
-    ForeignCurrencyMarker(QComboBox *headCurrency, const QList<Lines> &lines, QObject *parent);
+    ForeignCurrencyMarker(Session &session, QComboBox *headCurrency, const QList<Lines> &lines, QObject *parent);
 
 private:
     // Lines change one cell at a time, thousands of them when a head loads: the
@@ -35,6 +36,7 @@ private:
     // The account's currency id; -1 when the account or its currency is not known.
     qint32 accountCurrency(qint32 accountId);
 
+    Session &m_session;
     QComboBox *m_headCurrency;
     QList<Lines> m_lines;
     std::map<qint32, qint32> m_currencies;

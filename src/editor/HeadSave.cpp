@@ -20,7 +20,7 @@
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -43,23 +43,25 @@ double numberOf(const QString &cell)
 
 }
 
-HeadSave::HeadSave(frmBudandTarget &editor)
-    : m_editor(editor)
+HeadSave::HeadSave(Session &session, frmBudandTarget &editor)
+    : m_session(session)
+    , m_editor(editor)
 {
 }
 
 HeadSave::Outcome HeadSave::run()
 {
     Outcome outcome = Outcome::Stopped;
-    trap(windowName, routineName, [&] { outcome = save(); }, reportFailure);
+    const auto report = [this](const AppError &error) { reportFailure(error); };
+    trap(windowName, routineName, [&] { outcome = save(); }, report);
     return outcome;
 }
 
 // The transaction of a failed save has been rolled back by the time its
 // message waits for the user: nothing of it stays, and no lock is held.
-void HeadSave::reportFailure(const AppError &error)
+void HeadSave::reportFailure(const AppError &error) const
 {
-    inform(error.description());
+    inform(m_session, error.description());
 }
 
 HeadSave::Outcome HeadSave::save()
@@ -67,7 +69,7 @@ HeadSave::Outcome HeadSave::save()
     if (!entriesComplete())
         return Outcome::Stopped;
     // The interface id still says whether the session saves a kind of head at all.
-    if (!HeadKind::forInterfaceId(gintInterfaceId))
+    if (!HeadKind::forInterfaceId(m_session.browser.gintInterfaceId))
         return Outcome::Unknown;
     const HeadKind *kind = &m_editor.kind();
     readEntries();
@@ -78,8 +80,7 @@ HeadSave::Outcome HeadSave::save()
     if (outcome != Outcome::Saved)
         return outcome;
     m_editor.cmdOK->setEnabled(false);
-    const QString condition = kind->idColumn + QStringLiteral(" = ") + QString::number(m_headId);
-    RefreshMasterRow(m_editor.browserGrid(), condition, m_headId);
+    RefreshMasterRow(m_session, m_editor.browserGrid(), kind->idColumn + QStringLiteral(" = ?"), {m_headId}, m_headId);
     return Outcome::Saved;
 }
 
@@ -108,7 +109,7 @@ bool HeadSave::entriesComplete() const
 
 void HeadSave::stop(const QString &message, QWidget *focus) const
 {
-    inform(message);
+    inform(m_session, message);
     if (focus)
         focus->setFocus();
 }
@@ -151,10 +152,10 @@ void HeadSave::checkDetailCount() const
 // same code at the same moment cannot both succeed.
 HeadSave::Outcome HeadSave::write(const HeadKind &kind)
 {
-    Connection &connection = adoConnection();
+    Connection &connection = m_session.adoConnection();
     for (int retry = 0;; ++retry) {
         Transaction transaction(connection);
-        connection.lockCompany(gintCompanyId);
+        connection.lockCompany(m_session.gintCompanyId);
         std::optional<StoredHead> current;
         if (const Check check = checkUnderLock(kind, current); check != Check::Clear) {
             transaction.rollback();
@@ -177,7 +178,7 @@ HeadSave::Outcome HeadSave::write(const HeadKind &kind)
 HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const
 {
     if (m_change) {
-        current = StoredHead::read(adoConnection(), kind, gintCompanyId, m_headId);
+        current = StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, m_headId);
         if (!current)
             return Check::Gone;
         if (*current != m_editor.loadedHead())
@@ -193,12 +194,12 @@ HeadSave::Check HeadSave::clash(const HeadKind &kind) const
     QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=?") + kind.clashCodeAndHead;
     const QString code = kind.lowerCaseClashCheck ? m_code.toLower() : m_code;
     const QString head = kind.lowerCaseClashCheck ? m_head.toLower() : m_head;
-    QVariantList values{int(gintCompanyId), code, head};
+    QVariantList values{int(m_session.gintCompanyId), code, head};
     if (m_change) {
         sql += kind.clashOtherThan;
         values << m_headId;
     }
-    Recordset clash(adoConnection(), sql, values);
+    Recordset clash(m_session.adoConnection(), sql, values);
     if (clash.eof())
         return Check::Clear;
     // The first row alone decides.
@@ -224,7 +225,7 @@ HeadSave::Outcome HeadSave::refuse(Check check, const HeadKind &kind, const std:
         stop(m_change ? kind.changedHeadTaken : kind.headTaken, m_editor.txtBudgethead);
         break;
     case Check::Gone:
-        inform(kind.deletedByAnotherUser());
+        inform(m_session, kind.deletedByAnotherUser());
         return Outcome::Gone;
     case Check::Changed:
         offerReload(kind, *current);
@@ -244,7 +245,7 @@ void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) cons
         + QStringLiteral(" head after you opened it; nothing was saved.\n\n"
                          "Load the head as it is saved now? Yes replaces what you entered here. "
                          "No keeps your entries, and OK then saves them over the other user's change.");
-    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, gstrMsgTitle) == MsgResult::Yes)
+    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, m_session.gstrMsgTitle) == MsgResult::Yes)
         m_editor.reloadHead();
     else
         m_editor.setLoadedHead(current);
@@ -252,27 +253,29 @@ void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) cons
 
 void HeadSave::recordAudit() const
 {
-    if (!gobjTrailmark)
+    if (!m_session.gobjTrailmark)
         throw Errors::objectNotSet();
-    gobjTrailmark->OpenObject(gAdoCon, gintCompanyId, glngUserId, gintAuxId, 0, QDateTime::currentDateTime());
-    gobjTrailmark->SaveTrailmarkInfo(gintInterfaceId, m_editor.windowTitle(), true, GStrMasterNewEditFlag, &m_editor);
+    m_session.gobjTrailmark->OpenObject(m_session.gAdoCon, m_session.gintCompanyId, m_session.glngUserId,
+                                        m_session.gintAuxId, 0, QDateTime::currentDateTime());
+    m_session.gobjTrailmark->SaveTrailmarkInfo(m_session.browser.gintInterfaceId, m_editor.windowTitle(), true,
+                                               m_session.browser.GStrMasterNewEditFlag, &m_editor);
 }
 
 // Ids are per company: without the company the update would rewrite the
 // same-numbered head of every company.
 void HeadSave::updateMaster(const HeadKind &kind) const
 {
-    Command update(adoConnection(),
+    Command update(m_session.adoConnection(),
                    kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=? and CompanyID=?"));
-    update.execute({m_code, m_head, m_currencyId, m_headId, int(gintCompanyId)});
+    update.execute({m_code, m_head, m_currencyId, m_headId, int(m_session.gintCompanyId)});
 }
 
 void HeadSave::deleteLinks(const HeadKind &kind) const
 {
-    Command(adoConnection(), QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
+    Command(m_session.adoConnection(), QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
                                  + kind.linkCompanyColumn + QStringLiteral("=?  and  ") + kind.linkHeadColumn
                                  + QStringLiteral(" = ?"))
-        .execute({int(gintCompanyId), m_headId});
+        .execute({int(m_session.gintCompanyId), m_headId});
 }
 
 // Another program of the suite may take the id first (see HeadIds): the whole
@@ -280,23 +283,24 @@ void HeadSave::deleteLinks(const HeadKind &kind) const
 // used: it does not reach us through every driver.
 bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int retry)
 {
-    Connection &connection = adoConnection();
+    Connection &connection = m_session.adoConnection();
     ICommonDb &commonDb = m_editor.commonDb();
-    commonDb.setStrTablename(kind.table + QStringLiteral("  where companyid= ") + QString::number(gintCompanyId));
-    m_headId = TextConversion::toInt32(commonDb.fnGetNextMaxNo(kind.idColumn));
+    commonDb.setStrTablename(kind.table);
+    m_headId = TextConversion::toInt32(
+        commonDb.fnGetNextMaxNo(kind.idColumn, QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
     try {
         Command insert(connection, kind.insert);
-        insert.execute({int(gintCompanyId), m_headId, m_code, m_head, m_currencyId});
+        insert.execute({int(m_session.gintCompanyId), m_headId, m_code, m_head, m_currencyId});
         return true;
     } catch (const AppError &) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
         transaction.rollback();
         // A lost connection is no taken id: nothing to read back, nothing to retry.
         if (connection.isLost() || retry == MaxIdRetries
-            || !HeadIds::taken(connection, kind, gintCompanyId, m_headId, m_headId))
+            || !HeadIds::taken(connection, kind, m_session.gintCompanyId, m_headId, m_headId))
             throw;
         qCInfo(lcHeadSave, "%s %d of company %d was taken by another user; saving again with a fresh id",
-               qPrintable(kind.idColumn), m_headId, int(gintCompanyId));
+               qPrintable(kind.idColumn), m_headId, int(m_session.gintCompanyId));
         HeadIds::backOff();
         return false;
     }
@@ -313,7 +317,7 @@ void HeadSave::insertLinks(const HeadKind &kind) const
         lines.departmentwise.append({numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
                                      numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
     }
-    HeadLinkWriter links(adoConnection(), kind, gintCompanyId);
+    HeadLinkWriter links(m_session.adoConnection(), kind, m_session.gintCompanyId);
     links.add(m_headId, lines);
     links.finish();
 }

@@ -10,6 +10,7 @@
 
 class AppError;
 class QWidget;
+class Session;
 class Transaction;
 class frmBudandTarget;
 struct HeadKind;
@@ -33,7 +34,7 @@ public:
     // program took the one it was given, before the failure is reported.
     static constexpr int MaxIdRetries = HeadIds::MaxRetries;
 
-    explicit HeadSave(frmBudandTarget &editor);
+    HeadSave(Session &session, frmBudandTarget &editor);
 
     Outcome run();
 
@@ -58,8 +59,9 @@ private:
     void deleteLinks(const HeadKind &kind) const;
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
     void insertLinks(const HeadKind &kind) const;
-    static void reportFailure(const AppError &error);
+    void reportFailure(const AppError &error) const;
 
+    Session &m_session;
     frmBudandTarget &m_editor;
     bool m_change = false;
     QString m_code;

@@ -16,7 +16,7 @@
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -62,8 +62,9 @@ QString inNumberFormat(const QString &text)
 
 }
 
-frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent)
+frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_flexMaster(FlexMaster)
     , m_kind(kind)
 {
@@ -74,8 +75,9 @@ frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, QWi
     trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
-frmBudandTarget::frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head, QWidget *parent)
-    : frmBudandTarget(FlexMaster, kind, parent)
+frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head,
+                                 QWidget *parent)
+    : frmBudandTarget(session, FlexMaster, kind, parent)
 {
     m_loadedHead = head;
 }
@@ -201,7 +203,7 @@ void frmBudandTarget::connectEvents()
     connect(sstabbudget, &QTabWidget::currentChanged, this, &frmBudandTarget::sstabbudget_Click);
     connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
     txtBudgetcode->installEventFilter(this);
-    new ForeignCurrencyMarker(cbocurrency,
+    new ForeignCurrencyMarker(m_session, cbocurrency,
                               {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency},
                                {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency}},
                               this);
@@ -223,15 +225,15 @@ void frmBudandTarget::watchList(ListView *list)
 
 void frmBudandTarget::Form_Load()
 {
-    if (gobjTintset) {
-        gobjTintset->Applytintset(this);
-        gobjTintset->Applytabcolor(sstabbudget);
+    if (m_session.gobjTintset) {
+        m_session.gobjTintset->Applytintset(this);
+        m_session.gobjTintset->Applytabcolor(sstabbudget);
     }
     sstabbudget->setCurrentIndex(0);
     blnFirstActivate = true;
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
-    mobjCommonDb->setAdocon(&adoConnection());
+    mobjCommonDb->setAdocon(&m_session.adoConnection());
     mobjCommonDb->setStrTablename(QStringLiteral("acurrencymaster"));
     mobjCommonDb->populatecomboorlist(cbocurrency, QStringLiteral("currencyid"), QStringLiteral("Currencyname"));
 }
@@ -284,7 +286,7 @@ bool frmBudandTarget::Form_QueryUnload()
             return;
         if (!fnControlsChanged(this))
             return;
-        if (msgBox(QStringLiteral("Save Changes?"), MsgButtons::YesNo, MsgIcon::Information, gstrMsgTitle, 2)
+        if (msgBox(QStringLiteral("Save Changes?"), MsgButtons::YesNo, MsgIcon::Information, m_session.gstrMsgTitle, 2)
             != MsgResult::Yes)
             return;
         mayClose = saveBeforeClose();
@@ -307,7 +309,7 @@ void frmBudandTarget::cmdOK_Click()
 
 HeadSave::Outcome frmBudandTarget::runSave()
 {
-    const HeadSave::Outcome outcome = HeadSave(*this).run();
+    const HeadSave::Outcome outcome = HeadSave(m_session, *this).run();
     m_headGone = outcome == HeadSave::Outcome::Gone;
     return outcome;
 }
@@ -367,7 +369,7 @@ void frmBudandTarget::deleteSelectedLine()
     // The line is named by its account on the account-wise list, by its department on the other.
     const QString name = list->subItem(list->selectedPosition(), tab == 0 ? AccountwiseColumn::AccountDescription : DepartmentwiseColumn::Department);
     if (msgBox(QStringLiteral("Are you sure you want to delete condition - ") + name, MsgButtons::YesNo,
-               MsgIcon::Question, gstrMsgTitle)
+               MsgIcon::Question, m_session.gstrMsgTitle)
         != MsgResult::Yes)
         return;
     commonDb().fnDeleteListview(true, list, true);
@@ -376,7 +378,8 @@ void frmBudandTarget::deleteSelectedLine()
 frmbudgetpopup &frmBudandTarget::loadPopup()
 {
     if (!m_popup)
-        m_popup = std::make_unique<frmbudgetpopup>(*lvwAccountwise, *lvwDepartmentwise, *sstabbudget, strAddEditFlag, this);
+        m_popup = std::make_unique<frmbudgetpopup>(m_session, *lvwAccountwise, *lvwDepartmentwise, *sstabbudget,
+                                                   strAddEditFlag, this);
     return *m_popup;
 }
 

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class Session;
 class frmbudgetpopup;
 
 // The editor of one budget head or target head: code, head, currency and its
@@ -36,8 +37,9 @@ public:
     // head it changes (read before its fields and lines are loaded, so that the
     // save can tell another user's change). 'FlexMaster' is the browser's grid,
     // where the save adds or refreshes the saved head's row.
-    frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent = nullptr);
-    frmBudandTarget(FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head, QWidget *parent = nullptr);
+    frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent = nullptr);
+    frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head,
+                    QWidget *parent = nullptr);
     ~frmBudandTarget() override;
 
     FlexGrid &browserGrid() const { return m_flexMaster; }
@@ -129,6 +131,7 @@ private:
     void keepALineSelected(ListView *list);
     ListView *listOfTab(int tab) const;
 
+    Session &m_session;
     FlexGrid &m_flexMaster;
     const HeadKind &m_kind;
     std::unique_ptr<ICommonDb> mobjCommonDb;

@@ -10,7 +10,7 @@
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,14 +26,15 @@ QString descriptionOf(const Recordset &row, int description, int group)
 
 }
 
-HeadLoad::HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind,
-                   qint32 headId)
-    : m_editor(editor)
+HeadLoad::HeadLoad(Session &session, frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen,
+                   const HeadKind &kind, qint32 headId)
+    : m_session(session)
+    , m_editor(editor)
     , m_commonDb(commonDb)
     , m_commonGen(commonGen)
     , m_kind(kind)
-    , m_company(QString::number(gintCompanyId))
-    , m_id(QString::number(headId))
+    , m_company(m_session.gintCompanyId)
+    , m_id(headId)
 {
 }
 
@@ -53,15 +54,15 @@ void HeadLoad::copy()
 
 void HeadLoad::budget()
 {
-    Recordset head(adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ") + m_company
-                                        + QStringLiteral(" and budgetid= ") + m_id);
+    Recordset head(m_session.adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ? and budgetid= ?"),
+                   {m_company, m_id});
     for (; !head.eof(); head.moveNext()) {
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("BudgetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("budgethead")));
         selectCurrency(head, QStringLiteral("budcurid"));
-        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ") + m_id + QStringLiteral(" and badCompanyID = ") + m_company)) {
+        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ? and badCompanyID = ?"))) {
             m_editor.cbocurrency->setEnabled(false);
-            inform(QStringLiteral("This Budget Code Used already "));
+            inform(m_session, QStringLiteral("This Budget Code Used already "));
             m_editor.cmdOK->setEnabled(false);
         }
     }
@@ -73,16 +74,16 @@ void HeadLoad::budget()
 void HeadLoad::target()
 {
     if (fixed()) {
-        inform(QStringLiteral("Target fixation for selected target exist Can't be edited"));
+        inform(m_session, QStringLiteral("Target fixation for selected target exist Can't be edited"));
         m_editor.cmdOK->setEnabled(false);
     }
-    Recordset head(adoConnection(), QStringLiteral("Select * from  targetmaster  where companyid = ") + m_company
-                                        + QStringLiteral(" and TargetID= ") + m_id);
+    Recordset head(m_session.adoConnection(), QStringLiteral("Select * from  targetmaster  where companyid = ? and TargetID= ?"),
+                   {m_company, m_id});
     for (; !head.eof(); head.moveNext()) {
         m_editor.txtBudgetcode->setText(head.text(QStringLiteral("TargetCode")));
         m_editor.txtBudgethead->setText(head.text(QStringLiteral("TargetHead")));
         selectCurrency(head, QStringLiteral("tarcurid"));
-        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ") + m_id + QStringLiteral(" and tfdCompanyID = ") + m_company))
+        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ? and tfdCompanyID = ?")))
             m_editor.cbocurrency->setEnabled(false);
     }
     head.close();
@@ -91,15 +92,17 @@ void HeadLoad::target()
 
 bool HeadLoad::fixed() const
 {
-    Recordset fixation(adoConnection(), QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ")
-                                            + m_company + QStringLiteral(" and tfdTargetID= ") + m_id);
+    Recordset fixation(m_session.adoConnection(),
+                       QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ? and tfdTargetID= ?"),
+                       {m_company, m_id});
     return !fixation.eof();
 }
 
+// 'condition' names the head first, then the company.
 bool HeadLoad::hasRows(const QString &table, const QString &condition) const
 {
     m_commonDb.setStrTablename(table);
-    const QVariant rows = m_commonDb.fnreturnfield(QStringLiteral("count(*)"), condition);
+    const QVariant rows = m_commonDb.fnreturnfield(QStringLiteral("count(*)"), condition, {m_id, m_company});
     return TextConversion::leadingNumber(TextConversion::textOf(rows)) > 0;
 }
 
@@ -130,11 +133,12 @@ void HeadLoad::lines() const
 
 void HeadLoad::accountwiseLines() const
 {
-    Recordset rows(adoConnection(),
+    Recordset rows(m_session.adoConnection(),
                    QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(m_kind.linkAccountColumn, m_kind.linkTable)
                        + accountJoins() + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
                        + linksOfHead()
-                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(m_kind.linkDepartmentColumn, m_kind.linkDetailColumn));
+                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(m_kind.linkDepartmentColumn, m_kind.linkDetailColumn),
+                   {m_company, m_company, m_id});
     ListView &list = *m_editor.lvwAccountwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
@@ -148,16 +152,17 @@ void HeadLoad::accountwiseLines() const
 void HeadLoad::departmentwiseLines() const
 {
     const QString &department = m_kind.linkDepartmentColumn;
-    Recordset rows(adoConnection(),
+    Recordset rows(m_session.adoConnection(),
                    QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
                            .arg(m_kind.linkAccountColumn, department, m_kind.linkTable)
                        + accountJoins()
-                       + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = %2")
-                             .arg(department, m_company)
+                       + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = ?")
+                             .arg(department)
                        + QStringLiteral(" left join acurrencymaster c on c.Currencyid = %1")
                              .arg(m_kind.departmentCurrencyOnLines ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
                        + linksOfHead()
-                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, m_kind.linkDetailColumn));
+                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, m_kind.linkDetailColumn),
+                   {m_company, m_company, m_company, m_id});
     ListView &list = *m_editor.lvwDepartmentwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
@@ -169,15 +174,16 @@ void HeadLoad::departmentwiseLines() const
     }
 }
 
-// The line's account of the company, and its group when that is an income or expense one.
+// The line's account of the company, and its group when that is an income or expense one. Binds the company.
 QString HeadLoad::accountJoins() const
 {
-    return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = %2"
+    return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = ?"
                           " left join agroupmaster g on g.groupid = a.groupid and (g.accounttype='I' or g.accounttype='E')")
-        .arg(m_kind.linkAccountColumn, m_company);
+        .arg(m_kind.linkAccountColumn);
 }
 
+// Binds the company, then the head.
 QString HeadLoad::linksOfHead() const
 {
-    return QStringLiteral(" where l.%1 = %2 and l.%3 = %4").arg(m_kind.linkCompanyColumn, m_company, m_kind.linkHeadColumn, m_id);
+    return QStringLiteral(" where l.%1 = ? and l.%2 = ?").arg(m_kind.linkCompanyColumn, m_kind.linkHeadColumn);
 }

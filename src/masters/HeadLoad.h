@@ -6,6 +6,7 @@
 class ICommonDb;
 class ICommonGen;
 class Recordset;
+class Session;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -15,7 +16,8 @@ struct HeadKind;
 class HeadLoad
 {
 public:
-    HeadLoad(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, const HeadKind &kind, qint32 headId);
+    HeadLoad(Session &session, frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen,
+             const HeadKind &kind, qint32 headId);
 
     void load();
     // A copy's load: the head's currency and both its lists of lines, without
@@ -36,10 +38,11 @@ private:
     QString accountJoins() const;
     QString linksOfHead() const;
 
+    Session &m_session;
     frmBudandTarget &m_editor;
     ICommonDb &m_commonDb;
     ICommonGen &m_commonGen;
     const HeadKind &m_kind;
-    QString m_company;
-    QString m_id;
+    int m_company;
+    qint32 m_id;
 };

@@ -11,7 +11,7 @@
 #include "data/TextConversion.h"
 #include "platform/ComponentRegistry.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +23,11 @@ const QString reportHeading = QStringLiteral("Target Allocation Report");
 
 }
 
-ReportPreview::ReportPreview() = default;
+ReportPreview::ReportPreview(const Session &session)
+    : m_session(session)
+{
+}
+
 ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::show(ICommonDb &commonDb, const HeadKind *kind, const QString &headIdText,
@@ -40,7 +44,7 @@ void ReportPreview::show(ICommonDb &commonDb, const HeadKind *kind, const QStrin
     parameters.item(3).setValue(QString());
     parameters.item(4).setValue(id);
     // Head ids are numbered per company: without the company an id names a head in every company.
-    parameters.item(5).setValue(int(gintCompanyId));
+    parameters.item(5).setValue(int(m_session.gintCompanyId));
 
     // The list is a picture of the head as the browser shows it; running it
     // again from the preview would not refresh the browser.
@@ -73,10 +77,11 @@ qint32 ReportPreview::headId(const QString &headIdText)
     return TextConversion::toInt32(TextConversion::leadingNumber(headIdText));
 }
 
-QString ReportPreview::loginName(ICommonDb &commonDb)
+QString ReportPreview::loginName(ICommonDb &commonDb) const
 {
-    commonDb.setStrTablename(QStringLiteral("ausers where userid=") + QString::number(glngUserId));
-    return TextConversion::textOf(commonDb.fnreturnfield(QStringLiteral("username")));
+    commonDb.setStrTablename(QStringLiteral("ausers"));
+    return TextConversion::textOf(
+        commonDb.fnreturnfield(QStringLiteral("username"), QStringLiteral("userid = ?"), {m_session.glngUserId}));
 }
 
 // A list of no kind of head previews again the report opened before, if any.

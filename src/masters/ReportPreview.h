@@ -8,6 +8,7 @@ class ICommonDb;
 class IReport;
 class IReportEngine;
 struct HeadKind;
+class Session;
 
 // The browser's Preview: the account list of the selected head in the report
 // engine's preview window. The browser owns one and keeps it while it is
@@ -15,7 +16,7 @@ struct HeadKind;
 class ReportPreview
 {
 public:
-    ReportPreview();
+    explicit ReportPreview(const Session &session);
     ~ReportPreview();
 
     // 'kind' is the kind of head the browser lists (nullptr for none), 'headIdText' the
@@ -27,9 +28,10 @@ public:
 private:
     void logOn();
     static qint32 headId(const QString &headIdText);
-    static QString loginName(ICommonDb &commonDb);
+    QString loginName(ICommonDb &commonDb) const;
     void openReportOf(const HeadKind *kind);
 
+    const Session &m_session;
     std::unique_ptr<IReportEngine> m_engine;
     std::unique_ptr<IReport> m_report;
 };

@@ -26,7 +26,7 @@
 #include "platform/Prompter.h"
 #include "session/AppSettings.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,8 +80,10 @@ void titleEditor(frmBudandTarget &editor, const HeadKind &kind)
 
 }
 
-frmMaster::frmMaster(QWidget *parent)
+frmMaster::frmMaster(Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
+    , m_preview(session)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budget Master"));
@@ -194,11 +196,11 @@ void frmMaster::Form_Load()
 {
     move(0, 0);
     applyGridEntryRule();
-    gobjTintset = createComponent<ITintset>(ProgId::Tintset);
-    gobjTintset->Applytintset(this);
+    m_session.gobjTintset = createComponent<ITintset>(ProgId::Tintset);
+    m_session.gobjTintset->Applytintset(this);
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
-    mobjCommonDb->setAdocon(&adoConnection());
+    mobjCommonDb->setAdocon(&m_session.adoConnection());
 }
 
 void frmMaster::Form_Activate()
@@ -239,16 +241,23 @@ void frmMaster::done(int result)
 
 void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation)
 {
-    gstrMasterTable = strtablemain;
-    gstrMasterRelation = strTableRelation;
-    gstrMasterSql = strSql;
+    GridPopulate(strSql, {}, strtablemain, strTableRelation);
+}
+
+void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
+                             const QString &strTableRelation)
+{
+    m_session.browser.gstrMasterTable = strtablemain;
+    m_session.browser.gstrMasterRelation = strTableRelation;
+    m_session.browser.gstrMasterSql = strSql;
+    m_session.browser.masterSqlValues = values;
     m_kind = HeadKind::forMasterTable(strtablemain);
 
     // The view is laid out once, after the fill, not once per row.
     FlexMaster->setRedraw(false);
     const auto redraw = qScopeGuard([this] { FlexMaster->setRedraw(true); });
     resetGrid();
-    Recordset records(adoConnection(), strSql);
+    Recordset records(m_session.adoConnection(), strSql, values);
     const int fields = records.fieldCount();
     m_queryFields.clear();
     for (int c = 0; c < fields; ++c)
@@ -300,7 +309,7 @@ void frmMaster::SetGridColumns(const QString &strtablemain, std::vector<double> 
 {
     cboColNames->clear();
     cboSearch->clear();
-    Recordset catalogue(adoConnection(),
+    Recordset catalogue(m_session.adoConnection(),
                         QStringLiteral("select tc.columnheader,tc.columnname from atables t, atablecolumns tc "
                                        "where t.tableid = tc.tableid and tablename = ?"),
                         {strtablemain});
@@ -368,7 +377,9 @@ int frmMaster::headColumns(const QList<ColumnTitle> &titles, std::vector<double>
 
 void frmMaster::chooseSearchColumn()
 {
-    int index = cboSearch->findText(SearchColumnStore(gintCompanyId, glngUserId, gstrMasterTable).chosenHeader());
+    int index = cboSearch->findText(
+        SearchColumnStore(m_session.gintCompanyId, m_session.glngUserId, m_session.browser.gstrMasterTable)
+            .chosenHeader());
     for (int entry = 0; index < 0 && entry < cboSearch->count(); ++entry) {
         if (cboSearch->itemText(entry).contains(QLatin1String("code"), Qt::CaseInsensitive))
             index = entry;
@@ -406,12 +417,14 @@ void frmMaster::spreadSpareWidth()
 // The component keeps widths by a 16-bit user id: a user beyond it keeps the default widths.
 void frmMaster::applyGridSettings()
 {
-    if (glngUserId > std::numeric_limits<qint16>::max() || glngUserId < std::numeric_limits<qint16>::min())
+    if (m_session.glngUserId > std::numeric_limits<qint16>::max()
+        || m_session.glngUserId < std::numeric_limits<qint16>::min())
         return;
     const std::unique_ptr<IGridlore> gridlore = createComponent<IGridlore>(ProgId::Gridlore);
-    Connection *connection = &adoConnection();
-    gridlore->fnGridSettings(TextConversion::toInt16(glngUserId), gintCompanyId, FlexMaster, connection);
-    gAdoCon = connection;
+    Connection *connection = &m_session.adoConnection();
+    gridlore->fnGridSettings(TextConversion::toInt16(m_session.glngUserId), m_session.gintCompanyId, FlexMaster,
+                             connection);
+    m_session.gAdoCon = connection;
 }
 
 void frmMaster::selectWholeRow(int row)
@@ -424,13 +437,13 @@ void frmMaster::selectWholeRow(int row)
 
 void frmMaster::SecurityCheck(qint32 intInterfaceid)
 {
-    if (glngUserId == 1) {
+    if (m_session.glngUserId == 1) {
         strRights = QStringLiteral("NEDPU");
     } else {
-        Recordset rights(adoConnection(),
+        Recordset rights(m_session.adoConnection(),
                          QStringLiteral("Select FunctionRights from auserrights where modulecode = 'bgt' and "
                                         "companyid = ? and userid = ? and interfaceid = ?"),
-                         {int(gintCompanyId), glngUserId, intInterfaceid});
+                         {int(m_session.gintCompanyId), m_session.glngUserId, intInterfaceid});
         // A row without letters grants nothing; it is no error.
         if (!rights.eof())
             strRights = rights.text(0);
@@ -596,10 +609,10 @@ QString frmMaster::chosenFile(const QString &objectName, const QString &caption,
 void frmMaster::cmdnew_Click()
 {
     trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
-        GStrMasterNewEditFlag = QStringLiteral("N");
+        m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
         if (!m_kind)
             return;
-        frmBudandTarget editor(*FlexMaster, *m_kind);
+        frmBudandTarget editor(m_session, *FlexMaster, *m_kind);
         titleEditor(editor, *m_kind);
         openEditor(editor);
     });
@@ -610,39 +623,41 @@ void frmMaster::CmdEdit_Click()
     trap(
         windowName, QStringLiteral("CmdEdit_Click"),
         [this] {
-            GStrMasterNewEditFlag = QStringLiteral("E");
+            m_session.browser.GStrMasterNewEditFlag = QStringLiteral("E");
             if (!m_kind)
                 return;
             const HeadKind &kind = *m_kind;
             const qint32 id = selectedHeadId();
             // The head as it is stored first, then its fields and lines: a change
             // made in between makes the save ask rather than overwrite it.
-            const std::optional<StoredHead> stored = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
+            const std::optional<StoredHead> stored =
+                StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, id);
             if (!stored) {
-                inform(kind.deletedByAnotherUser());
+                inform(m_session, kind.deletedByAnotherUser());
                 refillList();
                 return;
             }
-            frmBudandTarget editor(*FlexMaster, kind, *stored);
+            frmBudandTarget editor(m_session, *FlexMaster, kind, *stored);
             titleEditor(editor, kind);
             loadHeadInto(editor, id);
             editor.setHeadReload([this, &editor, &kind, id] {
-                const std::optional<StoredHead> current = StoredHead::read(adoConnection(), kind, gintCompanyId, id);
+                const std::optional<StoredHead> current =
+                    StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, id);
                 if (!current)
                     return;
                 editor.setLoadedHead(*current);
                 loadHeadInto(editor, id);
-                RefreshMasterRow(*FlexMaster, kind.idColumn + QStringLiteral(" = ") + QString::number(id), id);
+                RefreshMasterRow(m_session, *FlexMaster, kind.idColumn + QStringLiteral(" = ?"), {id}, id);
             });
             SaveControlTags(&editor);
             openEditor(editor);
         },
-        [](const AppError &error) { inform(error.description()); });
+        [this](const AppError &error) { inform(m_session, error.description()); });
 }
 
 void frmMaster::loadHeadInto(frmBudandTarget &editor, qint32 id)
 {
-    HeadLoad(editor, *mobjCommonDb, *mobjCommonGen, editor.kind(), id).load();
+    HeadLoad(m_session, editor, *mobjCommonDb, *mobjCommonGen, editor.kind(), id).load();
 }
 
 // The grid's ids are numbers: only a number reaches a statement.
@@ -664,15 +679,17 @@ void frmMaster::openEditor(frmBudandTarget &editor)
 // The list as the database holds it now, with its commands set again.
 void frmMaster::refillList()
 {
-    GridPopulate(gstrMasterSql, gstrMasterTable, QString());
+    GridPopulate(m_session.browser.gstrMasterSql, m_session.browser.masterSqlValues, m_session.browser.gstrMasterTable,
+                 QString());
     applyGridEntryRule();
 }
 
 void frmMaster::CmdDelete_Click()
 {
     trap(windowName, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
-         [](const AppError &error) {
-             inform(error.number() == ErrorNumber::StatementFailed ? QStringLiteral(" in use") : error.description());
+         [this](const AppError &error) {
+             inform(m_session,
+                    error.number() == ErrorNumber::StatementFailed ? QStringLiteral(" in use") : error.description());
          });
 }
 
@@ -684,14 +701,14 @@ void frmMaster::deleteSelectedHead()
         return;
     const QString code = FlexMaster->TextMatrix(FlexMaster->Row(), 1);
     if (msgBox(QStringLiteral("Are you sure want to delete the entry - ") + code, MsgButtons::YesNo, MsgIcon::Critical,
-               gstrMsgTitle, 2)
+               m_session.gstrMsgTitle, 2)
         != MsgResult::Yes)
         return;
-    const QVariantList head{selectedHeadId(), int(gintCompanyId)};
-    Connection &connection = adoConnection();
+    const QVariantList head{selectedHeadId(), int(m_session.gintCompanyId)};
+    Connection &connection = m_session.adoConnection();
     Transaction transaction(connection);
     // A save of the same head under way finishes first: its links go with it.
-    connection.lockCompany(gintCompanyId);
+    connection.lockCompany(m_session.gintCompanyId);
     Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
                             .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
         .execute(head);
@@ -705,17 +722,16 @@ void frmMaster::deleteSelectedHead()
 bool frmMaster::selectedHeadInUse()
 {
     const bool budget = m_kind == &HeadKind::budget();
-    const QString id = QString::number(selectedHeadId());
     mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
     // Head ids are numbered per company: only this company's allocations and fixations use this head.
-    const QString company = QString::number(gintCompanyId);
     const QVariant uses = mobjCommonDb->fnreturnfield(
         QStringLiteral("count(*)"),
-        budget ? QStringLiteral(" badBudgetHeadID = ") + id + QStringLiteral(" and badCompanyID = ") + company
-               : QStringLiteral(" tfdTargetID = ") + id + QStringLiteral(" and tfdCompanyID = ") + company);
+        budget ? QStringLiteral(" badBudgetHeadID = ? and badCompanyID = ?")
+               : QStringLiteral(" tfdTargetID = ? and tfdCompanyID = ?"),
+        {selectedHeadId(), int(m_session.gintCompanyId)});
     if (TextConversion::leadingNumber(TextConversion::textOf(uses)) <= 0)
         return false;
-    inform(budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")
+    inform(m_session, budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")
                   : QStringLiteral("This Target Code Used already ,User can't delete "));
     return true;
 }
@@ -729,7 +745,8 @@ void frmMaster::cboSearch_Click()
 {
     trap(windowName, QStringLiteral("cboSearch_Click"), [this] {
         txtsearch->clear();
-        SearchColumnStore(gintCompanyId, glngUserId, gstrMasterTable).remember(cboSearch->currentText());
+        SearchColumnStore(m_session.gintCompanyId, m_session.glngUserId, m_session.browser.gstrMasterTable)
+            .remember(cboSearch->currentText());
     });
 }
 

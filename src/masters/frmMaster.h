@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Recordset;
+class Session;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -32,12 +33,15 @@ class frmMaster : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmMaster(QWidget *parent = nullptr);
+    explicit frmMaster(Session &session, QWidget *parent = nullptr);
     ~frmMaster() override;
 
     // Fills the list from the query, headed from the column catalogue of the
     // master table; raises any error of the query or the grid to the caller.
     void GridPopulate(const QString &strSql, const QString &strtablemain, const QString &strTableRelation);
+    // The same for a list query whose '?' markers take 'values', bound.
+    void GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
+                      const QString &strTableRelation);
     // Enables New, Edit, Delete and Preview from the user's function rights for the interface.
     void SecurityCheck(qint32 intInterfaceid);
 
@@ -129,6 +133,7 @@ private:
     void optAscend_KeyPress(int keyAscii);
     void FlexMaster_HeaderClick(int col);
 
+    Session &m_session;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     QString strRights;

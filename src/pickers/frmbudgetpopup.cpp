@@ -12,7 +12,7 @@
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "session/FormUtilities.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -42,9 +42,10 @@ int selectedLine(const ListView *list)
 
 }
 
-frmbudgetpopup::frmbudgetpopup(ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
-                               const QString &addEditFlag, QWidget *parent)
+frmbudgetpopup::frmbudgetpopup(Session &session, ListView &accountwise, ListView &departmentwise,
+                               const QTabWidget &pages, const QString &addEditFlag, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_accountwise(accountwise)
     , m_departmentwise(departmentwise)
     , m_pages(pages)
@@ -192,23 +193,25 @@ void frmbudgetpopup::placeBesideLines()
 void frmbudgetpopup::Form_Load()
 {
     blnFirstActivate = true;
-    if (gobjTintset)
-        gobjTintset->Applytintset(this);
+    if (m_session.gobjTintset)
+        m_session.gobjTintset->Applytintset(this);
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
-    mobjCommonDb->setAdocon(&adoConnection());
-    setWindowTitle(gstrMasterTable.trimmed() == QLatin1String("targetmaster") ? QStringLiteral("Target Accounts")
-                                                                               : QStringLiteral("Budget Accounts"));
-    const QString company = QString::number(gintCompanyId);
+    mobjCommonDb->setAdocon(&m_session.adoConnection());
+    setWindowTitle(m_session.browser.gstrMasterTable.trimmed() == QLatin1String("targetmaster")
+                       ? QStringLiteral("Target Accounts")
+                       : QStringLiteral("Budget Accounts"));
+    const QVariantList company{int(m_session.gintCompanyId)};
     mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
     mobjCommonDb->populatecomboorlist(
         cboAcc, QStringLiteral("accountid"), QStringLiteral("accountdesc"),
         QStringLiteral("ac.groupid=ag.groupid and ")
-            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=")
-            + company + QStringLiteral(" order by accountdesc"));
+            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=?")
+            + QStringLiteral(" order by accountdesc"),
+        company);
     mobjCommonDb->setStrTablename(QStringLiteral("adepartmentmaster"));
     mobjCommonDb->populatecomboorlist(Cbodepartment, QStringLiteral("DepartmentID"), QStringLiteral("DepartmentName"),
-                                      QStringLiteral("CompanyID=") + company + QStringLiteral(" order by DepartmentName"));
+                                      QStringLiteral("CompanyID=? order by DepartmentName"), company);
     showSelectedLineToChange();
     // The account-wise list decides, on either page.
     if (m_accountwise.count() == 0)
@@ -287,7 +290,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        inform(QStringLiteral("Select Account"));
+        inform(m_session, QStringLiteral("Select Account"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -295,7 +298,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     // An account on the department-wise list cannot be added account-wise.
     if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
         || CheckDuplicate(&m_departmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
-        inform(QStringLiteral("Account already selected"));
+        inform(m_session, QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -320,11 +323,11 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        inform(QStringLiteral("Select Account"));
+        inform(m_session, QStringLiteral("Select Account"));
         return;
     }
     if (Cbodepartment->currentIndex() < 0) {
-        inform(QStringLiteral("Select department"));
+        inform(m_session, QStringLiteral("Select department"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -332,7 +335,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     const int changed = lineBeingChanged(lvw);
     if (CheckDuplicateDept(&m_accountwise, AccountwiseColumn::AccountID, accountId, lvw,
                            DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
-        inform(QStringLiteral("Account already selected"));
+        inform(m_session, QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -369,9 +372,10 @@ void frmbudgetpopup::showNextLineOrClose(ListView *list, int changed)
 QString frmbudgetpopup::currencySymbol(qint32 accountId)
 {
     commonDb().setStrTablename(QStringLiteral("aaccountmaster a,acurrencymaster b"));
-    return TextConversion::textOf(commonDb().fnreturnfield(
-        QStringLiteral("Symbol"), QStringLiteral("b.Currencyid=a.currencyid and accountid = ") + QString::number(accountId)
-                                      + QStringLiteral(" and a.CompanyID = ") + QString::number(gintCompanyId)));
+    return TextConversion::textOf(
+        commonDb().fnreturnfield(QStringLiteral("Symbol"),
+                                 QStringLiteral("b.Currencyid=a.currencyid and accountid = ? and a.CompanyID = ?"),
+                                 {accountId, int(m_session.gintCompanyId)}));
 }
 
 void frmbudgetpopup::cmdFirst_Click()

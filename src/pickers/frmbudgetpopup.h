@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class Session;
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -26,8 +27,8 @@ public:
     // The lists it edits, the editor's pages (page 0 shows the account-wise
     // list, page 1 the department-wise one) and the editor's add/change flag
     // ("A" adds); it loads for the flag and page of this moment.
-    frmbudgetpopup(ListView &accountwise, ListView &departmentwise, const QTabWidget &pages, const QString &addEditFlag,
-                   QWidget *parent = nullptr);
+    frmbudgetpopup(Session &session, ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
+                   const QString &addEditFlag, QWidget *parent = nullptr);
     ~frmbudgetpopup() override;
 
     QGroupBox *Frame1 = nullptr;
@@ -86,6 +87,7 @@ private:
     ICommonDb &commonDb() const;
     ICommonGen &commonGen() const;
 
+    Session &m_session;
     ListView &m_accountwise;
     ListView &m_departmentwise;
     const QTabWidget &m_pages;

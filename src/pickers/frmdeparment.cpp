@@ -10,7 +10,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,8 +32,9 @@ bool isPrefixSet(const QVariant &prefix)
 
 }
 
-frmdeparment::frmdeparment(QWidget *parent)
+frmdeparment::frmdeparment(Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Select Department"));
@@ -74,18 +75,18 @@ frmdeparment::~frmdeparment() = default;
 
 void frmdeparment::Form_Load()
 {
-    if (gobjTintset)
-        gobjTintset->Applytintset(this);
+    if (m_session.gobjTintset)
+        m_session.gobjTintset->Applytintset(this);
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
-    mobjCommonDb->setAdocon(&adoConnection());
+    mobjCommonDb->setAdocon(&m_session.adoConnection());
     mobjCommonDb->populatelistview(
         lvwdepartment, QStringLiteral(" adepartmentmaster m , adeptaccounts d,aUserDeptDetails U"),
-        QStringLiteral(" m.companyid =") + QString::number(gintCompanyId)
-            + QStringLiteral(" and u.companyid=m.companyid and userid=") + QString::number(glngUserId)
+        QStringLiteral(" m.companyid = ? and u.companyid=m.companyid and userid = ?")
             + QStringLiteral(" and m.DepartmentID=u.deptid and m.departmentid = d.dadepartmentid ")
             + QStringLiteral(" and m.companyid = d.dacompanyid order by DepartmentName"),
-        QStringLiteral("distinct Departmentid"), QStringLiteral("Skip"), QStringLiteral("DepartmentName"));
+        {int(m_session.gintCompanyId), m_session.glngUserId}, QStringLiteral("distinct Departmentid"),
+        QStringLiteral("Skip"), QStringLiteral("DepartmentName"));
     lvwdepartment->setColumnWidthTwips(2, 4100);
     if (lvwdepartment->count() > 0)
         lvwdepartment->selectLine(0);
@@ -98,13 +99,13 @@ void frmdeparment::acceptDepartment(const QString &routineName)
     setCursor(Qt::WaitCursor);
     const auto showDefaultPointer = [this](const AppError &) { unsetCursor(); };
     trap(windowName, routineName, [this] {
-        gintDepartmentId = TextConversion::toInt16(
+        m_session.gintDepartmentId = TextConversion::toInt16(
             TextConversion::leadingNumber(lvwdepartment->lineText(lvwdepartment->selectedPosition())));
         if (!fncheckPrefix(QStringLiteral("p&c"))) {
             unsetCursor();
             msgBox(QStringLiteral("The prefixes for all account transactions are not set for this department"),
-                   MsgButtons::OK, MsgIcon::Exclamation, gstrMsgTitle);
-            gintDepartmentId = 0;
+                   MsgButtons::OK, MsgIcon::Exclamation, m_session.gstrMsgTitle);
+            m_session.gintDepartmentId = 0;
             return;
         }
         accept();
@@ -115,13 +116,14 @@ void frmdeparment::acceptDepartment(const QString &routineName)
 bool frmdeparment::fncheckPrefix(const QString &strModulecode)
 {
     mobjCommonDb->setStrTablename(QStringLiteral("aPrefix"));
-    for (Recordset screens(adoConnection(), QStringLiteral("Select interfaceid from ainterface where ModuleCode=? and prefixneeded=1"),
+    for (Recordset screens(m_session.adoConnection(),
+                           QStringLiteral("Select interfaceid from ainterface where ModuleCode=? and prefixneeded=1"),
                            {strModulecode});
          !screens.eof(); screens.moveNext()) {
         const QVariant prefix = mobjCommonDb->fnreturnfield(
-            QStringLiteral("prefix"), QStringLiteral("interfaceid=") + screens.text(0)
-                                          + QStringLiteral(" and shopid is null and godownid is null and departmentid =")
-                                          + QString::number(gintDepartmentId));
+            QStringLiteral("prefix"),
+            QStringLiteral("interfaceid = ? and shopid is null and godownid is null and departmentid = ?"),
+            {screens.field(0), int(m_session.gintDepartmentId)});
         if (!isPrefixSet(prefix))
             return false;
     }

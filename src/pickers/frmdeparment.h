@@ -8,6 +8,7 @@ class ICommonDb;
 class ICommonGen;
 class ListView;
 class QPushButton;
+class Session;
 
 // Asks at start-up for the department to work in: the user's departments of
 // the company that have account settings, each accepted only when every
@@ -17,11 +18,11 @@ class frmdeparment : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmdeparment(QWidget *parent = nullptr);
+    explicit frmdeparment(Session &session, QWidget *parent = nullptr);
     ~frmdeparment() override;
 
     // True when every screen of the module that needs a prefix has a
-    // department-level prefix for gintDepartmentId.
+    // department-level prefix for the session's gintDepartmentId.
     bool fncheckPrefix(const QString &strModulecode);
 
     ListView *lvwdepartment = nullptr;
@@ -32,6 +33,7 @@ private:
     void Form_Load();
     void acceptDepartment(const QString &routineName);
 
+    Session &m_session;
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
 };

@@ -1,7 +1,7 @@
 #include "BudgettingMain.h"
 
 #include "FrmLogOffSystem.h"
-#include "Globals.h"
+#include "Session.h"
 #include "SessionStart.h"
 #include "ModuleImages.h"
 #include "data/Connection.h"
@@ -59,8 +59,9 @@ std::pair<QString, QVariant> departmentProperty(const QVariant &value)
 
 }
 
-BudgettingMain::BudgettingMain(QWidget *parent)
+BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
     : QMainWindow(parent)
+    , m_session(session)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budgeting"));
@@ -220,7 +221,7 @@ void BudgettingMain::load(const QString &argumentText)
         [this] { SetBudgetButtonImages(); return true; },
         [this] {
             mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
-            mobjCommonDb->setAdocon(&adoConnection());
+            mobjCommonDb->setAdocon(&m_session.adoConnection());
             mobjCommonDb->setStrTablename(QStringLiteral("ausers"));
             return true;
         },
@@ -228,19 +229,22 @@ void BudgettingMain::load(const QString &argumentText)
         [this] { readUserName(); return true; },
         [this] {
             commonDb().setStrTablename(QStringLiteral("acompanymaster"));
-            m_companyName = TextConversion::textOf(
-                commonDb().fnreturnfield(QStringLiteral("name"), QStringLiteral("companyid =") + QString::number(gintCompanyId)));
+            m_companyName = TextConversion::textOf(commonDb().fnreturnfield(
+                QStringLiteral("name"), QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
             return true;
         },
         [this] { LoadUserRights(); return true; },
         [this] {
             commonDb().setStrTablename(QStringLiteral("ausers"));
-            m_panels.at(0)->setText(TextConversion::textOf(commonDb().fnreturnfield(
-                QStringLiteral("FullName"), QStringLiteral("UserId=") + QString::number(glngUserId)
-                                                + QStringLiteral(" and CompanyId=") + QString::number(gintCompanyId))));
+            m_panels.at(0)->setText(TextConversion::textOf(
+                commonDb().fnreturnfield(QStringLiteral("FullName"), QStringLiteral("UserId = ? and CompanyId = ?"),
+                                         {m_session.glngUserId, int(m_session.gintCompanyId)})));
             return true;
         },
-        [this] { m_panels.at(2)->setText(gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy"))); return true; },
+        [this] {
+            m_panels.at(2)->setText(m_session.gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy")));
+            return true;
+        },
         [this] { chooseDepartment(); return true; },
         // Read apart from the caption: with failed steps skipped, a failed read
         // still leaves the caption, with an empty department name.
@@ -251,10 +255,10 @@ void BudgettingMain::load(const QString &argumentText)
 
 bool BudgettingMain::applyColours()
 {
-    gobjTintset = createComponent<ITintset>(ProgId::Tintset);
-    gobjTintset->Applytintset(this);
-    gobjTintset->ApplyStatusbarColor(statusBar());
-    gobjTintset->ApplyToolbarcolor(tbrBudget);
+    m_session.gobjTintset = createComponent<ITintset>(ProgId::Tintset);
+    m_session.gobjTintset->Applytintset(this);
+    m_session.gobjTintset->ApplyStatusbarColor(statusBar());
+    m_session.gobjTintset->ApplyToolbarcolor(tbrBudget);
     return true;
 }
 
@@ -276,11 +280,11 @@ bool BudgettingMain::openSession(const QString &argumentText)
 {
     if (!m_connected) {
         m_connected = true;
-        if (!SessionStart::ConnectDatabase())
+        if (!SessionStart::ConnectDatabase(m_session))
             return false;
     }
-    gstrMsgTitle = messageTitle;
-    if (!SessionStart::fnValidUser(argumentText)) {
+    m_session.gstrMsgTitle = messageTitle;
+    if (!SessionStart::fnValidUser(m_session, argumentText)) {
         // A refused command line closes the window through the log-off question, whatever the answer.
         close();
         endProcess();
@@ -300,39 +304,41 @@ ICommonDb &BudgettingMain::commonDb() const
 
 void BudgettingMain::readUserName()
 {
-    if (glngUserId == 0) {
-        gstrUserName = QStringLiteral("ADMIN");
+    if (m_session.glngUserId == 0) {
+        m_session.gstrUserName = QStringLiteral("ADMIN");
         return;
     }
-    const QString condition = QStringLiteral("userid=") + QString::number(glngUserId) + QStringLiteral(" and companyid =")
-        + QString::number(gintCompanyId);
-    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition);
+    const QString condition = QStringLiteral("userid = ? and companyid = ?");
+    const QVariantList values{m_session.glngUserId, int(m_session.gintCompanyId)};
+    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition, values);
     if (TextConversion::leadingNumber(TextConversion::textOf(count)) > 0)
-        gstrUserName = TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition));
+        m_session.gstrUserName =
+            TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition, values));
 }
 
 void BudgettingMain::chooseDepartment()
 {
-    frmdeparment dialog;
+    frmdeparment dialog(m_session);
     showModal(dialog);
 }
 
 void BudgettingMain::readDepartmentName()
 {
-    if (gintDepartmentId < 1)
+    if (m_session.gintDepartmentId < 1)
         return;
     commonDb().setStrTablename(QStringLiteral("aDepartmentMaster"));
-    m_departmentName = TextConversion::textOf(commonDb().fnreturnfield(
-        QStringLiteral("DepartmentName"), QStringLiteral("departmentid=") + QString::number(gintDepartmentId)));
+    m_departmentName = TextConversion::textOf(
+        commonDb().fnreturnfield(QStringLiteral("DepartmentName"), QStringLiteral("departmentid = ?"),
+                                 {int(m_session.gintDepartmentId)}));
 }
 
 void BudgettingMain::writeCaption()
 {
     const QString prefix = QStringLiteral("Orvane Budgeting") + QStringLiteral(" ") + QStringLiteral(" - ");
     const QString company = m_companyName.toUpper();
-    const QString date = gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString user = QStringLiteral("( ") + gstrUserName + QStringLiteral(" ) - ") + date;
-    if (gintDepartmentId < 1) {
+    const QString date = m_session.gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString user = QStringLiteral("( ") + m_session.gstrUserName + QStringLiteral(" ) - ") + date;
+    if (m_session.gintDepartmentId < 1) {
         setWindowTitle(prefix + company + QStringLiteral(" ") + QStringLiteral(" - ") + user);
         return;
     }
@@ -359,9 +365,10 @@ void BudgettingMain::DisableBudgetButtons()
 void BudgettingMain::LoadUserRights()
 {
     DisableBudgetButtons();
-    Recordset rights(adoConnection(), QStringLiteral("select InterfaceID from auserrights where companyid = ")
-                                          + QString::number(gintCompanyId) + QStringLiteral(" and modulecode like '")
-                                          + moduleCode + QStringLiteral("'  and userid = ") + QString::number(glngUserId));
+    Recordset rights(m_session.adoConnection(),
+                     QStringLiteral("select InterfaceID from auserrights where companyid = ? and modulecode like ? "
+                                    "and userid = ?"),
+                     {int(m_session.gintCompanyId), moduleCode, m_session.glngUserId});
     if (!rights.isEmpty())
         button(tbrmain, QStringLiteral("Tran"))->setEnabled(true);
     for (; !rights.eof(); rights.moveNext())
@@ -392,11 +399,10 @@ void BudgettingMain::enableForInterface(int interfaceId)
 
 bool BudgettingMain::fnReportRights()
 {
-    const Recordset reports(adoConnection(),
-                            QStringLiteral("SELECT * FROM aReportRights rr, aReports r") + QStringLiteral(" WHERE rr.ReportId = r.ReportId")
-                                + QStringLiteral(" AND rr.UserId = ") + QString::number(glngUserId)
-                                + QStringLiteral(" AND rr.CompanyId = ") + QString::number(gintCompanyId)
-                                + QStringLiteral(" AND r.ReportCatId = 6"));
+    const Recordset reports(m_session.adoConnection(),
+                            QStringLiteral("SELECT * FROM aReportRights rr, aReports r WHERE rr.ReportId = r.ReportId "
+                                           "AND rr.UserId = ? AND rr.CompanyId = ? AND r.ReportCatId = 6"),
+                            {m_session.glngUserId, int(m_session.gintCompanyId)});
     return !reports.eof();
 }
 
@@ -408,7 +414,7 @@ QMenu *BudgettingMain::createPopupMenu()
 void BudgettingMain::closeEvent(QCloseEvent *event)
 {
     const bool asked = trap(windowName, QStringLiteral("MDIForm_QueryUnload"), [this] {
-        FrmLogOffSystem dialog(this);
+        FrmLogOffSystem dialog(m_session, this);
         showModal(dialog);
     });
     if (asked && !blnUnload)
@@ -445,19 +451,20 @@ frmMaster &BudgettingMain::masterBrowser()
 {
     // One browser for the life of the window, as the editor's save refreshes its list.
     if (!m_master)
-        m_master = new frmMaster(this);
+        m_master = new frmMaster(m_session, this);
     return *m_master;
 }
 
 // The kind of head is decided here, once, and the browser takes it from the table it lists.
 void BudgettingMain::showMasterList(const HeadKind &kind)
 {
-    gstrMasterTable = kind.table;
-    gstrMasterSql = kind.listQuery(gintCompanyId);
-    gintInterfaceId = kind.interfaceId;
+    m_session.browser.gstrMasterTable = kind.table;
+    m_session.browser.gstrMasterSql = kind.listStatement;
+    m_session.browser.gintInterfaceId = kind.interfaceId;
     frmMaster &browser = masterBrowser();
-    browser.GridPopulate(gstrMasterSql, gstrMasterTable, QString());
-    browser.SecurityCheck(gintInterfaceId);
+    browser.GridPopulate(m_session.browser.gstrMasterSql, {int(m_session.gintCompanyId)},
+                         m_session.browser.gstrMasterTable, QString());
+    browser.SecurityCheck(m_session.browser.gintInterfaceId);
     showModal(browser);
 }
 
@@ -474,12 +481,12 @@ void BudgettingMain::mnutarget_Click()
 void BudgettingMain::showModuleComponent(const QString &progId, const Properties &ownProperties)
 {
     std::unique_ptr<IModuleComponent> component = createComponent<IModuleComponent>(progId);
-    component->setProperty(QStringLiteral("adocon"), QVariant::fromValue(&adoConnection()));
-    component->setProperty(QStringLiteral("intCompanyid"), QVariant::fromValue(gintCompanyId));
-    component->setProperty(QStringLiteral("intuserid"), QVariant::fromValue(glngUserId));
-    component->setProperty(QStringLiteral("MsgboxTitle"), gstrMsgTitle);
-    component->setProperty(QStringLiteral("ProcessDate"), gdtProcessDate);
-    component->setProperty(QStringLiteral("strProjectKey"), gstrAccessToken);
+    component->setProperty(QStringLiteral("adocon"), QVariant::fromValue(&m_session.adoConnection()));
+    component->setProperty(QStringLiteral("intCompanyid"), QVariant::fromValue(m_session.gintCompanyId));
+    component->setProperty(QStringLiteral("intuserid"), QVariant::fromValue(m_session.glngUserId));
+    component->setProperty(QStringLiteral("MsgboxTitle"), m_session.gstrMsgTitle);
+    component->setProperty(QStringLiteral("ProcessDate"), m_session.gdtProcessDate);
+    component->setProperty(QStringLiteral("strProjectKey"), m_session.gstrAccessToken);
     for (const auto &[name, value] : ownProperties)
         component->setProperty(name, value);
     component->Show();
@@ -488,28 +495,28 @@ void BudgettingMain::showModuleComponent(const QString &progId, const Properties
 void BudgettingMain::mnuBudgetAllocationEntry_Click()
 {
     trap(windowName, QStringLiteral("mnuBudgetAllocationEntry_Click"), [this] {
-        showModuleComponent(ProgId::Budgeting, {departmentProperty(double(gintDepartmentId))});
+        showModuleComponent(ProgId::Budgeting, {departmentProperty(double(m_session.gintDepartmentId))});
     });
 }
 
 void BudgettingMain::mnubudgetUtilization_Click()
 {
     trap(windowName, QStringLiteral("mnubudgetUtilization_Click"), [this] {
-        showModuleComponent(ProgId::Utilization, {departmentProperty(double(gintDepartmentId))});
+        showModuleComponent(ProgId::Utilization, {departmentProperty(double(m_session.gintDepartmentId))});
     });
 }
 
 void BudgettingMain::mnutargetfixation_Click()
 {
     trap(windowName, QStringLiteral("mnutargetfixation_Click"), [this] {
-        showModuleComponent(ProgId::Target, {departmentProperty(QVariant::fromValue(gintAuxId))});
+        showModuleComponent(ProgId::Target, {departmentProperty(QVariant::fromValue(m_session.gintAuxId))});
     });
 }
 
 void BudgettingMain::mnuTargetAchievement_Click()
 {
     trap(windowName, QStringLiteral("mnuTargetAchievement_Click"), [this] {
-        showModuleComponent(ProgId::Achievement, {departmentProperty(QVariant::fromValue(gintAuxId))});
+        showModuleComponent(ProgId::Achievement, {departmentProperty(QVariant::fromValue(m_session.gintAuxId))});
     });
 }
 
@@ -518,7 +525,7 @@ void BudgettingMain::mnuledgerentry_Click()
     trap(windowName, QStringLiteral("mnuledgerentry_Click"), [this] {
         showModuleComponent(ProgId::Budgetentry,
                             {{QStringLiteral("intInterfaceid"), QVariant::fromValue(ledgerEntryInterfaceId)},
-                             departmentProperty(QVariant::fromValue(gintDepartmentId))});
+                             departmentProperty(QVariant::fromValue(m_session.gintDepartmentId))});
     });
 }
 
@@ -526,7 +533,8 @@ void BudgettingMain::mnureport_Click()
 {
     setCursor(Qt::WaitCursor);
     trap(windowName, QStringLiteral("mnuReport_Click"), [this] {
-        showModuleComponent(ProgId::BudgetReports, {departmentProperty(QVariant::fromValue(gintDepartmentId))});
+        showModuleComponent(ProgId::BudgetReports,
+                            {departmentProperty(QVariant::fromValue(m_session.gintDepartmentId))});
     });
     // Back to the default pointer after a failure too: the window stays usable.
     unsetCursor();
@@ -590,11 +598,11 @@ void BudgettingMain::mnuVendralProcessFlow_Click()
 
 void BudgettingMain::openHelpDocument(const QString &routineName, const QString &relativePath)
 {
-    const auto noPdfProgram = [](const AppError &error) {
+    const auto noPdfProgram = [this](const AppError &error) {
         if (error.number() == ErrorNumber::CannotCreateComponent)
             msgBox(QStringLiteral("PDF application is not installed or corrupted.") + u'\n'
                        + QStringLiteral("Please install PDF application and try again."),
-                   MsgButtons::OK, MsgIcon::Exclamation, gstrMsgTitle);
+                   MsgButtons::OK, MsgIcon::Exclamation, m_session.gstrMsgTitle);
     };
     trap(windowName, routineName, [this, &relativePath] {
         // The documents live in the suite's folder, where the launcher is too.
@@ -613,13 +621,14 @@ void BudgettingMain::OpenDocument(const QString &path)
                MsgButtons::OK, MsgIcon::None, QStringLiteral("ExecuteLink"));
     }
     if (r <= lastShellFailure)
-        msgBox(QStringLiteral("VENDRAL PROCESS FLOW.PDF not found"), MsgButtons::OK, MsgIcon::Critical, gstrMsgTitle);
+        msgBox(QStringLiteral("VENDRAL PROCESS FLOW.PDF not found"), MsgButtons::OK, MsgIcon::Critical,
+               m_session.gstrMsgTitle);
 }
 
 void BudgettingMain::mnuAbtAdmin_Click()
 {
-    trap(windowName, QStringLiteral("mnuAbtAdmin_Click"), [] {
-        frmAboutAdmin about;
+    trap(windowName, QStringLiteral("mnuAbtAdmin_Click"), [this] {
+        frmAboutAdmin about(m_session);
         showModal(about);
     });
 }

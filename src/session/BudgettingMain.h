@@ -11,6 +11,7 @@ class ICommonDb;
 class QAction;
 class QLabel;
 class QToolBar;
+class Session;
 class frmMaster;
 struct HeadKind;
 
@@ -21,7 +22,7 @@ class BudgettingMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit BudgettingMain(QWidget *parent = nullptr);
+    explicit BudgettingMain(Session &session, QWidget *parent = nullptr);
     ~BudgettingMain() override;
 
     // The load step: session, connection, rights, department and caption.
@@ -92,6 +93,7 @@ private:
                          bool enabled);
     QAction *addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip);
 
+    Session &m_session;
     bool m_skipFailedSteps = false;
     bool m_connected = false;
     bool m_sessionAccepted = false;

@@ -2,7 +2,7 @@
 
 #include "platform/Prompter.h"
 
-#include "Globals.h"
+#include "Session.h"
 #include "data/AppError.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
@@ -83,10 +83,10 @@ bool differsFromTag(const QWidget *control)
 
 // The list query cut before its first "order", found as plain text, with the
 // condition added to its where clause.
-QString masterRowQuery(const QString &condition)
+QString masterRowQuery(const MasterBrowserState &browser, const QString &condition)
 {
-    const qsizetype order = gstrMasterSql.indexOf(QLatin1String("order"), 0, Qt::CaseInsensitive);
-    const QString base = order < 0 ? gstrMasterSql : gstrMasterSql.left(order);
+    const qsizetype order = browser.gstrMasterSql.indexOf(QLatin1String("order"), 0, Qt::CaseInsensitive);
+    const QString base = order < 0 ? browser.gstrMasterSql : browser.gstrMasterSql.left(order);
     const bool filtered = base.contains(QLatin1String("where"), Qt::CaseInsensitive);
     return base + (filtered ? QStringLiteral(" and ") : QStringLiteral(" where ")) + condition;
 }
@@ -126,9 +126,9 @@ void appendAndSelectRow(FlexGrid &grid, const Recordset &row, int cols, qint32 i
 
 }
 
-void inform(const QString &text)
+void inform(const Session &session, const QString &text)
 {
-    msgBox(text, MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, session.gstrMsgTitle);
 }
 
 void SaveControlTags(QWidget *window)
@@ -156,13 +156,20 @@ void EnterAsTab(int keyCode)
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
 }
 
-void RefreshMasterRow(FlexGrid &FlexMaster, const QString &condition, qint32 id)
+void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, qint32 id)
+{
+    RefreshMasterRow(session, FlexMaster, condition, {}, id);
+}
+
+void RefreshMasterRow(Session &session, FlexGrid &FlexMaster, const QString &condition, const QVariantList &values,
+                      qint32 id)
 {
     const qint16 cols = TextConversion::toInt16(FlexMaster.Cols());
-    Recordset row(adoConnection(), masterRowQuery(condition));
+    Recordset row(session.adoConnection(), masterRowQuery(session.browser, condition),
+                  session.browser.masterSqlValues + values);
     if (row.eof())
         return;
-    if (GStrMasterNewEditFlag == QLatin1String("E")) {
+    if (session.browser.GStrMasterNewEditFlag == QLatin1String("E")) {
         refreshCurrentRow(FlexMaster, row, cols);
         return;
     }

@@ -1,7 +1,8 @@
 #include "FrmLogOffSystem.h"
 
 #include "BudgettingMain.h"
-#include "Globals.h"
+#include "Session.h"
+#include "data/Command.h"
 #include "data/Connection.h"
 #include "data/ITintset.h"
 #include "data/Trap.h"
@@ -19,8 +20,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-FrmLogOffSystem::FrmLogOffSystem(BudgettingMain *mainWindow)
+FrmLogOffSystem::FrmLogOffSystem(Session &session, BudgettingMain *mainWindow)
     : QDialog(nullptr)
+    , m_session(session)
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("FrmLogOffSystem"));
@@ -61,8 +63,8 @@ FrmLogOffSystem::FrmLogOffSystem(BudgettingMain *mainWindow)
     connect(cmdOK, &QPushButton::clicked, this, &FrmLogOffSystem::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (gobjTintset)
-        gobjTintset->Applytintset(this);
+    if (m_session.gobjTintset)
+        m_session.gobjTintset->Applytintset(this);
 }
 
 QString FrmLogOffSystem::launcherFileName()
@@ -83,9 +85,8 @@ QString FrmLogOffSystem::fnExePath(const QString &strExe)
 
 void FrmLogOffSystem::logOffUser()
 {
-    adoConnection().execute(QStringLiteral("Update ausers set logedon=0 where ") + QStringLiteral("userid =")
-                            + QString::number(glngUserId) + QStringLiteral(" and companyid=")
-                            + QString::number(gintCompanyId));
+    Command(m_session.adoConnection(), QStringLiteral("Update ausers set logedon=0 where userid = ? and companyid = ?"))
+        .execute({m_session.glngUserId, int(m_session.gintCompanyId)});
 }
 
 void FrmLogOffSystem::cmdOK_Click()

@@ -5,6 +5,7 @@
 class BudgettingMain;
 class QRadioButton;
 class QPushButton;
+class Session;
 
 // Asks, on every way of closing the main window, whether to log off or to
 // change user; confirming marks the user logged out and ends the process.
@@ -13,7 +14,7 @@ class FrmLogOffSystem : public QDialog
     Q_OBJECT
 
 public:
-    explicit FrmLogOffSystem(BudgettingMain *mainWindow);
+    FrmLogOffSystem(Session &session, BudgettingMain *mainWindow);
 
     // The full path of a program in the suite's folder, the parent of the program's folder.
     static QString fnExePath(const QString &strExe);
@@ -29,5 +30,6 @@ private:
     void cmdOK_Click();
     void logOffUser();
 
+    Session &m_session;
     BudgettingMain *m_mainWindow;
 };

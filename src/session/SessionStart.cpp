@@ -1,7 +1,7 @@
 #include "SessionStart.h"
 
 #include "AppSettings.h"
-#include "Globals.h"
+#include "Session.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataSourceNotFound.h"
@@ -33,36 +33,37 @@ int colonOffset(const QString &text)
     return int(offset);
 }
 
-void storeField(int index, const QString &field)
+void storeField(Session &session, int index, const QString &field)
 {
     switch (index) {
-    case 1: gintCompanyId = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
-    case 2: gintSessionField2 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
-    case 3: gintSessionField3 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
-    case 4: glngUserId = TextConversion::toInt32(TextConversion::leadingNumber(field)); break;
-    case 5: gdtProcessDate = parseProcessDate(field); break;
+    case 1: session.gintCompanyId = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 2: session.gintSessionField2 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 3: session.gintSessionField3 = TextConversion::toInt16(TextConversion::leadingNumber(field)); break;
+    case 4: session.glngUserId = TextConversion::toInt32(TextConversion::leadingNumber(field)); break;
+    case 5: session.gdtProcessDate = parseProcessDate(field); break;
     default: break;
     }
 }
 
-void openConnection()
+void openConnection(Session &session)
 {
     const AppSettings &settings = appSettings();
-    gstrDsn = settings.dsn;
-    gstrDbUser = settings.user;
-    gstrDbPassword = settings.password;
-    Connection &connection = adoConnection();
+    session.gstrDsn = settings.dsn;
+    session.gstrDbUser = settings.user;
+    session.gstrDbPassword = settings.password;
+    Connection &connection = session.adoConnection();
     connection.setConnectionTimeout(connectionTimeoutSeconds);
     connection.setCommandTimeout(commandTimeoutSeconds);
     connection.open(settings.connectionTarget());
-    gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
+    session.gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
 }
 
 // The administrator must see why the log-on failed (a refused password, a
 // server that does not answer), in the driver's own words; the error log keeps it.
-void showConnectionError(const AppError &error)
+void showConnectionError(const Session &session, const AppError &error)
 {
-    msgBox(QString::number(error.number()) + error.description(), MsgButtons::OK, MsgIcon::Information, gstrMsgTitle);
+    msgBox(QString::number(error.number()) + error.description(), MsgButtons::OK, MsgIcon::Information,
+           session.gstrMsgTitle);
 }
 
 bool isAccessToken(const QString &text)
@@ -89,7 +90,7 @@ QDate parseProcessDate(const QString &text)
     throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Budgeting"), QStringLiteral("Type mismatch"));
 }
 
-bool fnValidUser(const QString &strCommand)
+bool fnValidUser(Session &session, const QString &strCommand)
 {
     bool result = false;
     trap(QStringLiteral("BudgettingMain"), QStringLiteral("fnValidUser "), [&] {
@@ -100,14 +101,14 @@ bool fnValidUser(const QString &strCommand)
         QString field = rest.left(n);
         int i = 1;
         while (n >= 1) {
-            storeField(i, field);
+            storeField(session, i, field);
             rest = rest.mid(field.size() + 1);
             n = colonOffset(rest);
             if (n > 0) {
                 field = rest.left(n);
             } else if (isAccessToken(rest)) {
                 result = true;
-                gstrAccessToken = rest;
+                session.gstrAccessToken = rest;
             } else {
                 result = false;
             }
@@ -117,24 +118,24 @@ bool fnValidUser(const QString &strCommand)
     return result;
 }
 
-bool ConnectDatabase()
+bool ConnectDatabase(Session &session)
 {
     bool missing = false;
     const bool connected = trap(
         QStringLiteral("BudgettingMain"), QStringLiteral("ConnectDatabase"),
         [&] {
             try {
-                openConnection();
+                openConnection(session);
             } catch (const DataSourceNotFound &) {
                 missing = true;
             }
         },
-        showConnectionError);
+        [&session](const AppError &error) { showConnectionError(session, error); });
     if (connected && !missing)
         return true;
     if (missing)
-        msgBox(QStringLiteral("Data Source Name '%1' not found.Register Database").arg(gstrDsn), MsgButtons::OK,
-               MsgIcon::Information, gstrMsgTitle);
+        msgBox(QStringLiteral("Data Source Name '%1' not found.Register Database").arg(session.gstrDsn), MsgButtons::OK,
+               MsgIcon::Information, session.gstrMsgTitle);
     // Nothing can work without the database, and the error path needs it too.
     endProcess();
     return false;

@@ -3,19 +3,21 @@
 #include <QDate>
 #include <QString>
 
+class Session;
+
 // The start of a session: the command line the suite's launcher passes, and the
 // connection to the suite's database.
 namespace SessionStart {
 
 // Parses the command line (fields separated by ':', the access token last)
-// into the session values; true when the text after the last colon is the
+// into the session's values; true when the text after the last colon is the
 // access token. A field that cannot be converted is reported and refuses.
-bool fnValidUser(const QString &strCommand);
+bool fnValidUser(Session &session, const QString &strCommand);
 
 // Opens the one connection and creates the audit trail. A data source that
 // does not exist is shown as such; any other failure with its number and the
 // driver's own words, and goes to the error log. Either ends the process; false then.
-bool ConnectDatabase();
+bool ConnectDatabase(Session &session);
 
 // The day-first date the launcher sends; an invalid date raises a type mismatch.
 QDate parseProcessDate(const QString &text);

@@ -1,6 +1,6 @@
 #include "frmAboutAdmin.h"
 
-#include "Globals.h"
+#include "Session.h"
 #include "ModuleImages.h"
 #include "data/ITintset.h"
 #include "data/Trap.h"
@@ -36,8 +36,9 @@ const QString warning = QStringLiteral(
 
 }
 
-frmAboutAdmin::frmAboutAdmin(QWidget *parent)
+frmAboutAdmin::frmAboutAdmin(const Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("About MyApp"));
@@ -95,8 +96,8 @@ void frmAboutAdmin::createControls()
 void frmAboutAdmin::Form_Load()
 {
     setWindowTitle(QStringLiteral("About Orvane Vendral"));
-    if (gobjTintset)
-        gobjTintset->Applytintset(this);
+    if (m_session.gobjTintset)
+        m_session.gobjTintset->Applytintset(this);
     lblTitle->setText(QStringLiteral("Orvane Vendral Version 4.0"));
     lblCopyRights->setText(notice);
     lblDisclaimer->setText(warning);
@@ -131,7 +132,7 @@ void frmAboutAdmin::StartSysInfo()
         // A tool that cannot be started is as good as none: the message below says so.
     }
     msgBox(QStringLiteral("System Information Is Unavailable At This Time"), MsgButtons::OK, MsgIcon::None,
-           gstrMsgTitle);
+           m_session.gstrMsgTitle);
 }
 
 bool frmAboutAdmin::GetKeyValue(const QString &KeyName, const QString &SubKeyRef, QString &KeyVal)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class Session;
 
 // The About box: the suite's name and version, its notice and warning, and a
 // way to the system's own system-information tool.
@@ -16,7 +17,7 @@ class frmAboutAdmin : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmAboutAdmin(QWidget *parent = nullptr);
+    explicit frmAboutAdmin(const Session &session, QWidget *parent = nullptr);
 
     // Starts the system-information tool found through the registry; says
     // so when there is none.
@@ -42,4 +43,6 @@ private:
     void Form_Load();
     void cmdOk_Click();
     void cmdSysInfo_Click();
+
+    const Session &m_session;
 };

@@ -1,7 +1,7 @@
 #include "ErrorDetails.h"
 
 #include "platform/Prompter.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +17,11 @@ QString oneLine(QString text)
     return text;
 }
 
+}
+
+ErrorDetails::ErrorDetails(const Session &session)
+    : m_session(session)
+{
 }
 
 QString ErrorDetails::logFilePath()
@@ -37,6 +42,6 @@ bool ErrorDetails::ErrorTrack(QString &windowName, QString &userName, QString &r
     QFile log(logFilePath());
     if (log.open(QIODevice::Append | QIODevice::Text))
         log.write((line.join(u'\t') + u'\n').toUtf8());
-    msgBox(description, MsgButtons::OK, MsgIcon::Critical, gstrMsgTitle);
+    msgBox(description, MsgButtons::OK, MsgIcon::Critical, m_session.gstrMsgTitle);
     return true;
 }

@@ -26,12 +26,12 @@ ComponentRegistry::Factory moduleComponent(const QString &title)
 
 }
 
-void registerSuiteComponents()
+void registerSuiteComponents(const Session &session)
 {
     ComponentRegistry &registry = ComponentRegistry::instance();
     registry.add(ProgId::CommonDb, factoryOf<clscommondb>());
     registry.add(ProgId::CommonGen, factoryOf<clsCommonGen>());
-    registry.add(ProgId::ErrorDetails, factoryOf<ErrorDetails>());
+    registry.add(ProgId::ErrorDetails, [&session] { return std::make_unique<ErrorDetails>(session); });
     registry.add(ProgId::Tintset, factoryOf<clsTintset>());
     registry.add(ProgId::Trailmark, factoryOf<clsTrailmark>());
     registry.add(ProgId::Gridlore, factoryOf<clsGridlore>());

@@ -1,4 +1,6 @@
 #pragma once
 
 // Registers the stand-ins of the suite's components under their ProgIDs.
-void registerSuiteComponents();
+class Session;
+
+void registerSuiteComponents(const Session &session);

@@ -28,13 +28,25 @@ QString clscommondb::withCondition(const QString &select, const QString &conditi
 
 QVariant clscommondb::fnreturnfield(const QString &expression, const QString &condition)
 {
-    Recordset rows(connection(), withCondition(QStringLiteral("select %1 from %2").arg(expression, m_tables), condition));
+    return fnreturnfield(expression, condition, {});
+}
+
+QVariant clscommondb::fnreturnfield(const QString &expression, const QString &condition, const QVariantList &values)
+{
+    Recordset rows(connection(), withCondition(QStringLiteral("select %1 from %2").arg(expression, m_tables), condition),
+                   values);
     return rows.eof() ? QVariant() : rows.field(0);
 }
 
 double clscommondb::fnGetNextMaxNo(const QString &column)
 {
-    Recordset rows(connection(), QStringLiteral("select max(%1) from %2").arg(column, m_tables));
+    return fnGetNextMaxNo(column, QString(), {});
+}
+
+double clscommondb::fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values)
+{
+    Recordset rows(connection(), withCondition(QStringLiteral("select max(%1) from %2").arg(column, m_tables), condition),
+                   values);
     const QVariant largest = rows.eof() ? QVariant() : rows.field(0);
     return largest.isNull() ? 1.0 : TextConversion::leadingNumber(TextConversion::textOf(largest)) + 1.0;
 }
@@ -42,8 +54,15 @@ double clscommondb::fnGetNextMaxNo(const QString &column)
 void clscommondb::populatecomboorlist(QComboBox *combo, const QString &keyColumn, const QString &displayColumn,
                                       const QString &condition)
 {
+    populatecomboorlist(combo, keyColumn, displayColumn, condition, {});
+}
+
+void clscommondb::populatecomboorlist(QComboBox *combo, const QString &keyColumn, const QString &displayColumn,
+                                      const QString &condition, const QVariantList &values)
+{
     Recordset rows(connection(),
-                   withCondition(QStringLiteral("select %1, %2 from %3").arg(keyColumn, displayColumn, m_tables), condition));
+                   withCondition(QStringLiteral("select %1, %2 from %3").arg(keyColumn, displayColumn, m_tables), condition),
+                   values);
     const QSignalBlocker quiet(combo);
     combo->clear();
     for (; !rows.eof(); rows.moveNext())
@@ -55,13 +74,21 @@ void clscommondb::populatecomboorlist(QComboBox *combo, const QString &keyColumn
 void clscommondb::populatelistview(ListView *list, const QString &tables, const QString &condition,
                                    const QString &column1, const QString &column2, const QString &column3)
 {
+    populatelistview(list, tables, condition, {}, column1, column2, column3);
+}
+
+void clscommondb::populatelistview(ListView *list, const QString &tables, const QString &condition,
+                                   const QVariantList &values, const QString &column1, const QString &column2,
+                                   const QString &column3)
+{
     const QStringList columns{column1, column2, column3};
     QStringList selected;
     for (const QString &column : columns) {
         if (column.trimmed().compare(skipColumn, Qt::CaseInsensitive) != 0)
             selected.append(column);
     }
-    Recordset rows(connection(), withCondition(QStringLiteral("select %1 from %2").arg(selected.join(u','), tables), condition));
+    Recordset rows(connection(), withCondition(QStringLiteral("select %1 from %2").arg(selected.join(u','), tables), condition),
+                   values);
     list->clearLines();
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         int field = 0;

@@ -19,6 +19,13 @@ public:
                           const QString &column2, const QString &column3) override;
     void fnDeleteListview(bool renumber, ListView *list, bool confirmSelected) override;
 
+    QVariant fnreturnfield(const QString &expression, const QString &condition, const QVariantList &values) override;
+    double fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values) override;
+    void populatecomboorlist(QComboBox *combo, const QString &keyColumn, const QString &displayColumn,
+                             const QString &condition, const QVariantList &values) override;
+    void populatelistview(ListView *list, const QString &tables, const QString &condition, const QVariantList &values,
+                          const QString &column1, const QString &column2, const QString &column3) override;
+
 private:
     Connection &connection() const;
     static QString withCondition(const QString &select, const QString &condition);

@@ -1,7 +1,6 @@
 #include "BrowserFixture.h"
 
 #include "masters/frmMaster.h"
-#include "session/Globals.h"
 #include "session/SessionStart.h"
 
 #include <QPushButton>
@@ -9,10 +8,10 @@
 BrowserFixture::BrowserFixture(qint32 userId)
     : m_db(false)
 {
-    m_connected = SessionStart::ConnectDatabase();
-    gintCompanyId = 1;
-    glngUserId = userId;
-    gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
+    m_connected = SessionStart::ConnectDatabase(m_session);
+    m_session.gintCompanyId = 1;
+    m_session.glngUserId = userId;
+    m_session.gstrMsgTitle = QStringLiteral("Orvane Vendral Ver 5.0");
 }
 
 void BrowserFixture::setHeaders(const QStringList &headers, const QString &table, const QStringList &columns)

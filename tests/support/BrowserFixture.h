@@ -17,6 +17,7 @@ class BrowserFixture
 public:
     explicit BrowserFixture(qint32 userId = 1);
 
+    TestSession &session() { return m_session; }
     TestDatabase &db() { return m_db; }
     ScriptedPrompter &prompter() { return m_prompter; }
     bool connected() const { return m_connected; }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class ListView;
+class frmBudandTarget;
 
 // What the editor's and the picker's tests start from: a session of company 1
 // on a fresh database with the demo data, message boxes answered by a script,
@@ -18,11 +19,15 @@ class EditorFixture
 public:
     EditorFixture();
 
+    TestSession &session() { return m_session; }
     TestDatabase &db() { return m_db; }
     ScriptedPrompter &prompter() { return m_prompter; }
     ModalScripts &scripts() { return m_scripts; }
     FlexGrid &grid() { return m_grid; }
     bool connected() const { return m_connected; }
+
+    // A budget head's editor over the fixture's browser grid, as New opens it.
+    frmBudandTarget budgetEditor();
 
     // A line as the picker writes it: the description and symbol are for show only.
     static void addAccountLine(ListView &list, const QString &number, int accountId);

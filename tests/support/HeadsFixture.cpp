@@ -10,7 +10,6 @@
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,9 +19,9 @@ HeadsFixture::HeadsFixture(Kind kind)
 {
     addLedger();
     m_base.setHeaders({word() + " Id", word() + " Code", word() + " Head"}, masterTable());
-    gintInterfaceId = kind == Kind::Budget ? 2201 : 2202;
-    gstrMasterTable = masterTable();
-    m_browser = std::make_unique<frmMaster>();
+    session().browser.gintInterfaceId = kind == Kind::Budget ? 2201 : 2202;
+    session().browser.gstrMasterTable = masterTable();
+    m_browser = std::make_unique<frmMaster>(session());
     listHeads();
 }
 
@@ -35,11 +34,11 @@ QString HeadsFixture::word() const
 
 std::unique_ptr<frmBudandTarget> HeadsFixture::editor(const QString &flag)
 {
-    GStrMasterNewEditFlag = flag;
+    session().browser.GStrMasterNewEditFlag = flag;
     FlexGrid &grid = *m_browser->FlexMaster;
     auto editor = flag == QLatin1String("E")
-        ? std::make_unique<frmBudandTarget>(grid, headKind(), stored(grid.TextMatrix(grid.Row(), 0).toInt()))
-        : std::make_unique<frmBudandTarget>(grid, headKind());
+        ? std::make_unique<frmBudandTarget>(session(), grid, headKind(), stored(grid.TextMatrix(grid.Row(), 0).toInt()))
+        : std::make_unique<frmBudandTarget>(session(), grid, headKind());
     editor->setWindowTitle(word());
     editor->strbudgettarget = word();
     return editor;
@@ -62,7 +61,7 @@ const HeadKind &HeadsFixture::headKind() const
 
 StoredHead HeadsFixture::stored(int id)
 {
-    const std::optional<StoredHead> head = StoredHead::read(adoConnection(), headKind(), 1, id);
+    const std::optional<StoredHead> head = StoredHead::read(session().adoConnection(), headKind(), 1, id);
     if (!head)
         qFatal("head %d is not stored", id);
     return *head;
@@ -136,7 +135,7 @@ void HeadsFixture::listHeads()
     const QString sql = QStringLiteral("Select %1,%2Code,%2Head from %3 where CompanyID = 1 Order By %1")
                             .arg(idColumn(), word(), masterTable());
     m_browser->GridPopulate(sql, masterTable(), QString());
-    m_browser->SecurityCheck(gintInterfaceId);
+    m_browser->SecurityCheck(session().browser.gintInterfaceId);
 }
 
 QStringList HeadsFixture::listedIds() const

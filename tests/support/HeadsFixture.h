@@ -27,6 +27,7 @@ public:
     explicit HeadsFixture(Kind kind = Kind::Budget);
     ~HeadsFixture();
 
+    TestSession &session() { return m_base.session(); }
     TestDatabase &db() { return m_base.db(); }
     ScriptedPrompter &prompter() { return m_base.prompter(); }
     frmMaster &browser() { return *m_browser; }

@@ -1,7 +1,6 @@
 #include "TestSession.h"
 
 #include "platform/ProcessEnd.h"
-#include "session/Globals.h"
 #include "suite/SuiteComponents.h"
 
 #include <QSettings>
@@ -29,8 +28,7 @@ TestSession::TestSession()
 {
     QStandardPaths::setTestModeEnabled(true);
     useFreshUserSettings();
-    resetSession();
-    registerSuiteComponents();
+    registerSuiteComponents(*this);
     endedCount = 0;
     setProcessEndHandler([] { ++endedCount; });
 }
@@ -38,7 +36,6 @@ TestSession::TestSession()
 TestSession::~TestSession()
 {
     setProcessEndHandler({});
-    resetSession();
 }
 
 int TestSession::processEnds() const
