@@ -13,7 +13,7 @@
 #include "data/ReportParameterFields.h"
 #include "data/Trap.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
+#include "session/Session.h"
 #include "session/SessionStart.h"
 #include "suite/Report.h"
 #include "suite/ReportContent.h"
@@ -181,9 +181,11 @@ Figures measure(const QString &engine)
     addLinks(db.connection());
     std::printf("  (%s: %d link rows written in %.1f s)\n", qPrintable(engine), LinkRows, msSince(fill) / 1000);
     std::fflush(stdout);
-    resetSession();
-    registerSuiteComponents();
-    require(SessionStart::ConnectDatabase(), "the module could not connect");
+    // The connection goes while the database is still there: the session ends first.
+    Session session;
+    session.gstrMsgTitle = QStringLiteral("Budgeting benchmark");
+    registerSuiteComponents(session);
+    require(SessionStart::ConnectDatabase(session), "the module could not connect");
 
     const QString reportPath = TestDatabase::sourcePath(QStringLiteral("reports/") + HeadKind::budget().coverageReportFile);
     const ReportDefinition definition = ReportDefinitionReader::read(reportPath);
@@ -192,14 +194,12 @@ Figures measure(const QString &engine)
     std::vector<double> floorMs;
     std::vector<double> queriesMs;
     for (int run = 0; run < Runs; ++run) {
-        floorMs.push_back(timedFloor(adoConnection()));
-        queriesMs.push_back(timedQueries(adoConnection(), definition, figures));
+        floorMs.push_back(timedFloor(session.adoConnection()));
+        queriesMs.push_back(timedQueries(session.adoConnection(), definition, figures));
     }
     figures.floorMs = median(floorMs);
     figures.queriesMs = median(queriesMs);
     figures.pdfMs = timedPdf(reportPath);
-    // The connection goes while the database is still there.
-    resetSession();
     return figures;
 }
 
@@ -223,7 +223,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConsolePrompter prompter;
-    gstrMsgTitle = QStringLiteral("Budgeting benchmark");
     const bool withServer = TestDatabase::onOdbc();
 
     std::vector<Figures> all;
@@ -232,7 +231,6 @@ int main(int argc, char *argv[])
         all.push_back(measure(QStringLiteral("SQLite")));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(asAppError(error).description()));
-        resetSession();
         return 1;
     }
     QString server = QStringLiteral("set BUDGETING_TEST_DRIVER=odbc with the data source up");
@@ -243,7 +241,6 @@ int main(int argc, char *argv[])
             server.clear();
         } catch (const std::exception &error) {
             server = QStringLiteral("not measured: ") + asAppError(error).description();
-            resetSession();
         }
     }
     print(all);

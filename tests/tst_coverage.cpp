@@ -12,7 +12,6 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/FlexGrid.h"
 #include "session/AppSettings.h"
-#include "session/Globals.h"
 #include "suite/Report.h"
 #include "suite/ReportContent.h"
 #include "suite/ReportDefinitionReader.h"
@@ -47,13 +46,13 @@ QStringList rowsOf(const QList<ReportRow> &rows, const QStringList &fields)
 }
 
 // What the coverage report of the kind finds for company 1, as our engine runs its queries.
-ReportContent coverage(Kind kind, int company = 1)
+ReportContent coverage(Connection &connection, Kind kind, int company = 1)
 {
     const ReportDefinition definition = ReportDefinitionReader::read(coverageReport(kind));
     ReportParameterFields parameters = definition.parameterFields();
     parameters.item(1).setValue(QStringLiteral("admin"));
     parameters.item(2).setValue(company);
-    return ReportContent::fetch(definition, parameters, adoConnection());
+    return ReportContent::fetch(definition, parameters, connection);
 }
 
 // Over the fixture's ledger (101 Sales and 105 Advertising income, 102 Rent and
@@ -166,7 +165,7 @@ void CoverageTest::findsUnlinkedAndSharedAccounts()
     HeadsFixture fixture(kind);
     addLinkedHeads(fixture);
 
-    const ReportContent content = coverage(kind);
+    const ReportContent content = coverage(fixture.session().adoConnection(), kind);
 
     QCOMPARE(content.groups.size(), 1);
     const ReportContent::Group &company = content.groups.first();
@@ -192,7 +191,7 @@ void CoverageTest::companyWithoutHeads()
     fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
                       "values (3, 301, 'Z1', 'Zinc sales', 1, 1), (3, 302, 'F1', 'Freight', 2, 2)");
 
-    const ReportContent content = coverage(kind, 3);
+    const ReportContent content = coverage(fixture.session().adoConnection(), kind, 3);
 
     QCOMPARE(content.groups.size(), 1);
     QCOMPARE(content.groups[0].row.value("headcount").toInt(), 0);
@@ -275,7 +274,7 @@ void CoverageTest::rights()
     fixture.db().exec(QString("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
                               "values (1, 7, 'bgt', 2201, '%1')")
                           .arg(rights));
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     // As the main window opens it: the activation sets the commands for the selected row.

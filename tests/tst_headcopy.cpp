@@ -5,7 +5,6 @@
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/Globals.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -116,7 +115,7 @@ void HeadCopyTest::opensANewHeadWithTheLines()
     QFETCH(Kind, kind);
     HeadsFixture fixture(kind);
     addHeadWithLines(fixture);
-    GStrMasterNewEditFlag = "E";
+    fixture.session().browser.GStrMasterNewEditFlag = "E";
     ModalScripts scripts;
     CopyView view;
     scripts.on("frmBudandTarget", [&](QDialog *dialog) {
@@ -128,7 +127,7 @@ void HeadCopyTest::opensANewHeadWithTheLines()
     fixture.browser().cmdCopy->click();
 
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
-    QCOMPARE(GStrMasterNewEditFlag, QString("N"));
+    QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("N"));
     QCOMPARE(view.caption, fixture.word());
     QCOMPARE(view.code, QString());
     QCOMPARE(view.head, QString());
@@ -340,7 +339,7 @@ void HeadCopyTest::rights()
     fixture.db().exec(QString("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
                               "values (1, 7, 'bgt', 2201, '%1')")
                           .arg(rights));
-    frmMaster browser;
+    frmMaster browser(fixture.session());
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     // As the main window opens it: the activation sets the commands for the selected row.

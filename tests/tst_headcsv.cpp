@@ -6,7 +6,6 @@
 #include "masters/HeadCsvExport.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
-#include "session/Globals.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -79,7 +78,7 @@ QString HeadCsvTest::writeFile(const QByteArray &content)
 
 int HeadCsvTest::importFile(HeadsFixture &fixture, const QByteArray &content, HeadImport *result)
 {
-    HeadImport own(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+    HeadImport own(fixture.session().adoConnection(), fixture.headKind(), 1, 1, fixture.session().gobjTrailmark.get());
     HeadImport &importer = result ? *result : own;
     return importer.run(writeFile(content));
 }
@@ -103,7 +102,7 @@ void HeadCsvTest::roundTripIntoAnotherCompany()
     fixture.addHead(5, "OTHER", "Already in company 2", 1, 2);
     const QString path = m_files.filePath(QStringLiteral("export.csv"));
 
-    QCOMPARE(HeadCsvExport(adoConnection(), fixture.headKind(), 1).write(path), 2);
+    QCOMPARE(HeadCsvExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path), 2);
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -114,7 +113,8 @@ void HeadCsvTest::roundTripIntoAnotherCompany()
                                   .toUtf8()));
     QCOMPARE(exported.count("\r\n"), 6);
 
-    HeadImport importer(adoConnection(), fixture.headKind(), 2, 1, gobjTrailmark.get());
+    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 2, 1,
+                        fixture.session().gobjTrailmark.get());
     QCOMPARE(importer.run(path), 2);
 
     QVERIFY2(importer.problems().isEmpty(), qPrintable(importer.problems().join('\n')));
@@ -207,7 +207,8 @@ void HeadCsvTest::refusedFiles()
     fixture.addHead(1, "OLD", "Old head");
     fixture.addLinks(1, {"1:101"});
     const QStringList before = fixture.snapshot();
-    HeadImport importer(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 1, 1,
+                        fixture.session().gobjTrailmark.get());
 
     QCOMPARE(importFile(fixture, content, &importer), 0);
 
@@ -224,7 +225,8 @@ void HeadCsvTest::problemsListedAndCounted()
     QByteArray content = header;
     for (int head = 1; head <= 25; ++head)
         content += "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Yen,Account-wise,Sales,\n";
-    HeadImport importer(adoConnection(), fixture.headKind(), 1, 1, gobjTrailmark.get());
+    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 1, 1,
+                        fixture.session().gobjTrailmark.get());
 
     QCOMPARE(importFile(fixture, content, &importer), 0);
 
@@ -254,7 +256,7 @@ void HeadCsvTest::failedWriteLeavesNothing()
                                                                 "B,Beta,Rupee,Account-wise,Wages,\n"));
 
     QCOMPARE(fixture.snapshot(), before);
-    QVERIFY(!adoConnection().inTransaction());
+    QVERIFY(!fixture.session().adoConnection().inTransaction());
 }
 
 void HeadCsvTest::tenThousandLines_data()
@@ -276,11 +278,11 @@ void HeadCsvTest::tenThousandLines()
             + "Department-wise,Rent,Branch\n" + row + "Department-wise,Wages,Head Office\n" + row
             + "Department-wise,Wages,Branch\n";
     }
-    const int statementsBefore = adoConnection().statementsRun();
+    const int statementsBefore = fixture.session().adoConnection().statementsRun();
 
     QCOMPARE(importFile(fixture, content), 2000);
 
-    const int statements = adoConnection().statementsRun() - statementsBefore;
+    const int statements = fixture.session().adoConnection().statementsRun() - statementsBefore;
     const int audited = kind == Kind::Target ? 2000 : 0;
     QVERIFY2(statements - audited < 50, qPrintable(QString::number(statements)));
     QCOMPARE(fixture.db().count("select count(*) from " + fixture.masterTable()), 2000);
@@ -328,7 +330,7 @@ void HeadCsvTest::commandsOfTheBrowser()
     QCOMPARE(fixture.links(1), QStringList{"1:101:-"});
     QVERIFY(scripts.unscripted().isEmpty());
 
-    glngUserId = 5;
+    fixture.session().glngUserId = 5;
     fixture.db().exec("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
                       "values (1, 5, 'bgt', 2201, 'E')");
     browser.SecurityCheck(2201);

@@ -768,7 +768,7 @@ void ReportEngineTest::exportOffersHeadCode()
     const std::unique_ptr<Report> report = budgetHeadReport(engine, headId);
 
     QString name;
-    exportTo(scripts, m_output.filePath(QStringLiteral("offered.pdf")), &name);
+    exportTo(scripts, m_output.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf"), &name);
     scripts.on("ReportPreviewWindow", [&](QDialog *window) {
         window->findChild<QAction *>("exportPdf")->trigger();
         window->reject();

@@ -6,24 +6,24 @@
 #include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"
 #include "session/FormUtilities.h"
+#include "session/Session.h"
 
 #include <QLineEdit>
 #include <QSet>
 
-HeadCopy::HeadCopy(Connection &connection, qint16 companyId, const HeadKind &kind)
-    : m_connection(connection)
-    , m_companyId(companyId)
+HeadCopy::HeadCopy(Session &session, const HeadKind &kind)
+    : m_session(session)
     , m_kind(kind)
 {
 }
 
 bool HeadCopy::fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId) const
 {
-    if (!StoredHead::read(m_connection, m_kind, m_companyId, headId))
+    if (!StoredHead::read(m_session.adoConnection(), m_kind, m_session.gintCompanyId, headId))
         return false;
-    HeadLoad(editor, commonDb, commonGen, m_kind, headId).copy();
+    HeadLoad(m_session, editor, commonDb, commonGen, m_kind, headId).copy();
     if (const int leftOut = leaveOutRepeatedLines(editor); leftOut > 0)
-        inform(QStringLiteral("%1 of the copied head's lines repeated an account of another line and were left out "
+        inform(m_session, QStringLiteral("%1 of the copied head's lines repeated an account of another line and were left out "
                               "of the copy.")
                    .arg(leftOut));
     editor.txtBudgetcode->setFocus();

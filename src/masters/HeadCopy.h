@@ -2,10 +2,10 @@
 
 #include <QtGlobal>
 
-class Connection;
 class ICommonDb;
 class ICommonGen;
 class ListView;
+class Session;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -15,18 +15,17 @@ struct HeadKind;
 class HeadCopy
 {
 public:
-    HeadCopy(Connection &connection, qint16 companyId, const HeadKind &kind);
+    HeadCopy(Session &session, const HeadKind &kind);
 
     // Fills 'editor' from the company's head 'headId' and puts the focus on the
-    // code; false, leaving the editor empty, when no such head is stored (another
-    // user deleted it). 'commonDb' and 'commonGen' are the opener's, as for Edit's load.
+    // code; false, leaving the editor empty, when the session's company stores no
+    // such head (another user deleted it). 'commonDb' and 'commonGen' are the opener's, as for Edit's load.
     bool fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId) const;
 
 private:
     static int leaveOutRepeatedLines(frmBudandTarget &editor);
     static void numberLines(ListView &list);
 
-    Connection &m_connection;
-    qint16 m_companyId;
+    Session &m_session;
     const HeadKind &m_kind;
 };

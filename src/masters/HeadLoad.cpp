@@ -115,8 +115,10 @@ void HeadLoad::selectCurrency(const Recordset &head, const QString &field) const
 
 void HeadLoad::currency() const
 {
-    Recordset head(adoConnection(), QStringLiteral("select %1 from %2 where CompanyID = %3 and %4 = %5")
-                                        .arg(m_kind.currencyColumn, m_kind.table, m_company, m_kind.idColumn, m_id));
+    Recordset head(m_session.adoConnection(),
+                   QStringLiteral("select ") + m_kind.currencyColumn + QStringLiteral(" from ") + m_kind.table
+                       + QStringLiteral(" where CompanyID = ? and ") + m_kind.idColumn + QStringLiteral(" = ?"),
+                   {m_company, m_id});
     if (!head.eof())
         selectCurrency(head, m_kind.currencyColumn);
 }

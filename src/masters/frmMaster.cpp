@@ -533,10 +533,10 @@ void frmMaster::cmdExport_Click()
             const QString path = chosenFile(QStringLiteral("HeadExportDialog"), QStringLiteral("Export heads"), true);
             if (path.isEmpty())
                 return;
-            HeadCsvExport exporter(adoConnection(), *m_kind, gintCompanyId);
-            inform(exporter.written(exporter.write(path), path));
+            HeadCsvExport exporter(m_session.adoConnection(), *m_kind, m_session.gintCompanyId);
+            inform(m_session, exporter.written(exporter.write(path), path));
         },
-        [](const AppError &error) { inform(error.description()); });
+        [this](const AppError &error) { inform(m_session, error.description()); });
 }
 
 void frmMaster::cmdImport_Click()
@@ -549,23 +549,25 @@ void frmMaster::cmdImport_Click()
             const QString path = chosenFile(QStringLiteral("HeadImportDialog"), QStringLiteral("Import heads"), false);
             if (path.isEmpty())
                 return;
-            HeadImport importer(adoConnection(), *m_kind, gintCompanyId, glngUserId, gobjTrailmark.get());
+            HeadImport importer(m_session.adoConnection(), *m_kind, m_session.gintCompanyId, m_session.glngUserId,
+                                m_session.gobjTrailmark.get());
             const int heads = importer.run(path);
             if (heads == 0) {
-                inform(importer.refusal());
+                inform(m_session, importer.refusal());
                 return;
             }
             refillList();
-            inform(importer.success(heads));
+            inform(m_session, importer.success(heads));
         },
-        [](const AppError &error) { inform(error.description()); });
+        [this](const AppError &error) { inform(m_session, error.description()); });
 }
 
 void frmMaster::cmdCoverage_Click()
 {
     trap(windowName, QStringLiteral("cmdCoverage_Click"), [this] {
         if (m_kind)
-            m_coverage.show(adoConnection(), appSettings(), *m_kind, gintCompanyId, glngUserId, windowTitle());
+            m_coverage.show(m_session.adoConnection(), appSettings(), *m_kind, m_session.gintCompanyId,
+                            m_session.glngUserId, windowTitle());
     });
 }
 
@@ -575,20 +577,20 @@ void frmMaster::cmdCopy_Click()
     trap(
         windowName, QStringLiteral("cmdCopy_Click"),
         [this] {
-            GStrMasterNewEditFlag = QStringLiteral("N");
+            m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
             if (!m_kind)
                 return;
-            frmBudandTarget editor(*FlexMaster, *m_kind);
+            frmBudandTarget editor(m_session, *FlexMaster, *m_kind);
             titleEditor(editor, *m_kind);
-            if (!HeadCopy(adoConnection(), gintCompanyId, *m_kind)
+            if (!HeadCopy(m_session, *m_kind)
                      .fill(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId())) {
-                inform(m_kind->deletedByAnotherUser());
+                inform(m_session, m_kind->deletedByAnotherUser());
                 refillList();
                 return;
             }
             openEditor(editor);
         },
-        [](const AppError &error) { inform(error.description()); });
+        [this](const AppError &error) { inform(m_session, error.description()); });
 }
 
 // The file the user names; empty when the user cancels.
