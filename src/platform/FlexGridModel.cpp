@@ -464,8 +464,10 @@ void FlexGridModel::beginBulkChange()
 
 void FlexGridModel::endBulkChange()
 {
-    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+    if (m_bulkDepth > 0 && --m_bulkDepth == 0) {
+        m_rows.squeeze();
         endResetModel();
+    }
 }
 
 QModelIndex FlexGridModel::cellIndex(int row, int col) const

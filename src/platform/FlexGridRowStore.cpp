@@ -188,6 +188,19 @@ void FlexGridRowStore::reorder(int first, const std::vector<int> &order)
     std::copy(moved.begin(), moved.end(), m_rows.begin() + first);
 }
 
+void FlexGridRowStore::squeeze()
+{
+    m_rows.shrink_to_fit();
+    if (m_openBlock < 0 || m_openBlockUsed == m_openBlockBytes)
+        return;
+    // The rows keep their offsets in the smaller copy; the next row starts a new block.
+    std::unique_ptr<char[]> &block = m_blocks[std::size_t(m_openBlock)];
+    std::unique_ptr<char[]> used(new char[m_openBlockUsed]);
+    std::memcpy(used.get(), block.get(), m_openBlockUsed);
+    block = std::move(used);
+    m_openBlockBytes = m_openBlockUsed;
+}
+
 FlexGridRowStore::Cell FlexGridRowStore::locate(int row, int col) const
 {
     const quint64 handle = m_rows[std::size_t(row)];

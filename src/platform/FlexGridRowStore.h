@@ -38,6 +38,8 @@ public:
     void keepCells(int cols);
     // Puts row first + order[i] at first + i.
     void reorder(int first, const std::vector<int> &order);
+    // Gives back the room kept for rows to come: a list just filled keeps no more than it holds.
+    void squeeze();
 
     // Cells past the last one held are empty.
     QString text(int row, int col) const;
