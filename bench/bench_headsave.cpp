@@ -2,13 +2,15 @@
 // against a floor measured in the same run (the same rows written by a bare
 // loop of prepared inserts in one transaction on the same connection), and its
 // opening in the editor through the browser's Edit, against the reads the
-// lines would take one by one. On SQLite, and on PostgreSQL through ODBC when
-// BUDGETING_TEST_DRIVER=odbc and the data source answers.
+// lines would take one by one. On SQLite, and then on the server that the data
+// source leads to (PostgreSQL, MariaDB) when BUDGETING_TEST_DRIVER=odbc: its
+// save against the SQLite save of the same run.
 
 #include "ConsolePrompter.h"
 #include "ModalScripts.h"
 #include "TestDatabase.h"
 #include "data/Command.h"
+#include "data/Connection.h"
 #include "data/ICommonDb.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
@@ -293,7 +295,18 @@ void measureEdit(Connection &connection, frmMaster &browser, Figures &figures)
     require(cellsOf(accountwise) + cellsOf(departmentwise) == loaded, "the one-by-one reads give other cells");
 }
 
-Figures measure(const QString &engine)
+QString serverName(Connection::Server server)
+{
+    switch (server) {
+    case Connection::Server::Sqlite: return QStringLiteral("SQLite");
+    case Connection::Server::PostgreSql: return QStringLiteral("PostgreSQL");
+    case Connection::Server::MariaDb: return QStringLiteral("MariaDB");
+    case Connection::Server::Other: break;
+    }
+    return QStringLiteral("ODBC");
+}
+
+Figures measure()
 {
     TestDatabase db(false);
     addLedger(db.connection());
@@ -306,7 +319,7 @@ Figures measure(const QString &engine)
     session.glngUserId = 1;
     session.browser.gintInterfaceId = 2201;
     Figures figures;
-    figures.engine = engine;
+    figures.engine = serverName(session.adoConnection().server());
     {
         frmMaster browser(session);
         browser.GridPopulate(listQuery, QStringLiteral("budgetmaster"), QString());
@@ -338,12 +351,14 @@ void printSave(const std::vector<Figures> &all)
 {
     std::printf("Saving a new head of %d account-wise and %d department-wise lines (median of %d)\n", AccountLines,
                 DepartmentLines, Runs);
-    std::printf("  %-12s %12s %10s %12s %12s   %s\n", "engine", "floor ms", "save ms", "statements", "save/floor",
-                "target <= 2");
+    std::printf("  %-12s %12s %10s %12s %12s %-8s %12s   %s\n", "engine", "floor ms", "save ms", "statements",
+                "save/floor", "<= 2", "vs SQLite", "<= 3");
+    const double sqliteSaveMs = all.front().saveMs;
     for (const Figures &f : all) {
         const double ratio = f.saveMs / f.floorMs;
-        std::printf("  %-12s %12.1f %10.1f %12d %12.2f   %s\n", qPrintable(f.engine), f.floorMs, f.saveMs,
-                    f.saveStatements, ratio, verdict(ratio <= 2));
+        const double vsSqlite = f.saveMs / sqliteSaveMs;
+        std::printf("  %-12s %12.1f %10.1f %12d %12.2f %-8s %12.2f   %s\n", qPrintable(f.engine), f.floorMs, f.saveMs,
+                    f.saveStatements, ratio, verdict(ratio <= 2), vsSqlite, verdict(vsSqlite <= 3));
     }
 }
 
@@ -376,29 +391,29 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConsolePrompter prompter;
-    const bool withPostgres = TestDatabase::onOdbc();
+    const bool onServer = TestDatabase::onOdbc();
 
     std::vector<Figures> all;
     try {
         qunsetenv("BUDGETING_TEST_DRIVER");
-        all.push_back(measure(QStringLiteral("SQLite")));
+        all.push_back(measure());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;
     }
-    QString postgres = QStringLiteral("set BUDGETING_TEST_DRIVER=odbc with the data source up");
-    if (withPostgres) {
+    QString server = QStringLiteral("set BUDGETING_TEST_DRIVER=odbc with the data source up");
+    if (onServer) {
         qputenv("BUDGETING_TEST_DRIVER", "odbc");
         try {
-            all.push_back(measure(QStringLiteral("PostgreSQL")));
-            postgres.clear();
+            all.push_back(measure());
+            server.clear();
         } catch (const std::exception &error) {
-            postgres = QStringLiteral("not measured: ") + asAppError(error).description();
+            server = QStringLiteral("not measured: ") + asAppError(error).description();
         }
     }
     printSave(all);
     printEdit(all);
-    if (!postgres.isEmpty())
-        std::printf("\n(PostgreSQL through ODBC: %s)\n", qPrintable(postgres));
+    if (!server.isEmpty())
+        std::printf("\n(The server through ODBC: %s)\n", qPrintable(server));
     return prompter.shown() == 0 ? 0 : 1;
 }

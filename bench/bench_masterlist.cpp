@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <time.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -38,8 +39,10 @@ struct Figures
     double floorMs = 0;
     double populateMs = 0;
     double firstKeyMs = 0;
+    double firstKeyCpuMs = 0;
     double nextKeyMs = 0;
     double sortMs = 0;
+    double sortCpuMs = 0;
     double gridBytesPerHead = 0;
     double peakRssMb = 0;
 };
@@ -47,6 +50,15 @@ struct Figures
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of this thread: on a shared machine it shows what a step
+// costs apart from the time spent waiting for a processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -159,7 +171,12 @@ void measureBrowser(Session &session, const QString &path, Figures &figures)
     // Search for the code of a head a third of the way down the list.
     const QString code = HeadsDatabase::codeOf(figures.heads / 3, figures.heads).toLower();
     choose(browser.cboSearch, QStringLiteral("Budget Code"));
+    const double heapBeforeSearch = heapInUse();
+    const double keyCpuStart = threadCpuMs();
     figures.firstKeyMs = typeCharacter(browser, code.front());
+    figures.firstKeyCpuMs = threadCpuMs() - keyCpuStart;
+    // What the grid holds for the heads once searched: its cells, and the search index the first key built.
+    figures.gridBytesPerHead += (heapInUse() - heapBeforeSearch) / figures.heads;
     std::vector<double> nextKeysMs;
     for (int pass = 0; pass < 2; ++pass) {
         for (qsizetype i = 1; i < code.size(); ++i)
@@ -171,10 +188,12 @@ void measureBrowser(Session &session, const QString &path, Figures &figures)
     figures.nextKeyMs = median(nextKeysMs);
 
     QElapsedTimer timer;
+    const double sortCpuStart = threadCpuMs();
     timer.start();
     choose(browser.cboColNames, QStringLiteral("Budget Head"));
     QCoreApplication::processEvents();
     figures.sortMs = msSince(timer);
+    figures.sortCpuMs = threadCpuMs() - sortCpuStart;
     require(grid.TextMatrix(1, 2).compare(grid.TextMatrix(grid.Rows() - 1, 2), Qt::CaseInsensitive) <= 0,
             "the list is not sorted by head");
     figures.peakRssMb = peakRssMb();
@@ -196,27 +215,38 @@ Figures measure(Session &session, int heads)
 
 void printHeading()
 {
-    std::printf("%9s %10s %12s %8s %11s %11s %9s %12s %9s\n", "heads", "(a) floor", "(b) populate", "(b)/(a)",
-                "(c) 1st key", "(d) key med", "(e) sort", "(f) B/head", "peak RSS");
-    std::printf("%9s %10s %12s %8s %11s %11s %9s %12s %9s\n", "", "ms", "ms", "", "ms", "ms", "ms", "grid heap", "MB");
+    std::printf("%9s %10s %12s %8s %11s %9s %11s %9s %9s %12s %9s\n", "heads", "(a) floor", "(b) populate", "(b)/(a)",
+                "(c) 1st key", "(c) cpu", "(d) key med", "(e) sort", "(e) cpu", "(f) B/head", "peak RSS");
+    std::printf("%9s %10s %12s %8s %11s %9s %11s %9s %9s %12s %9s\n", "", "ms", "ms", "", "ms", "ms", "ms", "ms", "ms",
+                "grid+index", "MB");
 }
 
 void printFigures(const Figures &f)
 {
-    std::printf("%9d %10.1f %12.1f %8.2f %11.2f %11.3f %9.2f %12.0f %9.0f\n", f.heads, f.floorMs, f.populateMs,
-                f.populateMs / f.floorMs, f.firstKeyMs, f.nextKeyMs, f.sortMs, f.gridBytesPerHead, f.peakRssMb);
+    std::printf("%9d %10.1f %12.1f %8.2f %11.2f %9.2f %11.3f %9.2f %9.2f %12.0f %9.0f\n", f.heads, f.floorMs,
+                f.populateMs, f.populateMs / f.floorMs, f.firstKeyMs, f.firstKeyCpuMs, f.nextKeyMs, f.sortMs, f.sortCpuMs,
+                f.gridBytesPerHead, f.peakRssMb);
     std::fflush(stdout);
 }
 
-void printTargets(const Figures &f)
+void printTarget(const char *what, double value, const char *unit, bool met)
 {
-    const auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
-    std::printf("\nTargets at %d heads:\n", f.heads);
-    std::printf("  (b) <= 3 x (a)        %.2f x   %s\n", f.populateMs / f.floorMs, verdict(f.populateMs <= 3 * f.floorMs));
-    std::printf("  (d) < 1 ms            %.3f ms  %s\n", f.nextKeyMs, verdict(f.nextKeyMs < 1));
-    std::printf("  (c) < 150 ms          %.2f ms  %s\n", f.firstKeyMs, verdict(f.firstKeyMs < 150));
-    std::printf("  (e) < 150 ms          %.2f ms  %s\n", f.sortMs, verdict(f.sortMs < 150));
-    std::printf("  (f) < 200 bytes/head  %.0f B    %s\n", f.gridBytesPerHead, verdict(f.gridBytesPerHead < 200));
+    std::printf("  %-34s %10.2f %-6s %s\n", what, value, unit, met ? "met" : "NOT met");
+}
+
+void printTargets(const Figures &at100k, const Figures &at1m)
+{
+    std::printf("\nTargets at %d heads:\n", at100k.heads);
+    printTarget("(b) <= 3 x (a)", at100k.populateMs / at100k.floorMs, "x", at100k.populateMs <= 3 * at100k.floorMs);
+    printTarget("(d) < 1 ms", at100k.nextKeyMs, "ms", at100k.nextKeyMs < 1);
+    printTarget("(c) < 150 ms", at100k.firstKeyMs, "ms", at100k.firstKeyMs < 150);
+    printTarget("(e) < 150 ms", at100k.sortMs, "ms", at100k.sortMs < 150);
+    printTarget("(f) <= 120 bytes/head", at100k.gridBytesPerHead, "B", at100k.gridBytesPerHead <= 120);
+    std::printf("Targets at %d heads:\n", at1m.heads);
+    printTarget("(b) <= 1.4 x (a)", at1m.populateMs / at1m.floorMs, "x", at1m.populateMs <= 1.4 * at1m.floorMs);
+    printTarget("(c) <= 250 ms", at1m.firstKeyMs, "ms", at1m.firstKeyMs <= 250);
+    printTarget("(e) <= 250 ms", at1m.sortMs, "ms", at1m.sortMs <= 250);
+    printTarget("(f) <= 120 bytes/head", at1m.gridBytesPerHead, "B", at1m.gridBytesPerHead <= 120);
 }
 
 }
@@ -235,14 +265,17 @@ int main(int argc, char *argv[])
 
     try {
         printHeading();
-        Figures atTarget;
+        Figures at100k;
+        Figures at1m;
         for (const int heads : {10000, 100000, 1000000}) {
             const Figures figures = measure(session, heads);
             printFigures(figures);
             if (heads == 100000)
-                atTarget = figures;
+                at100k = figures;
+            if (heads == 1000000)
+                at1m = figures;
         }
-        printTargets(atTarget);
+        printTargets(at100k, at1m);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -80,6 +80,7 @@ private slots:
     void addItemSplitsAtTabs_data();
     void addItemSplitsAtTabs();
     void clearEmptiesEveryCell();
+    void rewrittenCellsKeepEveryRow();
     void sortOrdersDataRows_data();
     void sortOrdersDataRows();
     void sortAgainOnlyAfterAChange_data();
@@ -153,6 +154,7 @@ void TestFlexGrid::cellsKeepTheirText_data()
     QTest::newRow("plain") << QStringLiteral("Budget head");
     QTest::newRow("blanks kept") << QStringLiteral("  padded  ");
     QTest::newRow("longer than a length unit") << QString(70000, u'x');
+    QTest::newRow("beyond Latin-1, longer than a length unit") << QString(70000, QChar(0x20AC));
     QTest::newRow("highest unit inside") << QString(QChar(0xFFFF)) + QStringLiteral("after");
     QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9F\x98\x80 smile");
 }
@@ -241,6 +243,33 @@ void TestFlexGrid::clearEmptiesEveryCell()
     QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QString());
 }
 
+// Cells rewritten again and again, in Latin-1 and beyond, longer and shorter,
+// while rows go and come back: every row keeps exactly its last texts.
+void TestFlexGrid::rewrittenCellsKeepEveryRow()
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    grid.setRows(300);
+    QList<QStringList> expected(300, QStringList(3));
+    for (int pass = 0; pass < 40; ++pass) {
+        for (int r = 0; r < grid.Rows(); ++r) {
+            const int c = (r + pass) % 3;
+            const QString text = QStringLiteral("%1 %2 ").arg(r).arg(pass).repeated(1 + (r * pass) % 7)
+                + (pass % 2 ? QString(QChar(0x20AC)) : QString());
+            grid.setTextMatrix(r, c, text);
+            expected[r][c] = text;
+        }
+        if (pass == 20) {
+            grid.setRows(100);
+            grid.setRows(300);
+            for (int r = 100; r < 300; ++r)
+                expected[r] = QStringList(3);
+        }
+    }
+    for (int r = 0; r < grid.Rows(); ++r)
+        QCOMPARE(row(grid, r), expected[r]);
+}
+
 void TestFlexGrid::sortOrdersDataRows_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -267,6 +296,12 @@ void TestFlexGrid::sortOrdersDataRows_data()
                                         << QStringList { "c", "b", "a" };
     QTest::newRow("beyond ASCII") << QStringList { "a\té", "b\tF", "c\tE" } << 1 << 1 << 1
                                   << QStringList { "c", "b", "a" };
+    // Past a long start that every text shares, and past the first eight characters after it.
+    QTest::newRow("long shared start") << QStringList { "a\tHEAD 123456789 B", "b\tHEAD 123456789 A", "c\tHEAD 12345678" }
+                                       << 1 << 1 << 1 << QStringList { "c", "b", "a" };
+    // Characters beyond a byte, early and late, order by their codes like the others.
+    QTest::newRow("beyond a byte") << QStringList { "a\t\u20B9A", "b\t\u20ACB", "c\t\u00D7Z", "d\t\u20ACA", "e\tZZ\u20AC" }
+                                   << 1 << 1 << 1 << QStringList { "e", "c", "d", "b", "a" };
     QTest::newRow("ties keep their order") << QStringList { "a\tx", "b\t1", "c\tX", "d\t1.0" } << 1 << 1 << 1
                                            << QStringList { "b", "d", "a", "c" };
     QTest::newRow("ties keep their order, descending") << QStringList { "a\tx", "b\t1", "c\tX", "d\t1.0" } << 1

@@ -37,13 +37,19 @@ bool Recordset::run(const QString &sql, const QVariantList &parameters)
     m_connection->statementOpened();
     m_connection->countStatement();
     m_query.setForwardOnly(true);
-    if (parameters.isEmpty())
-        return m_query.exec(sql);
-    if (!m_query.prepare(sql))
-        return false;
-    for (const QVariant &value : parameters)
-        m_query.addBindValue(m_connection->bindable(value));
-    return m_query.exec();
+    bool ran;
+    if (parameters.isEmpty()) {
+        ran = m_query.exec(sql);
+    } else {
+        if (!m_query.prepare(sql))
+            return false;
+        for (const QVariant &value : parameters)
+            m_query.addBindValue(m_connection->bindable(value));
+        ran = m_query.exec();
+    }
+    // Asked for every value read: the driver builds the record anew each time.
+    m_fieldCount = ran ? m_query.record().count() : 0;
+    return ran;
 }
 
 void Recordset::moveNext()
@@ -58,7 +64,7 @@ void Recordset::moveNext()
 
 int Recordset::fieldCount() const
 {
-    return m_query.record().count();
+    return m_fieldCount;
 }
 
 QString Recordset::fieldName(int index) const
@@ -109,6 +115,7 @@ void Recordset::raiseError()
 void Recordset::release()
 {
     m_query = QSqlQuery();
+    m_fieldCount = 0;
     if (m_holding)
         m_connection->statementClosed();
     m_holding = false;

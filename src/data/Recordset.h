@@ -40,6 +40,7 @@ private:
 
     Connection *m_connection;
     QSqlQuery m_query;
+    int m_fieldCount = 0;
     bool m_holding = false;
     bool m_eof = true;
     bool m_empty = true;

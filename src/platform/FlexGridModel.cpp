@@ -9,86 +9,17 @@
 
 namespace {
 
-// A row's string holds, for each cell up to its last non-empty one, the cell's
-// length in one unit followed by its text. A length that does not fit below
-// 0xFFFF is written as 0xFFFF and two more units, high half first. Cells past
-// the last one held are empty, so adding columns touches no row.
-constexpr char16_t LongLength = 0xFFFF;
-
-using Cells = QVarLengthArray<QStringView, 8>;
-
-class CellReader
-{
-public:
-    explicit CellReader(const QString &row)
-        : m_at(row.constData())
-        , m_end(m_at + row.size())
-    {
-    }
-
-    bool atEnd() const { return m_at == m_end; }
-
-    QStringView next()
-    {
-        qsizetype length = m_at->unicode();
-        ++m_at;
-        if (length == LongLength) {
-            length = (qsizetype(m_at[0].unicode()) << 16) | m_at[1].unicode();
-            m_at += 2;
-        }
-        const QStringView cell(m_at, length);
-        m_at += length;
-        return cell;
-    }
-
-private:
-    const QChar *m_at;
-    const QChar *m_end;
-};
-
-void unpack(const QString &row, Cells &cells)
-{
-    for (CellReader reader(row); !reader.atEnd();)
-        cells.append(reader.next());
-}
-
-qsizetype lengthUnits(qsizetype length)
-{
-    return length < LongLength ? 1 : 3;
-}
-
-// Packs the first `count` cells into exactly the space they need.
-QString pack(const Cells &cells, qsizetype count)
-{
-    count = std::min(count, cells.size());
-    while (count > 0 && cells[count - 1].isEmpty())
-        --count;
-    qsizetype units = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        units += lengthUnits(cells[i].size()) + cells[i].size();
-    if (units == 0)
-        return QString();
-    QString row(units, Qt::Uninitialized);
-    QChar *out = row.data();
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype length = cells[i].size();
-        if (length < LongLength) {
-            *out++ = QChar(char16_t(length));
-        } else {
-            *out++ = QChar(LongLength);
-            *out++ = QChar(char16_t(length >> 16));
-            *out++ = QChar(char16_t(length & 0xFFFF));
-        }
-        out = std::copy(cells[i].begin(), cells[i].end(), out);
-    }
-    return row;
-}
+using Cells = FlexGridRowStore::Cells;
 
 // A cell's sort key: its value when it is a number, otherwise where its
-// upper-cased text lies in the keys' common text.
+// upper-cased text lies in the keys' common text, and the first characters of
+// that text after the part that every text key of the column shares, packed
+// so that comparing them as numbers orders them as their texts. Most
+// comparisons end on those eight bytes and never read the texts.
 struct SortKey
 {
     double number = 0;
+    quint64 leading = 0;
     quint32 textAt = 0;
     quint32 textLength = 0;
     bool isNumber = false;
@@ -101,6 +32,27 @@ struct SortEntry
     SortKey key;
     int row = 0;
 };
+
+// Eight units from 'at', a byte each, 0 past the end. A unit above a byte
+// ends the packing: it and all after it are 0xFF, so that two packings that
+// differ still order as their texts, and packings that tie leave the order to
+// the texts.
+quint64 packLeading(QStringView text, qsizetype at)
+{
+    quint64 packed = 0;
+    bool saturated = false;
+    for (qsizetype i = at; i < at + 8; ++i) {
+        quint64 byte = 0;
+        if (saturated || (i < text.size() && text[i].unicode() >= 0xFF)) {
+            saturated = true;
+            byte = 0xFF;
+        } else if (i < text.size()) {
+            byte = text[i].unicode();
+        }
+        packed = (packed << 8) | byte;
+    }
+    return packed;
+}
 
 class SortKeyText
 {
@@ -127,12 +79,44 @@ public:
         key.textLength = quint32(m_units.size() - key.textAt);
     }
 
+    // Packs the leading characters of a column's text keys, 'key(i)' being
+    // the i-th of 'count' keys, once all the texts are known.
+    template <typename KeyAt>
+    void packLeadings(int count, KeyAt key) const
+    {
+        QStringView shared;
+        bool first = true;
+        for (int i = 0; i < count; ++i) {
+            const SortKey &k = key(i);
+            if (k.isNumber)
+                continue;
+            const QStringView own = text(k);
+            if (first) {
+                shared = own;
+                first = false;
+                continue;
+            }
+            qsizetype same = 0;
+            const qsizetype most = std::min(shared.size(), own.size());
+            while (same < most && shared[same] == own[same])
+                ++same;
+            shared = shared.left(same);
+        }
+        for (int i = 0; i < count; ++i) {
+            SortKey &k = key(i);
+            if (!k.isNumber)
+                k.leading = packLeading(text(k), shared.size());
+        }
+    }
+
     int compare(const SortKey &a, const SortKey &b) const
     {
         if (a.isNumber && b.isNumber)
             return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
         if (a.isNumber != b.isNumber)
             return a.isNumber ? -1 : 1;
+        if (a.leading != b.leading)
+            return a.leading < b.leading ? -1 : 1;
         return text(a).compare(text(b));
     }
 
@@ -178,7 +162,7 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || row >= rows() || col >= m_cols)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return cell(row, col).toString();
+        return m_rows.text(row, col);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(toQtAlignment(m_alignments[col]));
     return QVariant();
@@ -193,7 +177,7 @@ QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int
     if (!fixed || section < 0 || row >= rows() || col >= m_cols)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return cell(row, col).toString();
+        return m_rows.text(row, col);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return QVariant();
@@ -245,13 +229,7 @@ void FlexGridModel::setCols(int newCols)
     } else {
         if (signalling())
             beginRemoveColumns(QModelIndex(), newCols - m_fixedCols, oldCols - m_fixedCols - 1);
-        Cells cells;
-        for (QString &row : m_rows) {
-            cells.clear();
-            unpack(row, cells);
-            if (cells.size() > newCols)
-                row = pack(cells, newCols);
-        }
+        m_rows.keepCells(newCols);
         m_cols = newCols;
         m_alignments.resize(newCols);
         if (signalling())
@@ -288,34 +266,25 @@ void FlexGridModel::checkCell(int row, int col) const
         throw Errors::gridSubscriptOutOfRange();
 }
 
-QStringView FlexGridModel::cell(int row, int col) const
-{
-    CellReader reader(m_rows[row]);
-    for (int c = 0; !reader.atEnd(); ++c) {
-        const QStringView text = reader.next();
-        if (c == col)
-            return text;
-    }
-    return QStringView();
-}
-
 QString FlexGridModel::text(int row, int col) const
 {
     checkCell(row, col);
-    return cell(row, col).toString();
+    return m_rows.text(row, col);
 }
 
 void FlexGridModel::setText(int row, int col, QStringView text)
 {
     checkCell(row, col);
-    if (cell(row, col) == text)
+    if (m_rows.text(row, col) == text)
         return;
+    const QStringList held = m_rows.cells(row);
     Cells cells;
-    unpack(m_rows[row], cells);
+    for (const QString &cell : held)
+        cells.append(cell);
     while (cells.size() <= col)
         cells.append(QStringView());   // resize() would leave them uninitialised
     cells[col] = text;
-    m_rows[row] = pack(cells, cells.size());
+    m_rows.assign(row, cells);
     rowsChanged();
     if (!signalling())
         return;
@@ -351,8 +320,7 @@ void FlexGridModel::setAlignment(int col, int alignment)
 
 void FlexGridModel::clear()
 {
-    for (QString &row : m_rows)
-        row = QString();
+    m_rows.clear();
     rowsChanged();
     if (!signalling())
         return;
@@ -388,7 +356,7 @@ void FlexGridModel::appendCells(const Cells &views)
     const int row = rows() - m_fixedRows;
     if (signalling())
         beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back(pack(views, views.size()));
+    m_rows.append(views);
     rowsChanged();
     if (signalling())
         endInsertRows();
@@ -403,7 +371,7 @@ void FlexGridModel::rowsChanged()
 void FlexGridModel::reserveRows(int rows)
 {
     if (rows > 0)
-        m_rows.reserve(std::size_t(rows));
+        m_rows.reserve(rows);
 }
 
 int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRow)
@@ -421,22 +389,27 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
 
     // Keys are worked out once per cell, not once per comparison.
     SortKeyText keyText;
-    keyText.reserve(std::size_t(count) * 16);
+    keyText.reserve(std::size_t(count) * 32);
     std::vector<SortEntry> entries(static_cast<std::size_t>(count));
     std::vector<SortKey> laterKeys(std::size_t(count) * moreKeys);
+    const auto laterKey = [&](int i, int k) -> SortKey & { return laterKeys[std::size_t(i) * moreKeys + k]; };
+    FlexGridRowStore::Widened widened;
     for (int i = 0; i < count; ++i) {
         entries[i].row = i;
-        CellReader reader(m_rows[first + i]);
-        for (int c = 0; c <= lastCol && !reader.atEnd(); ++c) {
-            const QStringView cell = reader.next();
-            if (c >= firstCol)
-                keyText.makeKey(cell, c == firstCol ? entries[i].key : laterKeys[std::size_t(i) * moreKeys + (c - firstCol - 1)]);
-        }
+        keyText.makeKey(m_rows.cell(first + i, firstCol, widened), entries[i].key);
+        for (int k = 0; k < moreKeys; ++k)
+            keyText.makeKey(m_rows.cell(first + i, firstCol + 1 + k, widened), laterKey(i, k));
     }
-    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
+    keyText.packLeadings(count, [&](int i) -> SortKey & { return entries[i].key; });
+    for (int k = 0; k < moreKeys; ++k)
+        keyText.packLeadings(count, [&](int i) -> SortKey & { return laterKey(i, k); });
+    // Equal keys keep their rows' order: the sort is stable without the cost of a stable sort.
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
         int result = keyText.compare(a.key, b.key);
         for (int k = 0; result == 0 && k < moreKeys; ++k)
-            result = keyText.compare(laterKeys[std::size_t(a.row) * moreKeys + k], laterKeys[std::size_t(b.row) * moreKeys + k]);
+            result = keyText.compare(laterKey(a.row, k), laterKey(b.row, k));
+        if (result == 0)
+            return a.row < b.row;
         return descending ? result > 0 : result < 0;
     });
 
@@ -451,13 +424,13 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
         return followRow;
     m_searchIndex.clear();
     int followed = followRow;
-    std::vector<QString> sorted(static_cast<std::size_t>(count));
+    std::vector<int> order(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (first + entries[i].row == followRow)
             followed = first + i;
-        sorted[i] = std::move(m_rows[first + entries[i].row]);
+        order[i] = entries[i].row;
     }
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+    m_rows.reorder(first, order);
 
     if (signalling() && rowCount() > 0) {
         if (columnCount() > 0)
@@ -475,8 +448,9 @@ int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const
     if (!m_searchIndex.holds(col)) {
         m_searchIndex.clear();
         m_searchIndex.reserve(rows() - m_fixedRows);
+        FlexGridRowStore::Widened widened;
         for (int row = m_fixedRows; row < rows(); ++row)
-            m_searchIndex.add(cell(row, col), row);
+            m_searchIndex.add(m_rows.cell(row, col, widened), row);
         m_searchIndex.finish(col);
     }
     return m_searchIndex.firstRow(typed);
@@ -490,8 +464,10 @@ void FlexGridModel::beginBulkChange()
 
 void FlexGridModel::endBulkChange()
 {
-    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+    if (m_bulkDepth > 0 && --m_bulkDepth == 0) {
+        m_rows.squeeze();
         endResetModel();
+    }
 }
 
 QModelIndex FlexGridModel::cellIndex(int row, int col) const

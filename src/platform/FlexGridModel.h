@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlexGridRowStore.h"
 #include "FlexGridSearchIndex.h"
 
 #include <QAbstractTableModel>
@@ -15,8 +16,8 @@
 // is the view's horizontal header and the fixed column its vertical header, so
 // the view's rows and columns start after them.
 //
-// Each row keeps all its cells in one string (see FlexGridModel.cpp), which
-// keeps a large list to one allocation per row.
+// The rows' cells are packed together (see FlexGridRowStore): a large list
+// costs little more than its text.
 class FlexGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    int rows() const { return static_cast<int>(m_rows.size()); }
+    int rows() const { return m_rows.size(); }
     int cols() const { return m_cols; }
     // Growing keeps every cell and adds empty ones; shrinking drops the cells cut off.
     void setRows(int rows);
@@ -76,14 +77,13 @@ public:
     QModelIndex cellIndex(int row, int col) const;
 
 private:
-    // Appends one row of cells (already cut to the column count) as one packed string.
-    void appendCells(const QVarLengthArray<QStringView, 8> &views);
-    QStringView cell(int row, int col) const;
+    // Appends one row of cells, already cut to the column count.
+    void appendCells(const FlexGridRowStore::Cells &views);
     void checkCell(int row, int col) const;
     bool signalling() const { return m_bulkDepth == 0; }
     void rowsChanged();
 
-    std::vector<QString> m_rows;
+    FlexGridRowStore m_rows;
     std::vector<int> m_alignments;
     int m_cols = 0;
     int m_fixedRows = 0;

@@ -47,6 +47,8 @@ void FlexGridSearchIndex::finish(int col)
     // A column of text codes comes sorted by the search's own sort already.
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), byText))
         std::sort(m_entries.begin(), m_entries.end(), byText);
+    // The index stays as long as the rows do: it keeps no room to grow.
+    m_units.shrink_to_fit();
     m_blockLowestRows.clear();
     for (std::size_t i = 0; i < m_entries.size(); i += blockSize) {
         const auto block = m_entries.begin() + qsizetype(i);
