@@ -116,12 +116,13 @@ void HeadSaveTest::validationOrder_data()
     QTest::addColumn<QString>("focus");   // empty: the focus stays where it was
 
     QTest::newRow("empty code first") << "Budget" << "" << -1 << "" << 0 << "Enter Budget code" << "txtBudgetcode";
-    QTest::newRow("code of blanks counts as typed") << "Budget" << "  " << -1 << "" << 0 << "Select Budget Currency"
-                                                    << "cbocurrency";
+    QTest::newRow("code of blanks is no code") << "Budget" << "  " << -1 << "" << 0 << "Enter Budget code"
+                                               << "txtBudgetcode";
     QTest::newRow("currency before head") << "Budget" << "C1" << -1 << "" << 1 << "Select Budget Currency"
                                           << "cbocurrency";
     QTest::newRow("head before lines") << "Budget" << "C1" << 2 << "" << 0 << "Enter Budget head" << "txtBudgethead";
-    QTest::newRow("head of blanks counts as typed") << "Budget" << "C1" << 2 << " " << 0 << "Please select Account" << "";
+    QTest::newRow("head of blanks is no head") << "Budget" << "C1" << 2 << " " << 0 << "Enter Budget head"
+                                               << "txtBudgethead";
     QTest::newRow("no lines") << "Budget" << "C1" << 2 << "H1" << 0 << "Please select Account" << "";
     QTest::newRow("word of a target") << "Target" << "" << -1 << "" << 0 << "Enter Target code" << "txtBudgetcode";
     QTest::newRow("any other caption is a target") << "budget" << "C1" << -1 << "H1" << 1 << "Select Target Currency"

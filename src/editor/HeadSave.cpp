@@ -87,8 +87,9 @@ HeadSave::Outcome HeadSave::save()
 bool HeadSave::entriesComplete() const
 {
     const QString &word = m_editor.strbudgettarget;
-    // Only an empty text counts: a code of blanks is saved empty.
-    if (m_editor.txtBudgetcode->text().isEmpty()) {
+    // The code and head are saved trimmed: blanks alone would be saved as an
+    // empty code or head, so they count as nothing typed.
+    if (m_editor.txtBudgetcode->text().trimmed().isEmpty()) {
         stop(QStringLiteral("Enter ") + word + QStringLiteral(" code"), m_editor.txtBudgetcode);
         return false;
     }
@@ -96,7 +97,7 @@ bool HeadSave::entriesComplete() const
         stop(QStringLiteral("Select ") + word + QStringLiteral(" Currency"), m_editor.cbocurrency);
         return false;
     }
-    if (m_editor.txtBudgethead->text().isEmpty()) {
+    if (m_editor.txtBudgethead->text().trimmed().isEmpty()) {
         stop(QStringLiteral("Enter ") + word + QStringLiteral(" head"), m_editor.txtBudgethead);
         return false;
     }
