@@ -63,7 +63,7 @@ void addHeadWithLines(HeadsFixture &fixture)
 {
     fixture.addHead(1, "MKT", "Marketing");
     fixture.addHead(2, "ADM", "Administration", 2);
-    fixture.addLinks(2, {"1:101", "2:103", "3:102:11", "4:104:12"});
+    fixture.addLinks(2, {"1:101", "2:104", "3:102:11", "4:102:12"});
     fixture.addHead(2, "OTH", "Other company's", 3, 2);
     fixture.addLinks(2, {"1:201", "2:201:21"}, 2);
     fixture.listHeads();
@@ -104,7 +104,7 @@ private slots:
     void copyMeetsTheSavesChecks();
     void copyOfAHeadInUse_data() { addKinds(); }
     void copyOfAHeadInUse();
-    void repeatedLinesAreLeftOut();
+    void unsoundLinesAreLeftOut();
     void copyOfADeletedHead();
     void rights_data();
     void rights();
@@ -135,10 +135,10 @@ void HeadCopyTest::opensANewHeadWithTheLines()
     QVERIFY(view.okEnabled);
     QCOMPARE(view.focus, QString("txtBudgetcode"));
     // The lines as Edit loads them: a budget's department-wise line in its department's currency.
-    QCOMPARE(view.accountwise, (Lines{{"1", "Sales", "101", "Rs"}, {"2", "", "103", "Rs"}}));
+    QCOMPARE(view.accountwise, (Lines{{"1", "Sales", "101", "Rs"}, {"2", "Wages", "104", "EUR"}}));
     const bool budget = kind == Kind::Budget;
     QCOMPARE(view.departmentwise, (Lines{{"1", "Rent", "Head Office", "102", "11", budget ? "EUR" : "$"},
-                                         {"2", "Wages", "Branch", "104", "12", budget ? "$" : "EUR"}}));
+                                         {"2", "Rent", "Branch", "102", "12", "$"}}));
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.snapshot(), before);
 }
@@ -160,9 +160,9 @@ void HeadCopyTest::savedCopyIsANewHead()
 
     QVERIFY2(fixture.prompter().prompts().isEmpty(), qPrintable(fixture.prompter().texts().join('\n')));
     QCOMPARE(fixture.head(3), QString("ADM-2|Administration, second site|2"));
-    QCOMPARE(fixture.links(3), (QStringList{"1:101:-", "2:103:-", "3:102:11", "4:104:12"}));
+    QCOMPARE(fixture.links(3), (QStringList{"1:101:-", "2:104:-", "3:102:11", "4:102:12"}));
     QCOMPARE(fixture.head(2), QString("ADM|Administration|2"));
-    QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:103:-", "3:102:11", "4:104:12"}));
+    QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:104:-", "3:102:11", "4:102:12"}));
     QCOMPARE(fixture.links(2, 2), (QStringList{"1:201:-", "2:201:21"}));
     QCOMPARE(fixture.listedIds(), (QStringList{"1", "2", "3"}));
     QCOMPARE(fixture.browser().FlexMaster->TextMatrix(fixture.browser().FlexMaster->Row(), 1), QString("ADM-2"));
@@ -272,11 +272,13 @@ void HeadCopyTest::copyOfAHeadInUse()
 
 // A head stored by other means with lines the picker never lets stand together:
 // the copy takes each account once, as the picker would have, and says so.
-void HeadCopyTest::repeatedLinesAreLeftOut()
+// Lines the picker would not let stand: an account repeated, an account that is
+// no longer income or expense (103 is the bank), a department that is gone (99).
+void HeadCopyTest::unsoundLinesAreLeftOut()
 {
     HeadsFixture fixture;
     fixture.addHead(5, "DUP", "Repeated lines");
-    fixture.addLinks(5, {"1:101", "2:102:11", "3:101", "4:102:11", "5:101:12", "6:102:12", "7:104"});
+    fixture.addLinks(5, {"1:101", "2:102:11", "3:101", "4:102:11", "5:101:12", "6:102:12", "7:104", "8:103", "9:104:99"});
     fixture.listHeads();
     fixture.selectHead(5);
     CopyView view;
@@ -292,12 +294,13 @@ void HeadCopyTest::repeatedLinesAreLeftOut()
     fixture.browser().cmdCopy->click();
 
     QCOMPARE(view.messagesBefore,
-             QStringList{"3 of the copied head's lines repeated an account of another line and were left out of the copy."});
+             QStringList{"5 of the copied head's lines were left out of the copy: each repeated an account of "
+                         "another line, or named an account or department that can no longer be chosen."});
     QCOMPARE(view.accountwise, (Lines{{"1", "Sales", "101", "Rs"}, {"2", "Wages", "104", "EUR"}}));
     QCOMPARE(view.departmentwise, (Lines{{"1", "Rent", "Head Office", "102", "11", "EUR"},
                                          {"2", "Rent", "Branch", "102", "12", "$"}}));
     QCOMPARE(fixture.links(6), (QStringList{"1:101:-", "2:104:-", "3:102:11", "4:102:12"}));
-    QCOMPARE(fixture.links(5).size(), 7);
+    QCOMPARE(fixture.links(5).size(), 9);
 }
 
 void HeadCopyTest::copyOfADeletedHead()

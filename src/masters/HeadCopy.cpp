@@ -22,19 +22,22 @@ bool HeadCopy::fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &co
     if (!StoredHead::read(m_session.adoConnection(), m_kind, m_session.gintCompanyId, headId))
         return false;
     HeadLoad(m_session, editor, commonDb, commonGen, m_kind, headId).copy();
-    if (const int leftOut = leaveOutRepeatedLines(editor); leftOut > 0)
-        inform(m_session, QStringLiteral("%1 of the copied head's lines repeated an account of another line and were left out "
-                              "of the copy.")
-                   .arg(leftOut));
+    if (const int leftOut = leaveOutUnsoundLines(editor); leftOut > 0)
+        inform(m_session, QStringLiteral("%1 of the copied head's lines were left out of the copy: each repeated an account "
+                                         "of another line, or named an account or department that can no longer be chosen.")
+                              .arg(leftOut));
     editor.txtBudgetcode->setFocus();
     return true;
 }
 
-// A head stored by other means may hold lines that the picker never lets stand
-// together: an account twice on the account-wise list, an account-and-department
-// pair twice, or an account on both lists. The copy keeps the first of them, as
-// the picker would have, so that the new head is sound. The number left out.
-int HeadCopy::leaveOutRepeatedLines(frmBudandTarget &editor)
+// A head stored by other means, or before its accounts and departments
+// changed, may hold lines that the picker never lets stand: an account twice on
+// the account-wise list, an account-and-department pair twice, an account on
+// both lists, an account that is no longer an income or expense one (the load
+// shows it without a name) or a department that is gone. The copy keeps the
+// first of the repeated ones and none of the others, so that the new head is
+// sound. The number left out.
+int HeadCopy::leaveOutUnsoundLines(frmBudandTarget &editor)
 {
     ListView &accountwise = *editor.lvwAccountwise;
     ListView &departmentwise = *editor.lvwDepartmentwise;
@@ -42,7 +45,7 @@ int HeadCopy::leaveOutRepeatedLines(frmBudandTarget &editor)
     QSet<QString> accounts;
     for (int line = 0; line < accountwise.count();) {
         const QString account = accountwise.subItem(line, AccountwiseColumn::AccountID);
-        if (accounts.contains(account)) {
+        if (accounts.contains(account) || accountwise.subItem(line, AccountwiseColumn::AccountDescription).isEmpty()) {
             accountwise.removeLine(line);
             continue;
         }
@@ -53,7 +56,9 @@ int HeadCopy::leaveOutRepeatedLines(frmBudandTarget &editor)
     for (int line = 0; line < departmentwise.count();) {
         const QString account = departmentwise.subItem(line, DepartmentwiseColumn::AccountID);
         const QString pair = account + u':' + departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID);
-        if (accounts.contains(account) || pairs.contains(pair)) {
+        if (accounts.contains(account) || pairs.contains(pair)
+            || departmentwise.subItem(line, DepartmentwiseColumn::AccountDescription).isEmpty()
+            || departmentwise.subItem(line, DepartmentwiseColumn::Department).isEmpty()) {
             departmentwise.removeLine(line);
             continue;
         }

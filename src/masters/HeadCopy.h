@@ -23,7 +23,7 @@ public:
     bool fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId) const;
 
 private:
-    static int leaveOutRepeatedLines(frmBudandTarget &editor);
+    static int leaveOutUnsoundLines(frmBudandTarget &editor);
     static void numberLines(ListView &list);
 
     Session &m_session;
