@@ -271,15 +271,9 @@ void CoverageTest::rights()
     fixture.setHeaders({"Budget Id", "Budget Code", "Budget Head"});
     if (withHead)
         fixture.addHeads({{"1", "MKT", "Marketing"}});
-    fixture.db().exec(QString("insert into auserrights (companyid, userid, modulecode, interfaceid, FunctionRights) "
-                              "values (1, 7, 'bgt', 2201, '%1')")
-                          .arg(rights));
+    fixture.grantBudgetRights(rights);
     frmMaster browser(fixture.session());
-    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
-    browser.SecurityCheck(2201);
-    // As the main window opens it: the activation sets the commands for the selected row.
-    browser.show();
-    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    QVERIFY(BrowserFixture::openBudgetList(browser));
 
     QTEST(browser.cmdCoverage->isEnabled(), "coverage");
     QCOMPARE(browser.cmdCoverage->text(), QString("Cove&rage"));

@@ -37,15 +37,8 @@ void CoveragePreview::show(Connection &connection, const AppSettings &settings, 
     parameters.item(2).setValue(int(companyId));
 
     // Unlike the account list, the check shows no row of the browser: a refresh
-    // reads the links as they are now.
-    ReportWindowOptions &options = m_report->windowOptions();
-    options.navigationControls = true;
-    options.zoomControl = true;
-    options.pageLayoutButtons = true;
-    options.printButton = true;
-    options.exportButton = true;
-    options.closeButton = true;
-    options.refreshButton = true;
+    // reads the links as they are now. Every control is on.
+    m_report->windowOptions() = ReportWindowOptions{};
 
     m_report->Preview(windowCaption, 0, 0, 800, 600);
 }

@@ -47,14 +47,9 @@ void ReportPreview::show(ICommonDb &commonDb, const HeadKind *kind, const QStrin
     parameters.item(5).setValue(int(m_session.gintCompanyId));
 
     // The list is a picture of the head as the browser shows it; running it
-    // again from the preview would not refresh the browser.
+    // again from the preview would not refresh the browser. Every other control is on.
     ReportWindowOptions &options = m_report->windowOptions();
-    options.navigationControls = true;
-    options.zoomControl = true;
-    options.pageLayoutButtons = true;
-    options.printButton = true;
-    options.exportButton = true;
-    options.closeButton = true;
+    options = ReportWindowOptions{};
     options.refreshButton = false;
 
     m_report->Preview(windowCaption, 0, 0, 800, 600);

@@ -1,9 +1,11 @@
 #include "BrowserFixture.h"
 
+#include "data/Command.h"
 #include "masters/frmMaster.h"
 #include "session/SessionStart.h"
 
 #include <QPushButton>
+#include <QTest>
 
 BrowserFixture::BrowserFixture(qint32 userId)
     : m_db(false)
@@ -63,4 +65,19 @@ QString BrowserFixture::enabledCommands(const frmMaster &browser)
     if (browser.cmdPreview->isEnabled())
         letters += 'P';
     return letters;
+}
+
+void BrowserFixture::grantBudgetRights(const QString &letters)
+{
+    Command(m_db.connection(), QStringLiteral("insert into auserrights (companyid, userid, modulecode, interfaceid, "
+                                              "FunctionRights) values (1, ?, 'bgt', 2201, ?)"))
+        .execute({m_session.glngUserId, letters});
+}
+
+bool BrowserFixture::openBudgetList(frmMaster &browser)
+{
+    browser.GridPopulate(budgetQuery(), QStringLiteral("budgetmaster"), QString());
+    browser.SecurityCheck(2201);
+    browser.show();
+    return QTest::qWaitForWindowActive(&browser);
 }

@@ -29,6 +29,13 @@ public:
     // Budget heads as id, code, head.
     void addHeads(const QList<QStringList> &heads, int companyId = 1);
 
+    // The fixture's user's function rights on the list of budget heads.
+    void grantBudgetRights(const QString &letters);
+    // Lists the budget heads, checks the rights and shows the browser as the main
+    // window opens it: its activation sets the commands for the selected row.
+    // False when the window did not become active.
+    static bool openBudgetList(frmMaster &browser);
+
     // The browser's list query of budget heads, as the main window builds it.
     static QString budgetQuery(int companyId = 1);
     // The letters of the browser's enabled commands: New, Edit, Delete, Preview.
