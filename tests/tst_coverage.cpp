@@ -1,4 +1,3 @@
-#include "BrowserFixture.h"
 #include "HeadsFixture.h"
 #include "TestDatabase.h"
 #include "data/Connection.h"
@@ -155,8 +154,6 @@ private slots:
     void printsThroughTheEngine();
     void commandPreviewsTheKindsReport_data() { addKinds(); }
     void commandPreviewsTheKindsReport();
-    void rights_data();
-    void rights();
 };
 
 void CoverageTest::findsUnlinkedAndSharedAccounts()
@@ -249,34 +246,6 @@ void CoverageTest::commandPreviewsTheKindsReport()
     QCOMPARE(log.geometry, QRect(0, 0, 800, 600));
     QVERIFY(log.options.printButton && log.options.exportButton && log.options.refreshButton);
     QVERIFY(fixture.prompter().prompts().isEmpty());
-}
-
-void CoverageTest::rights_data()
-{
-    QTest::addColumn<QString>("rights");
-    QTest::addColumn<bool>("withHead");
-    QTest::addColumn<bool>("coverage");
-
-    QTest::newRow("preview right, a head") << "P" << true << true;
-    QTest::newRow("preview right, no head") << "P" << false << true;
-    QTest::newRow("every right but preview") << "NED" << true << false;
-    QTest::newRow("ADMIN") << "ADMIN" << true << false;
-}
-
-void CoverageTest::rights()
-{
-    QFETCH(QString, rights);
-    QFETCH(bool, withHead);
-    BrowserFixture fixture(7);
-    fixture.setHeaders({"Budget Id", "Budget Code", "Budget Head"});
-    if (withHead)
-        fixture.addHeads({{"1", "MKT", "Marketing"}});
-    fixture.grantBudgetRights(rights);
-    frmMaster browser(fixture.session());
-    QVERIFY(BrowserFixture::openBudgetList(browser));
-
-    QTEST(browser.cmdCoverage->isEnabled(), "coverage");
-    QCOMPARE(browser.cmdCoverage->text(), QString("Cove&rage"));
 }
 
 QTEST_MAIN(CoverageTest)

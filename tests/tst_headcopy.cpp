@@ -1,4 +1,3 @@
-#include "BrowserFixture.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "editor/frmBudandTarget.h"
@@ -106,8 +105,6 @@ private slots:
     void copyOfAHeadInUse();
     void unsoundLinesAreLeftOut();
     void copyOfADeletedHead();
-    void rights_data();
-    void rights();
 };
 
 void HeadCopyTest::opensANewHeadWithTheLines()
@@ -317,34 +314,6 @@ void HeadCopyTest::copyOfADeletedHead()
     QCOMPARE(fixture.prompter().texts(),
              QStringList{"This target head was deleted by another user. It is no longer in the list."});
     QCOMPARE(fixture.listedIds(), QStringList{"1"});
-}
-
-void HeadCopyTest::rights_data()
-{
-    QTest::addColumn<QString>("rights");
-    QTest::addColumn<bool>("withHead");
-    QTest::addColumn<bool>("copy");
-
-    QTest::newRow("new right, a head") << "N" << true << true;
-    QTest::newRow("every right but new") << "EDP" << true << false;
-    QTest::newRow("new right, no head") << "NEDP" << false << false;
-    QTest::newRow("ADMIN") << "ADMIN" << true << false;
-}
-
-void HeadCopyTest::rights()
-{
-    QFETCH(QString, rights);
-    QFETCH(bool, withHead);
-    BrowserFixture fixture(7);
-    fixture.setHeaders({"Budget Id", "Budget Code", "Budget Head"});
-    if (withHead)
-        fixture.addHeads({{"1", "MKT", "Marketing"}});
-    fixture.grantBudgetRights(rights);
-    frmMaster browser(fixture.session());
-    QVERIFY(BrowserFixture::openBudgetList(browser));
-
-    QTEST(browser.cmdCopy->isEnabled(), "copy");
-    QCOMPARE(browser.cmdCopy->text(), QString("Cop&y"));
 }
 
 QTEST_MAIN(HeadCopyTest)

@@ -65,6 +65,8 @@ private slots:
     void tabOrderForKeyboardUsers();
     void rights_data();
     void rights();
+    void copyAndCoverageFollowRights_data();
+    void copyAndCoverageFollowRights();
     void rightsEndWithTheWindow();
     void onlyTheSessionCompanyIsListed();
     void storedWidthsApplied();
@@ -442,6 +444,45 @@ void MasterListTest::draggedWidthIsStored()
     reopened.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     QCOMPARE(reopened.FlexMaster->ColWidth(1), fixture.db().count(stored));
     QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+// Copy makes a new head from the selected one; Coverage is a report of the
+// list's kind, so it needs no head.
+void MasterListTest::copyAndCoverageFollowRights_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("withHead");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("copy: new right, a head") << "cmdCopy" << "Cop&y" << "N" << true << true;
+    QTest::newRow("copy: every right but new") << "cmdCopy" << "Cop&y" << "EDP" << true << false;
+    QTest::newRow("copy: new right, no head") << "cmdCopy" << "Cop&y" << "NEDP" << false << false;
+    QTest::newRow("copy: ADMIN") << "cmdCopy" << "Cop&y" << "ADMIN" << true << false;
+    QTest::newRow("coverage: preview right, a head") << "cmdCoverage" << "Cove&rage" << "P" << true << true;
+    QTest::newRow("coverage: preview right, no head") << "cmdCoverage" << "Cove&rage" << "P" << false << true;
+    QTest::newRow("coverage: every right but preview") << "cmdCoverage" << "Cove&rage" << "NED" << true << false;
+    QTest::newRow("coverage: ADMIN") << "cmdCoverage" << "Cove&rage" << "ADMIN" << true << false;
+}
+
+void MasterListTest::copyAndCoverageFollowRights()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, rights);
+    QFETCH(bool, withHead);
+    BrowserFixture fixture(7);
+    fixture.setHeaders(budgetHeaders);
+    if (withHead)
+        fixture.addHeads({{"1", "MKT", "Marketing"}});
+    fixture.grantBudgetRights(rights);
+    frmMaster browser(fixture.session());
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+
+    const auto *button = browser.findChild<QPushButton *>(command);
+    QVERIFY(button);
+    QTEST(button->isEnabled(), "enabled");
+    QTEST(button->text(), "caption");
 }
 
 QTEST_MAIN(MasterListTest)
