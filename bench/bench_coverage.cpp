@@ -6,6 +6,7 @@
 // the data source answers.
 
 #include "ConsolePrompter.h"
+#include "Measuring.h"
 #include "TestDatabase.h"
 #include "data/BatchInsert.h"
 #include "data/HeadKind.h"
@@ -52,23 +53,6 @@ struct Figures
     int unlinked = 0;
     int sharedRows = 0;
 };
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
 
 // The accounts of head h (from 0): 2h+1 and 2h+2, except that a sharing head's
 // second account is the first account of the head SharingHeads further on.

@@ -7,6 +7,7 @@
 // save against the SQLite save of the same run.
 
 #include "ConsolePrompter.h"
+#include "Measuring.h"
 #include "ModalScripts.h"
 #include "TestDatabase.h"
 #include "data/Command.h"
@@ -67,23 +68,6 @@ struct Figures
     int editStatements = 0;
     int oneByOneStatements = 0;
 };
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
-}
 
 int accountOfLine(int line)
 {

@@ -3,6 +3,7 @@
 
 #include "ConsolePrompter.h"
 #include "HeadsDatabase.h"
+#include "Measuring.h"
 #include "data/Connection.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -47,11 +48,6 @@ struct Figures
     double peakRssMb = 0;
 };
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Processor time of this thread: on a shared machine it shows what a step
 // costs apart from the time spent waiting for a processor.
 double threadCpuMs()
@@ -59,13 +55,6 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Heap bytes in use, small blocks and mapped ones alike.
@@ -132,12 +121,6 @@ void choose(QComboBox *combo, const QString &entry)
     const int index = combo->findText(entry);
     combo->setCurrentIndex(index);
     emit combo->activated(index);
-}
-
-void require(bool condition, const char *what)
-{
-    if (!condition)
-        throw std::runtime_error(what);
 }
 
 // (b) … (f) on a browser filled from a database of the given size.
