@@ -1,3 +1,4 @@
+#include "EditorLines.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "editor/frmBudandTarget.h"
@@ -14,18 +15,6 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 using Lines = QList<QStringList>;
-
-Lines linesOf(const ListView &list)
-{
-    Lines lines;
-    for (int line = 0; line < list.count(); ++line) {
-        QStringList cells{list.lineText(line)};
-        for (int sub = 1; sub < list.columnCount(); ++sub)
-            cells << list.subItem(line, sub);
-        lines << cells;
-    }
-    return lines;
-}
 
 // What the user meets in the editor that Copy opens.
 struct CopyView
@@ -51,8 +40,8 @@ void noteView(frmBudandTarget &editor, CopyView &view, const ScriptedPrompter &p
     view.okEnabled = editor.cmdOK->isEnabled();
     view.currencyEnabled = editor.cbocurrency->isEnabled();
     view.focus = editor.focusWidget() ? editor.focusWidget()->objectName() : QString();
-    view.accountwise = linesOf(*editor.lvwAccountwise);
-    view.departmentwise = linesOf(*editor.lvwDepartmentwise);
+    view.accountwise = EditorLines::cellsOf(*editor.lvwAccountwise);
+    view.departmentwise = EditorLines::cellsOf(*editor.lvwDepartmentwise);
     view.messagesBefore = prompter.texts();
 }
 

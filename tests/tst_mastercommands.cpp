@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "EditorLines.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "data/HeadKind.h"
@@ -40,18 +41,6 @@ struct EditorView
     int messagesBefore = 0;
 };
 
-Lines linesOf(const ListView &list)
-{
-    Lines lines;
-    for (int line = 0; line < list.count(); ++line) {
-        QStringList cells{list.lineText(line)};
-        for (int sub = 1; sub < list.columnCount(); ++sub)
-            cells << list.subItem(line, sub);
-        lines << cells;
-    }
-    return lines;
-}
-
 // Notes the editor as it comes up, then closes it.
 void viewAndClose(ModalScripts &scripts, EditorView &view, const ScriptedPrompter &prompter)
 {
@@ -64,8 +53,8 @@ void viewAndClose(ModalScripts &scripts, EditorView &view, const ScriptedPrompte
         view.head = editor->txtBudgethead->text();
         view.currency = editor->cbocurrency->currentText();
         view.okEnabled = editor->cmdOK->isEnabled();
-        view.accountwise = linesOf(*editor->lvwAccountwise);
-        view.departmentwise = linesOf(*editor->lvwDepartmentwise);
+        view.accountwise = EditorLines::cellsOf(*editor->lvwAccountwise);
+        view.departmentwise = EditorLines::cellsOf(*editor->lvwDepartmentwise);
         view.messagesBefore = int(prompter.prompts().size());
         editor->reject();
     });

@@ -37,4 +37,16 @@ QStringList linesOf(const ListView &list)
     return lines;
 }
 
+QList<QStringList> cellsOf(const ListView &list)
+{
+    QList<QStringList> lines;
+    for (int line = 0; line < list.count(); ++line) {
+        QStringList cells{list.lineText(line)};
+        for (int sub = 1; sub < list.columnCount(); ++sub)
+            cells << list.subItem(line, sub);
+        lines << cells;
+    }
+    return lines;
+}
+
 }

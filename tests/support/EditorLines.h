@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,7 @@ void addAccountLine(ListView &list, const QString &number, const QString &accoun
 void addDepartmentLine(ListView &list, const QString &number, const QString &accountId, const QString &departmentId);
 // Each line as "number|account" or, on the department-wise list, "number|account|department".
 QStringList linesOf(const ListView &list);
+// Each line whole, as the user sees it: its number, then every sub-item in column order.
+QList<QStringList> cellsOf(const ListView &list);
 
 }
