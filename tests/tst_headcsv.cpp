@@ -78,7 +78,7 @@ QString HeadCsvTest::writeFile(const QByteArray &content)
 
 int HeadCsvTest::importFile(HeadsFixture &fixture, const QByteArray &content, HeadImport *result)
 {
-    HeadImport own(fixture.session().adoConnection(), fixture.headKind(), 1, 1, fixture.session().gobjTrailmark.get());
+    HeadImport own(fixture.session(), fixture.headKind());
     HeadImport &importer = result ? *result : own;
     return importer.run(writeFile(content));
 }
@@ -113,8 +113,8 @@ void HeadCsvTest::roundTripIntoAnotherCompany()
                                   .toUtf8()));
     QCOMPARE(exported.count("\r\n"), 6);
 
-    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 2, 1,
-                        fixture.session().gobjTrailmark.get());
+    fixture.session().gintCompanyId = 2;
+    HeadImport importer(fixture.session(), fixture.headKind());
     QCOMPARE(importer.run(path), 2);
 
     QVERIFY2(importer.problems().isEmpty(), qPrintable(importer.problems().join('\n')));
@@ -207,8 +207,7 @@ void HeadCsvTest::refusedFiles()
     fixture.addHead(1, "OLD", "Old head");
     fixture.addLinks(1, {"1:101"});
     const QStringList before = fixture.snapshot();
-    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 1, 1,
-                        fixture.session().gobjTrailmark.get());
+    HeadImport importer(fixture.session(), fixture.headKind());
 
     QCOMPARE(importFile(fixture, content, &importer), 0);
 
@@ -225,8 +224,7 @@ void HeadCsvTest::problemsListedAndCounted()
     QByteArray content = header;
     for (int head = 1; head <= 25; ++head)
         content += "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Yen,Account-wise,Sales,\n";
-    HeadImport importer(fixture.session().adoConnection(), fixture.headKind(), 1, 1,
-                        fixture.session().gobjTrailmark.get());
+    HeadImport importer(fixture.session(), fixture.headKind());
 
     QCOMPARE(importFile(fixture, content, &importer), 0);
 

@@ -13,6 +13,7 @@
 #include "data/Transaction.h"
 #include "editor/HeadIds.h"
 #include "editor/HeadLinkWriter.h"
+#include "session/Session.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,13 +23,11 @@
 
 Q_LOGGING_CATEGORY(lcHeadImport, "budgeting.headimport")
 
-HeadImport::HeadImport(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 userId,
-                       ITrailmark *trailmark)
-    : m_connection(connection)
+HeadImport::HeadImport(Session &session, const HeadKind &kind)
+    : m_session(session)
+    , m_connection(session.adoConnection())
     , m_kind(kind)
-    , m_companyId(companyId)
-    , m_userId(userId)
-    , m_trailmark(trailmark)
+    , m_companyId(session.gintCompanyId)
 {
 }
 
@@ -165,19 +164,18 @@ void HeadImport::insertLinks(qint32 firstId)
 // does from the editor; here a window that holds each code in turn.
 void HeadImport::recordAudit()
 {
-    if (!m_trailmark)
+    ITrailmark *trailmark = m_session.gobjTrailmark.get();
+    if (!trailmark)
         throw Errors::objectNotSet();
-    Connection *connection = &m_connection;
-    qint16 companyId = m_companyId;
-    qint16 auxId = 0;
     qint16 interfaceId = m_kind.interfaceId;
     QString newFlag = QStringLiteral("N");
-    m_trailmark->OpenObject(connection, companyId, m_userId, auxId, 0, QDateTime::currentDateTime());
+    trailmark->OpenObject(m_session.gAdoCon, m_session.gintCompanyId, m_session.glngUserId, m_session.gintAuxId, 0,
+                          QDateTime::currentDateTime());
     QWidget window;
     auto *code = new QLineEdit(&window);
     code->setObjectName(QStringLiteral("txtBudgetcode"));
     for (const ImportedHead &head : std::as_const(m_heads)) {
         code->setText(head.code);
-        m_trailmark->SaveTrailmarkInfo(interfaceId, m_kind.word, true, newFlag, &window);
+        trailmark->SaveTrailmarkInfo(interfaceId, m_kind.word, true, newFlag, &window);
     }
 }

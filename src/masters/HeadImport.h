@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 class Connection;
-class ITrailmark;
+class Session;
 class Transaction;
 struct HeadKind;
 
@@ -25,8 +25,8 @@ public:
     // How many problems the refusal lists; it counts them all.
     static constexpr int ProblemsListed = 20;
 
-    HeadImport(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 userId,
-               ITrailmark *trailmark);
+    // Into the session's company, audited with the session's user and values, as a save is.
+    HeadImport(Session &session, const HeadKind &kind);
 
     // The number of heads created; 0, with problems(), when the file was
     // refused. A failure of the database or of reading the file is raised.
@@ -46,11 +46,10 @@ private:
     void insertLinks(qint32 firstId);
     void recordAudit();
 
+    Session &m_session;
     Connection &m_connection;
     const HeadKind &m_kind;
     qint16 m_companyId;
-    qint32 m_userId;
-    ITrailmark *m_trailmark;
     QList<CsvReader::Record> m_rows;
     QList<ImportedHead> m_heads;
     QStringList m_problems;

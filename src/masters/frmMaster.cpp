@@ -549,8 +549,7 @@ void frmMaster::cmdImport_Click()
             const QString path = chosenFile(QStringLiteral("HeadImportDialog"), QStringLiteral("Import heads"), false);
             if (path.isEmpty())
                 return;
-            HeadImport importer(m_session.adoConnection(), *m_kind, m_session.gintCompanyId, m_session.glngUserId,
-                                m_session.gobjTrailmark.get());
+            HeadImport importer(m_session, *m_kind);
             const int heads = importer.run(path);
             if (heads == 0) {
                 inform(m_session, importer.refusal());
