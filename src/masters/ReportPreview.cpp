@@ -55,6 +55,23 @@ void ReportPreview::show(ICommonDb &commonDb, const HeadKind *kind, const QStrin
     m_report->Preview(windowCaption, 0, 0, 800, 600);
 }
 
+void ReportPreview::showCoverage(ICommonDb &commonDb, const HeadKind &kind, const QString &windowCaption)
+{
+    logOn();
+    const QString login = loginName(commonDb);
+    openReport(kind.coverageReportFile);
+
+    ReportParameterFields &parameters = m_report->parameters();
+    parameters.item(1).setValue(login);
+    parameters.item(2).setValue(int(m_session.gintCompanyId));
+
+    // Unlike the account list, the check shows no row of the browser: a refresh
+    // reads the links as they are now. Every control is on.
+    m_report->windowOptions() = ReportWindowOptions{};
+
+    m_report->Preview(windowCaption, 0, 0, 800, 600);
+}
+
 void ReportPreview::logOn()
 {
     // A new engine for every preview; the one before goes with it.
@@ -82,11 +99,17 @@ QString ReportPreview::loginName(ICommonDb &commonDb) const
 // A list of no kind of head previews again the report opened before, if any.
 void ReportPreview::openReportOf(const HeadKind *kind)
 {
-    const QDir reports(QCoreApplication::applicationDirPath() + QStringLiteral("/reports"));
     if (kind)
-        m_report = m_engine->OpenReport(reports.filePath(kind->reportFile));
+        openReport(kind->reportFile);
     else if (!m_report)
         throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Budgeting"),
                        QStringLiteral("Object variable not set: the list holds no kind of head and no report was "
                                       "opened before."));
+}
+
+// The report definitions are in the reports folder beside the program.
+void ReportPreview::openReport(const QString &file)
+{
+    m_report = m_engine->OpenReport(
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/reports")).filePath(file));
 }

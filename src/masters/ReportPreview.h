@@ -10,8 +10,10 @@ class IReportEngine;
 struct HeadKind;
 class Session;
 
-// The browser's Preview: the account list of the selected head in the report
-// engine's preview window. The browser owns one and keeps it while it is
+// The browser's reports in the report engine's preview window: Preview, the
+// account list of the selected head, and Coverage, for the company and one kind
+// of head the income and expense accounts that no head links and the accounts
+// that several heads link. The browser owns one and keeps it while it is
 // loaded, as the engine and the report of one preview stay until the next.
 class ReportPreview
 {
@@ -24,12 +26,15 @@ public:
     // caption; 'commonDb' is the browser's own, on the module's connection.
     // Failures are raised for the caller's trap.
     void show(ICommonDb &commonDb, const HeadKind *kind, const QString &headIdText, const QString &windowCaption);
+    // The coverage check of the session's company's heads of 'kind'.
+    void showCoverage(ICommonDb &commonDb, const HeadKind &kind, const QString &windowCaption);
 
 private:
     void logOn();
     static qint32 headId(const QString &headIdText);
     QString loginName(ICommonDb &commonDb) const;
     void openReportOf(const HeadKind *kind);
+    void openReport(const QString &file);
 
     const Session &m_session;
     std::unique_ptr<IReportEngine> m_engine;

@@ -24,7 +24,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
-#include "session/AppSettings.h"
 #include "session/FormUtilities.h"
 #include "session/Session.h"
 
@@ -565,8 +564,7 @@ void frmMaster::cmdCoverage_Click()
 {
     trap(windowName, QStringLiteral("cmdCoverage_Click"), [this] {
         if (m_kind)
-            m_coverage.show(m_session.adoConnection(), appSettings(), *m_kind, m_session.gintCompanyId,
-                            m_session.glngUserId, windowTitle());
+            m_preview.showCoverage(*mobjCommonDb, *m_kind, windowTitle());
     });
 }
 

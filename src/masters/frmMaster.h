@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CoveragePreview.h"
 #include "ReportPreview.h"
 
 #include <QDialog>
@@ -142,5 +141,4 @@ private:
     // The kind of head the list holds, from the table GridPopulate was given; nullptr for none.
     const HeadKind *m_kind = nullptr;
     ReportPreview m_preview;
-    CoveragePreview m_coverage;
 };
