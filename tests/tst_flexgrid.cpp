@@ -1,4 +1,5 @@
 #include "data/AppError.h"
+#include "data/TextConversion.h"
 #include "platform/FlexGrid.h"
 
 #include <QHeaderView>
@@ -63,6 +64,24 @@ void fillForSort(FlexGrid &grid, const QStringList &lines)
     fill(grid, rows);
 }
 
+// Rows "number\tcode\tcode" of one to three random pieces each.
+QStringList randomLines(const QStringList &pieces, int rows, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const auto code = [&] {
+        QString text;
+        for (int piece = random.bounded(1, 4); piece > 0; --piece)
+            text += pieces.at(random.bounded(int(pieces.size())));
+        return text;
+    };
+    QStringList lines;
+    for (int r = 0; r < rows; ++r) {
+        const QString first = code();
+        lines << QString::number(r) + u'\t' + first + u'\t' + code();
+    }
+    return lines;
+}
+
 }
 
 class TestFlexGrid : public QObject
@@ -86,8 +105,11 @@ private slots:
     void sortAgainOnlyAfterAChange_data();
     void sortAgainOnlyAfterAChange();
     void sortKeepsRowAndSelectionNumbers();
+    void sortFollowsTheRuleOnManyRows_data();
+    void sortFollowsTheRuleOnManyRows();
     void findRowFollowsChanges_data();
     void findRowFollowsChanges();
+    void findRowIsTheFirstMatchingRow_data();
     void findRowIsTheFirstMatchingRow();
     void selectionFollowsRowColAndColSel();
     void userMovesTheCurrentCell();
@@ -457,29 +479,46 @@ void TestFlexGrid::findRowFollowsChanges()
 
 // Against the rule itself, row by row, on codes of every kind in many rows:
 // the search's index must give the same first row for every typed text.
+void TestFlexGrid::findRowIsTheFirstMatchingRow_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<bool>("sorted");
+    const QStringList mixed{"1", "2", "10", "a", "B", "b-", " ", "9"};
+    const QStringList text{"a", "B", "b-", "\u00E9", "\u00C9", "\u03C3", "\u03A3", "x"};
+    // Sorted, numbers come by value before text, and blanks before the text
+    // they stand before: orders that are not that of the trimmed texts.
+    QTest::newRow("numbers and text, sorted") << mixed << true;
+    QTest::newRow("text and blanks, sorted") << text + QStringList{" "} << true;
+    // Sorted, text alone lies in the order of its texts already.
+    QTest::newRow("text, sorted") << text << true;
+    QTest::newRow("text, as filled") << text << false;
+}
+
 void TestFlexGrid::findRowIsTheFirstMatchingRow()
 {
-    const QStringList pieces{"1", "2", "10", "a", "B", "b-", " ", "9"};
-    QRandomGenerator random(20261213);
-    QStringList lines;
-    for (int r = 0; r < 700; ++r) {
-        QString code;
-        for (int piece = random.bounded(1, 4); piece > 0; --piece)
-            code += pieces.at(random.bounded(int(pieces.size())));
-        lines << QString::number(r) + "\t" + code;
-    }
+    QFETCH(QStringList, pieces);
+    QFETCH(bool, sorted);
     FlexGrid grid;
-    fillForSort(grid, lines);
-    grid.setCol(1);
-    grid.setColSel(1);
-    grid.setSort(1);
+    fillForSort(grid, randomLines(pieces, 700, 20261213));
+    if (sorted) {
+        grid.setCol(1);
+        grid.setColSel(1);
+        grid.setSort(1);
+    }
+    const auto folded = [](const QString &text) {
+        QString units = text;
+        for (QChar &ch : units)
+            ch = ch.toUpper();
+        return units;
+    };
 
-    for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210"}) {
+    for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210", "\u00C9",
+                                "\u03C3a", " \u03A3 "}) {
         const qsizetype length = typed.size();
-        const QString sought = typed.trimmed().toUpper();
+        const QString sought = folded(typed.trimmed());
         int expected = -1;
         for (int row = 1; row < grid.Rows() && expected < 0; ++row) {
-            if (grid.TextMatrix(row, 1).trimmed().left(length).toUpper() == sought)
+            if (folded(grid.TextMatrix(row, 1).trimmed().left(length)) == sought)
                 expected = row;
         }
         QVERIFY2(grid.FindRow(1, typed) == expected, qPrintable(typed));
@@ -505,6 +544,65 @@ void TestFlexGrid::sortKeepsRowAndSelectionNumbers()
     QCOMPARE(grid.TextMatrix(grid.Row(), 0), QStringLiteral("b"));
     QCOMPARE(grid.selectionModel()->currentIndex(), grid.model()->index(0, 1));
     QCOMPARE(entered.count(), 0);
+}
+
+void TestFlexGrid::sortFollowsTheRuleOnManyRows_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("lastCol");
+    QTest::addColumn<int>("sort");
+    // Numbers of every form, texts sharing a long start, case, characters
+    // beyond ASCII and beyond a byte, blanks, and many ties.
+    const QStringList pieces{"1", "10", "-3", "1.5", "1e2", " ", "HEAD 1234567", "HEAD 12345678", "a", "B",
+                             "\u00E9", "\u00DF", "\u00FF", "\u20AC", "x"};
+    QTest::newRow("one column") << pieces << 1 << 1;
+    QTest::newRow("one column, descending") << pieces << 1 << 2;
+    QTest::newRow("two columns") << pieces << 2 << 1;
+    QTest::newRow("two columns, descending") << pieces << 2 << 2;
+    QTest::newRow("few distinct keys") << QStringList{"a", "A", "1", " "} << 2 << 1;
+}
+
+// Against the rule itself on thousands of rows: numbers by value before text,
+// text upper-cased by character codes, columns left to right, ties in their
+// rows' order; descending turns every comparison round but keeps ties in order.
+void TestFlexGrid::sortFollowsTheRuleOnManyRows()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(int, lastCol);
+    QFETCH(int, sort);
+    const QStringList lines = randomLines(pieces, 3000, 20261214);
+    FlexGrid grid;
+    fillForSort(grid, lines);
+    grid.setCol(1);
+    grid.setColSel(lastCol);
+
+    grid.setSort(sort);
+
+    const auto compareCells = [](const QString &a, const QString &b) {
+        double x = 0, y = 0;
+        const bool aNumber = TextConversion::wholeNumber(QStringView(a), x);
+        const bool bNumber = TextConversion::wholeNumber(QStringView(b), y);
+        if (aNumber && bNumber)
+            return x < y ? -1 : (y < x ? 1 : 0);
+        if (aNumber != bNumber)
+            return aNumber ? -1 : 1;
+        return a.toUpper().compare(b.toUpper());
+    };
+    QList<QStringList> expected;
+    for (const QString &line : lines)
+        expected << line.split(u'\t');
+    std::stable_sort(expected.begin(), expected.end(), [&](const QStringList &a, const QStringList &b) {
+        for (int col = 1; col <= lastCol; ++col) {
+            const int result = compareCells(a[col], b[col]);
+            if (result != 0)
+                return sort == 2 ? result > 0 : result < 0;
+        }
+        return false;
+    });
+    QStringList expectedIds;
+    for (const QStringList &cells : expected)
+        expectedIds << cells[0];
+    QCOMPARE(column(grid, 0).mid(1), expectedIds);
 }
 
 void TestFlexGrid::selectionFollowsRowColAndColSel()

@@ -89,7 +89,10 @@ bool isNumeric(const QString &text)
     return wholeNumber(text, number);
 }
 
-bool wholeNumber(QStringView text, double &number)
+namespace {
+
+template <typename View>
+bool wholeNumberIn(View text, double &number)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -102,7 +105,7 @@ bool wholeNumber(QStringView text, double &number)
     if (length == 0 || length >= qsizetype(sizeof digits))
         return false;
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t unit = text[begin + i].unicode();
+        const char16_t unit = QChar(text[begin + i]).unicode();
         if (!((unit >= u'0' && unit <= u'9') || unit == u'.' || unit == u'e' || unit == u'E' || unit == u'+'
               || unit == u'-'))
             return false;
@@ -121,6 +124,18 @@ bool wholeNumber(QStringView text, double &number)
     digits[length] = '\0';
     number = std::strtod(first, nullptr);
     return !std::isinf(number);
+}
+
+}
+
+bool wholeNumber(QStringView text, double &number)
+{
+    return wholeNumberIn(text, number);
+}
+
+bool wholeNumber(QLatin1StringView text, double &number)
+{
+    return wholeNumberIn(text, number);
 }
 
 double roundHalfEven(double value)

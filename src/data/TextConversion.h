@@ -18,6 +18,7 @@ double leadingNumber(const QString &text);
 // grid's sort uses too; wholeNumber also gives the value, without allocating.
 bool isNumeric(const QString &text);
 bool wholeNumber(QStringView text, double &number);
+bool wholeNumber(QLatin1StringView text, double &number);
 
 // Rounds to the nearest whole number, halves to even.
 double roundHalfEven(double value);

@@ -1,7 +1,8 @@
 #include "FlexGridModel.h"
 
+#include "FlexGridRowOrder.h"
+
 #include "data/AppError.h"
-#include "data/TextConversion.h"
 
 #include <QVarLengthArray>
 
@@ -10,121 +11,6 @@
 namespace {
 
 using Cells = FlexGridRowStore::Cells;
-
-// A cell's sort key: its value when it is a number, otherwise where its
-// upper-cased text lies in the keys' common text, and the first characters of
-// that text after the part that every text key of the column shares, packed
-// so that comparing them as numbers orders them as their texts. Most
-// comparisons end on those eight bytes and never read the texts.
-struct SortKey
-{
-    double number = 0;
-    quint64 leading = 0;
-    quint32 textAt = 0;
-    quint32 textLength = 0;
-    bool isNumber = false;
-};
-
-// The first sort column's key sits in the entry itself: sorting then touches
-// little memory besides the entries.
-struct SortEntry
-{
-    SortKey key;
-    int row = 0;
-};
-
-// Eight units from 'at', a byte each, 0 past the end. A unit above a byte
-// ends the packing: it and all after it are 0xFF, so that two packings that
-// differ still order as their texts, and packings that tie leave the order to
-// the texts.
-quint64 packLeading(QStringView text, qsizetype at)
-{
-    quint64 packed = 0;
-    bool saturated = false;
-    for (qsizetype i = at; i < at + 8; ++i) {
-        quint64 byte = 0;
-        if (saturated || (i < text.size() && text[i].unicode() >= 0xFF)) {
-            saturated = true;
-            byte = 0xFF;
-        } else if (i < text.size()) {
-            byte = text[i].unicode();
-        }
-        packed = (packed << 8) | byte;
-    }
-    return packed;
-}
-
-class SortKeyText
-{
-public:
-    void reserve(std::size_t units) { m_units.reserve(units); }
-
-    void makeKey(QStringView cell, SortKey &key)
-    {
-        key.isNumber = TextConversion::wholeNumber(cell, key.number);
-        if (key.isNumber)
-            return;
-        key.textAt = quint32(m_units.size());
-        const bool ascii = std::all_of(cell.begin(), cell.end(), [](QChar ch) { return ch.unicode() < 0x80; });
-        if (ascii) {
-            for (const QChar ch : cell) {
-                const char16_t unit = ch.unicode();
-                m_units.push_back(unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit);
-            }
-        } else {
-            const QString upper = cell.toString().toUpper();
-            const auto *units = reinterpret_cast<const char16_t *>(upper.constData());
-            m_units.insert(m_units.end(), units, units + upper.size());
-        }
-        key.textLength = quint32(m_units.size() - key.textAt);
-    }
-
-    // Packs the leading characters of a column's text keys, 'key(i)' being
-    // the i-th of 'count' keys, once all the texts are known.
-    template <typename KeyAt>
-    void packLeadings(int count, KeyAt key) const
-    {
-        QStringView shared;
-        bool first = true;
-        for (int i = 0; i < count; ++i) {
-            const SortKey &k = key(i);
-            if (k.isNumber)
-                continue;
-            const QStringView own = text(k);
-            if (first) {
-                shared = own;
-                first = false;
-                continue;
-            }
-            qsizetype same = 0;
-            const qsizetype most = std::min(shared.size(), own.size());
-            while (same < most && shared[same] == own[same])
-                ++same;
-            shared = shared.left(same);
-        }
-        for (int i = 0; i < count; ++i) {
-            SortKey &k = key(i);
-            if (!k.isNumber)
-                k.leading = packLeading(text(k), shared.size());
-        }
-    }
-
-    int compare(const SortKey &a, const SortKey &b) const
-    {
-        if (a.isNumber && b.isNumber)
-            return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-        if (a.isNumber != b.isNumber)
-            return a.isNumber ? -1 : 1;
-        if (a.leading != b.leading)
-            return a.leading < b.leading ? -1 : 1;
-        return text(a).compare(text(b));
-    }
-
-private:
-    QStringView text(const SortKey &key) const { return QStringView(m_units.data() + key.textAt, key.textLength); }
-
-    std::vector<char16_t> m_units;
-};
 
 Qt::Alignment toQtAlignment(int alignment)
 {
@@ -385,50 +271,21 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
 
     const int first = m_fixedRows;
     const int count = rows() - first;
-    const int moreKeys = lastCol - firstCol;
-
-    // Keys are worked out once per cell, not once per comparison.
-    SortKeyText keyText;
-    keyText.reserve(std::size_t(count) * 32);
-    std::vector<SortEntry> entries(static_cast<std::size_t>(count));
-    std::vector<SortKey> laterKeys(std::size_t(count) * moreKeys);
-    const auto laterKey = [&](int i, int k) -> SortKey & { return laterKeys[std::size_t(i) * moreKeys + k]; };
-    FlexGridRowStore::Widened widened;
-    for (int i = 0; i < count; ++i) {
-        entries[i].row = i;
-        keyText.makeKey(m_rows.cell(first + i, firstCol, widened), entries[i].key);
-        for (int k = 0; k < moreKeys; ++k)
-            keyText.makeKey(m_rows.cell(first + i, firstCol + 1 + k, widened), laterKey(i, k));
-    }
-    keyText.packLeadings(count, [&](int i) -> SortKey & { return entries[i].key; });
-    for (int k = 0; k < moreKeys; ++k)
-        keyText.packLeadings(count, [&](int i) -> SortKey & { return laterKey(i, k); });
-    // Equal keys keep their rows' order: the sort is stable without the cost of a stable sort.
-    std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
-        int result = keyText.compare(a.key, b.key);
-        for (int k = 0; result == 0 && k < moreKeys; ++k)
-            result = keyText.compare(laterKey(a.row, k), laterKey(b.row, k));
-        if (result == 0)
-            return a.row < b.row;
-        return descending ? result > 0 : result < 0;
-    });
-
+    const std::vector<int> order = FlexGridRowOrder(m_rows, first, count).sorted(firstCol, lastCol, descending);
     m_sortedFirstCol = firstCol;
     m_sortedLastCol = lastCol;
     m_sortedDescending = descending;
 
     bool moved = false;
     for (int i = 0; i < count && !moved; ++i)
-        moved = entries[i].row != i;
+        moved = order[std::size_t(i)] != i;
     if (!moved)
         return followRow;
     m_searchIndex.clear();
     int followed = followRow;
-    std::vector<int> order(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        if (first + entries[i].row == followRow)
+    for (int i = 0; i < count && followed == followRow; ++i) {
+        if (first + order[std::size_t(i)] == followRow)
             followed = first + i;
-        order[i] = entries[i].row;
     }
     m_rows.reorder(first, order);
 
@@ -445,14 +302,8 @@ int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const
 {
     if (col < 0 || col >= m_cols)
         throw Errors::gridSubscriptOutOfRange();
-    if (!m_searchIndex.holds(col)) {
-        m_searchIndex.clear();
-        m_searchIndex.reserve(rows() - m_fixedRows);
-        FlexGridRowStore::Widened widened;
-        for (int row = m_fixedRows; row < rows(); ++row)
-            m_searchIndex.add(m_rows.cell(row, col, widened), row);
-        m_searchIndex.finish(col);
-    }
+    if (!m_searchIndex.holds(col))
+        m_searchIndex.build(m_rows, m_fixedRows, rows() - m_fixedRows, col);
     return m_searchIndex.firstRow(typed);
 }
 

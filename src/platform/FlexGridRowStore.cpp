@@ -237,6 +237,21 @@ QStringView FlexGridRowStore::cell(int row, int col, Widened &widened) const
     return QStringView(widened.data(), cell.length);
 }
 
+FlexGridRowStore::CellText FlexGridRowStore::cellText(int row, int col) const
+{
+    const Cell cell = locate(row, col);
+    if (cell.wide)
+        return CellText(nullptr, static_cast<const char16_t *>(cell.at), cell.length);
+    return CellText(static_cast<const uchar *>(cell.at), nullptr, cell.at ? cell.length : 0);
+}
+
+void FlexGridRowStore::prefetch(int row) const
+{
+    const quint64 handle = m_rows[std::size_t(row)];
+    if (handle != NoCells)
+        __builtin_prefetch(addressOf(handle));
+}
+
 QStringList FlexGridRowStore::cells(int row) const
 {
     QStringList held;

@@ -4,99 +4,196 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+
+namespace {
+
+using CellText = FlexGridRowStore::CellText;
+
+// How many rows ahead of the one read the next rows are fetched.
+constexpr std::size_t FetchAhead = 16;
+
+// Unit by unit, so that a folded text is as long as the text it came from.
+char16_t folded(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
+    return QChar(unit).toUpper().unicode();
+}
+
+// A cell without the blanks around it, folded as it is read.
+class FoldedCell
+{
+public:
+    explicit FoldedCell(CellText cell)
+        : m_cell(cell), m_end(cell.size())
+    {
+        while (m_begin < m_end && QChar::isSpace(m_cell[m_begin]))
+            ++m_begin;
+        while (m_end > m_begin && QChar::isSpace(m_cell[m_end - 1]))
+            --m_end;
+    }
+
+    qsizetype size() const { return m_end - m_begin; }
+    char16_t operator[](qsizetype i) const { return folded(m_cell[m_begin + i]); }
+
+private:
+    CellText m_cell;
+    qsizetype m_begin = 0;
+    qsizetype m_end;
+};
+
+// Compares the first 'length' units of 'a' (all of them when it is shorter) with 'b'.
+template <typename Text>
+int compareFolded(const FoldedCell &a, qsizetype length, const Text &b)
+{
+    const qsizetype aSize = std::min(length, a.size());
+    const qsizetype most = std::min(aSize, qsizetype(b.size()));
+    for (qsizetype i = 0; i < most; ++i) {
+        const char16_t x = a[i];
+        const char16_t y = b[i];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return aSize < qsizetype(b.size()) ? -1 : (aSize > qsizetype(b.size()) ? 1 : 0);
+}
+
+int compareFolded(const FoldedCell &a, const FoldedCell &b)
+{
+    return compareFolded(a, a.size(), b);
+}
+
+// The first four folded units, packed so that comparing them as numbers
+// orders them as their texts, with ties left to the texts.
+quint64 leadingUnits(const FoldedCell &cell)
+{
+    quint64 packed = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        packed = (packed << 16) | (i < cell.size() ? cell[i] : 0);
+    return packed;
+}
+
+// The first of 'count' positions for which 'below' is false, 'below' being true up to some position.
+template <typename Below>
+std::size_t firstNotBelow(std::size_t count, Below below)
+{
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (below(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+}
 
 void FlexGridSearchIndex::clear()
 {
-    m_units.clear();
-    m_entries.clear();
+    m_rows = nullptr;
+    m_count = 0;
+    m_order.clear();
+    m_order.shrink_to_fit();
     m_blockLowestRows.clear();
+    m_blockLowestRows.shrink_to_fit();
     m_col = -1;
 }
 
-void FlexGridSearchIndex::appendFolded(QStringView text, std::vector<char16_t> &units) const
+void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int count, int col)
 {
-    // Unit by unit, so that a folded text is as long as the text it came from.
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit < 0x80)
-            units.push_back(unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit);
-        else
-            units.push_back(ch.toUpper().unicode());
-    }
-}
-
-void FlexGridSearchIndex::reserve(int cells)
-{
-    m_entries.reserve(std::size_t(cells));
-}
-
-void FlexGridSearchIndex::add(QStringView cell, int row)
-{
-    const QStringView trimmed = cell.trimmed();
-    Entry entry;
-    entry.at = quint32(m_units.size());
-    entry.length = quint32(trimmed.size());
-    entry.row = row;
-    appendFolded(trimmed, m_units);
-    m_entries.push_back(entry);
-}
-
-void FlexGridSearchIndex::finish(int col)
-{
-    const auto byText = [this](const Entry &a, const Entry &b) { return text(a).compare(text(b)) < 0; };
-    // A column of text codes comes sorted by the search's own sort already.
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byText))
-        std::sort(m_entries.begin(), m_entries.end(), byText);
-    // The index stays as long as the rows do: it keeps no room to grow.
-    m_units.shrink_to_fit();
-    m_blockLowestRows.clear();
-    for (std::size_t i = 0; i < m_entries.size(); i += blockSize) {
-        const auto block = m_entries.begin() + qsizetype(i);
-        const auto end = m_entries.begin() + qsizetype(std::min(i + blockSize, m_entries.size()));
-        m_blockLowestRows.push_back(
-            std::min_element(block, end, [](const Entry &a, const Entry &b) { return a.row < b.row; })->row);
-    }
+    clear();
+    m_rows = &rows;
+    m_first = first;
+    m_count = count;
     m_col = col;
+    if (!inTextOrder())
+        orderByText();
+}
+
+CellText FlexGridSearchIndex::textAt(std::size_t position) const
+{
+    return m_rows->cellText(rowAt(position), m_col);
+}
+
+int FlexGridSearchIndex::rowAt(std::size_t position) const
+{
+    return m_order.empty() ? m_first + int(position) : m_order[position];
+}
+
+bool FlexGridSearchIndex::inTextOrder() const
+{
+    for (std::size_t position = 1; position < std::size_t(m_count); ++position) {
+        if (position + FetchAhead < std::size_t(m_count))
+            m_rows->prefetch(rowAt(position + FetchAhead));
+        if (compareFolded(FoldedCell(textAt(position - 1)), FoldedCell(textAt(position))) > 0)
+            return false;
+    }
+    return true;
+}
+
+void FlexGridSearchIndex::orderByText()
+{
+    struct Keyed
+    {
+        quint64 leading;
+        int row;
+    };
+    std::vector<Keyed> keyed(static_cast<std::size_t>(m_count));
+    for (int i = 0; i < m_count; ++i)
+        keyed[std::size_t(i)] = {leadingUnits(FoldedCell(m_rows->cellText(m_first + i, m_col))), m_first + i};
+    std::sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
+        if (a.leading != b.leading)
+            return a.leading < b.leading;
+        const int result = compareFolded(FoldedCell(m_rows->cellText(a.row, m_col)), FoldedCell(m_rows->cellText(b.row, m_col)));
+        return result != 0 ? result < 0 : a.row < b.row;
+    });
+    m_order.resize(keyed.size());
+    std::transform(keyed.begin(), keyed.end(), m_order.begin(), [](const Keyed &k) { return k.row; });
+    for (std::size_t i = 0; i < m_order.size(); i += blockSize) {
+        const auto block = m_order.begin() + qsizetype(i);
+        const auto end = m_order.begin() + qsizetype(std::min(i + blockSize, m_order.size()));
+        m_blockLowestRows.push_back(*std::min_element(block, end));
+    }
 }
 
 int FlexGridSearchIndex::lowestRow(std::size_t first, std::size_t last) const
 {
+    // In the grid's own order the lowest row of a run is its first.
+    if (m_order.empty())
+        return rowAt(first);
     int row = std::numeric_limits<int>::max();
     std::size_t i = first;
     for (; i < last && i % blockSize != 0; ++i)
-        row = std::min(row, m_entries[i].row);
+        row = std::min(row, m_order[i]);
     for (; i + blockSize <= last; i += blockSize)
         row = std::min(row, m_blockLowestRows[i / blockSize]);
     for (; i < last; ++i)
-        row = std::min(row, m_entries[i].row);
+        row = std::min(row, m_order[i]);
     return row;
-}
-
-QStringView FlexGridSearchIndex::text(const Entry &entry) const
-{
-    return QStringView(m_units.data() + entry.at, qsizetype(entry.length));
 }
 
 int FlexGridSearchIndex::firstRow(QStringView typed) const
 {
-    std::vector<char16_t> folded;
-    appendFolded(typed.trimmed(), folded);
-    const QStringView sought(folded.data(), qsizetype(folded.size()));
-    if (sought.isEmpty())
+    const QStringView trimmed = typed.trimmed();
+    std::vector<char16_t> sought(std::size_t(trimmed.size()));
+    std::transform(trimmed.begin(), trimmed.end(), sought.begin(), [](QChar ch) { return folded(ch.unicode()); });
+    if (sought.empty() || !m_rows)
         return -1;
     // Typed as long as it is trimmed, the cell need only begin with it; typed
     // with blanks around it, the cell cut to the typed length is the whole
     // trimmed cell, so it must equal the text.
-    const bool wholeCell = sought.size() < typed.size();
-    const auto key = [&](const Entry &entry) {
-        const QStringView cell = text(entry);
-        return wholeCell ? cell : cell.left(sought.size());
+    const bool wholeCell = trimmed.size() < typed.size();
+    const auto compared = [&](std::size_t position) {
+        const FoldedCell cell(textAt(position));
+        return compareFolded(cell, wholeCell ? cell.size() : qsizetype(sought.size()), sought);
     };
-    const auto first = std::partition_point(m_entries.begin(), m_entries.end(),
-                                            [&](const Entry &entry) { return key(entry).compare(sought) < 0; });
-    const auto last = std::partition_point(first, m_entries.end(),
-                                           [&](const Entry &entry) { return key(entry) == sought; });
+    const std::size_t count = std::size_t(m_count);
+    const std::size_t first = firstNotBelow(count, [&](std::size_t position) { return compared(position) < 0; });
+    const std::size_t last = firstNotBelow(count, [&](std::size_t position) { return compared(position) <= 0; });
     if (first == last)
         return -1;
-    return lowestRow(std::size_t(first - m_entries.begin()), std::size_t(last - m_entries.begin()));
+    return lowestRow(first, last);
 }

@@ -1,24 +1,29 @@
 #pragma once
 
+#include "FlexGridRowStore.h"
+
 #include <QStringView>
 #include <QtGlobal>
 
 #include <vector>
 
-// The cells of one grid column, trimmed and without regard to case, in the
-// order of their text, each with the row it came from. The rows whose text
-// begins with a typed text then lie together and are found by halving,
-// whatever order the grid shows them in (numbers by value, then text).
+// The rows of one grid column in the order of their cells' text, trimmed and
+// without regard to case. The rows whose text begins with a typed text then
+// lie together and are found by halving, whatever order the grid shows them
+// in (numbers by value, then text).
+//
+// The texts are read where the row store keeps them. The search sorts the
+// grid by its column first, so the rows mostly lie in that order already; the
+// index then holds nothing but where the rows start.
 class FlexGridSearchIndex
 {
 public:
     bool holds(int col) const { return m_col == col; }
-    // Forgets every cell: the rows moved or changed.
+    // Forgets every row: they moved or changed.
     void clear();
-    void reserve(int cells);
-    void add(QStringView cell, int row);
-    // Orders the cells added since the last clear; they are those of 'col'.
-    void finish(int col);
+    // Indexes column 'col' of rows first … first + count − 1 of 'rows', which
+    // must not change while the index is held.
+    void build(const FlexGridRowStore &rows, int first, int count, int col);
 
     // The lowest row whose trimmed text, cut to as many characters as 'typed'
     // holds (blanks included), equals the trimmed typed text without regard
@@ -26,23 +31,21 @@ public:
     int firstRow(QStringView typed) const;
 
 private:
-    struct Entry
-    {
-        quint32 at = 0;
-        quint32 length = 0;
-        int row = 0;
-    };
-
-    // The lowest row of every run of this many entries is kept, so that a text
-    // that most codes begin with (one letter) is answered without visiting each.
+    // The lowest row of every run of this many rows in text order is kept, so
+    // that a text that most codes begin with (one letter) is answered without
+    // visiting each.
     static constexpr std::size_t blockSize = 64;
 
-    QStringView text(const Entry &entry) const;
+    FlexGridRowStore::CellText textAt(std::size_t position) const;
+    int rowAt(std::size_t position) const;
+    bool inTextOrder() const;
+    void orderByText();
     int lowestRow(std::size_t first, std::size_t last) const;
-    void appendFolded(QStringView text, std::vector<char16_t> &units) const;
 
-    std::vector<char16_t> m_units;
-    std::vector<Entry> m_entries;
-    std::vector<int> m_blockLowestRows;   // the lowest row of each block of entries
+    const FlexGridRowStore *m_rows = nullptr;
+    int m_first = 0;
+    int m_count = 0;
+    std::vector<int> m_order;   // the rows in text order; empty when the grid shows them so
+    std::vector<int> m_blockLowestRows;
     int m_col = -1;
 };
