@@ -482,38 +482,45 @@ void TestFlexGrid::findRowFollowsChanges()
 void TestFlexGrid::findRowIsTheFirstMatchingRow_data()
 {
     QTest::addColumn<QStringList>("pieces");
-    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("arrangement");
     const QStringList mixed{"1", "2", "10", "a", "B", "b-", " ", "9"};
-    const QStringList text{"a", "B", "b-", "\u00E9", "\u00C9", "\u03C3", "\u03A3", "x"};
+    const QStringList text{"a", "B", "b-", "\u00E9", "\u00C9", "\u03C3", "\u03A3", "x", "s", "\u00DF"};
     // Sorted, numbers come by value before text, and blanks before the text
     // they stand before: orders that are not that of the trimmed texts.
-    QTest::newRow("numbers and text, sorted") << mixed << true;
-    QTest::newRow("text and blanks, sorted") << text + QStringList{" "} << true;
+    QTest::newRow("numbers and text, sorted") << mixed << "sorted";
+    QTest::newRow("text and blanks, sorted") << text + QStringList{" "} << "sorted";
     // Sorted, text alone lies in the order of its texts already.
-    QTest::newRow("text, sorted") << text << true;
-    QTest::newRow("text, as filled") << text << false;
+    QTest::newRow("text, sorted") << text << "sorted";
+    QTest::newRow("text, as filled") << text << "as filled";
+    QTest::newRow("text and blanks, filled in text order") << text + QStringList{" "} << "in text order";
 }
 
 void TestFlexGrid::findRowIsTheFirstMatchingRow()
 {
     QFETCH(QStringList, pieces);
-    QFETCH(bool, sorted);
-    FlexGrid grid;
-    fillForSort(grid, randomLines(pieces, 700, 20261213));
-    if (sorted) {
-        grid.setCol(1);
-        grid.setColSel(1);
-        grid.setSort(1);
-    }
+    QFETCH(QString, arrangement);
     const auto folded = [](const QString &text) {
         QString units = text;
         for (QChar &ch : units)
             ch = ch.toUpper();
         return units;
     };
+    QStringList lines = randomLines(pieces, 700, 20261213);
+    if (arrangement == "in text order") {
+        std::stable_sort(lines.begin(), lines.end(), [&](const QString &a, const QString &b) {
+            return folded(a.section(u'\t', 1, 1).trimmed()) < folded(b.section(u'\t', 1, 1).trimmed());
+        });
+    }
+    FlexGrid grid;
+    fillForSort(grid, lines);
+    if (arrangement == "sorted") {
+        grid.setCol(1);
+        grid.setColSel(1);
+        grid.setSort(1);
+    }
 
     for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210", "\u00C9",
-                                "\u03C3a", " \u03A3 "}) {
+                                "\u03C3a", " \u03A3 ", "s", "\u00DF", "\u00DFx"}) {
         const qsizetype length = typed.size();
         const QString sought = folded(typed.trimmed());
         int expected = -1;

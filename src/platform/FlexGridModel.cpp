@@ -271,7 +271,9 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
 
     const int first = m_fixedRows;
     const int count = rows() - first;
-    const std::vector<int> order = FlexGridRowOrder(m_rows, first, count).sorted(firstCol, lastCol, descending);
+    FlexGridRowOrder rowOrder(m_rows, first, count);
+    const std::vector<int> order = rowOrder.sorted(firstCol, lastCol, descending);
+    m_sortedPlainText = rowOrder.plainText();
     m_sortedFirstCol = firstCol;
     m_sortedLastCol = lastCol;
     m_sortedDescending = descending;
@@ -302,8 +304,10 @@ int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const
 {
     if (col < 0 || col >= m_cols)
         throw Errors::gridSubscriptOutOfRange();
-    if (!m_searchIndex.holds(col))
-        m_searchIndex.build(m_rows, m_fixedRows, rows() - m_fixedRows, col);
+    if (!m_searchIndex.holds(col)) {
+        const bool inTextOrder = m_sortedFirstCol == col && !m_sortedDescending && m_sortedPlainText;
+        m_searchIndex.build(m_rows, m_fixedRows, rows() - m_fixedRows, col, inTextOrder);
+    }
     return m_searchIndex.firstRow(typed);
 }
 

@@ -94,5 +94,6 @@ private:
     int m_sortedFirstCol = -1;
     int m_sortedLastCol = -1;
     bool m_sortedDescending = false;
+    bool m_sortedPlainText = false;   // see FlexGridRowOrder::plainText
     mutable FlexGridSearchIndex m_searchIndex;
 };

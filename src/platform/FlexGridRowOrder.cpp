@@ -53,6 +53,11 @@ public:
     }
 
     qsizetype size() const { return m_ascii ? m_cell.size() : m_upper.size(); }
+    // ASCII without blanks around it.
+    bool isPlain() const
+    {
+        return m_ascii && (m_cell.size() == 0 || (!QChar::isSpace(m_cell[0]) && !QChar::isSpace(m_cell[m_cell.size() - 1])));
+    }
     char16_t operator[](qsizetype i) const
     {
         if (!m_ascii)
@@ -144,7 +149,7 @@ FlexGridRowOrder::FlexGridRowOrder(const FlexGridRowStore &rows, int first, int 
 {
 }
 
-std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descending) const
+std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descending)
 {
     std::vector<Entry> entries = firstColumnKeys(firstCol, descending);
     sortByKey(entries);
@@ -162,13 +167,14 @@ std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descen
 //
 // Descending, the keys are turned round and text comes before numbers, so
 // that the one ascending sort serves both directions and ties stay in row order.
-std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, bool descending) const
+std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, bool descending)
 {
     std::vector<Entry> entries(static_cast<std::size_t>(m_count));
     std::vector<quint32> sharedThen(static_cast<std::size_t>(m_count));
     std::u16string firstText;
     std::size_t shared = 0;
     bool anyText = false;
+    m_plainText = true;
     for (int i = 0; i < m_count; ++i) {
         Entry &entry = entries[std::size_t(i)];
         entry.row = quint32(i);
@@ -179,10 +185,12 @@ std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, 
         if (readsAsNumber(cell, number)) {
             entry.kind = NumberKind;
             entry.key = orderedBits(number);
+            m_plainText = false;
             continue;
         }
         entry.kind = TextKind;
         const UpperText upper(cell);
+        m_plainText = m_plainText && upper.isPlain();
         if (!anyText) {
             anyText = true;
             for (qsizetype c = 0; c < upper.size(); ++c)

@@ -23,7 +23,11 @@ public:
     FlexGridRowOrder(const FlexGridRowStore &rows, int first, int count);
 
     // order[i] is the offset from 'first' of the row that goes to first + i.
-    std::vector<int> sorted(int firstCol, int lastCol, bool descending) const;
+    std::vector<int> sorted(int firstCol, int lastCol, bool descending);
+    // Whether every cell of the last sort's first column was ASCII text
+    // without blanks around it: sorted ascending, the rows are then in the
+    // order the search compares them in too.
+    bool plainText() const { return m_plainText; }
 
 private:
     struct Entry
@@ -33,11 +37,12 @@ private:
         quint32 kind = 0;   // which comes first, numbers or text
     };
 
-    std::vector<Entry> firstColumnKeys(int col, bool descending) const;
+    std::vector<Entry> firstColumnKeys(int col, bool descending);
     void orderTies(std::vector<Entry> &entries, int firstCol, int lastCol, bool descending) const;
     static void sortByKey(std::vector<Entry> &entries);
 
     const FlexGridRowStore &m_rows;
     int m_first;
     int m_count;
+    bool m_plainText = true;
 };

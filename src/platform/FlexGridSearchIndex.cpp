@@ -102,14 +102,14 @@ void FlexGridSearchIndex::clear()
     m_col = -1;
 }
 
-void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int count, int col)
+void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int count, int col, bool inTextOrder)
 {
     clear();
     m_rows = &rows;
     m_first = first;
     m_count = count;
     m_col = col;
-    if (!inTextOrder())
+    if (!inTextOrder && !rowsInTextOrder())
         orderByText();
 }
 
@@ -123,7 +123,7 @@ int FlexGridSearchIndex::rowAt(std::size_t position) const
     return m_order.empty() ? m_first + int(position) : m_order[position];
 }
 
-bool FlexGridSearchIndex::inTextOrder() const
+bool FlexGridSearchIndex::rowsInTextOrder() const
 {
     for (std::size_t position = 1; position < std::size_t(m_count); ++position) {
         if (position + FetchAhead < std::size_t(m_count))

@@ -22,8 +22,9 @@ public:
     // Forgets every row: they moved or changed.
     void clear();
     // Indexes column 'col' of rows first … first + count − 1 of 'rows', which
-    // must not change while the index is held.
-    void build(const FlexGridRowStore &rows, int first, int count, int col);
+    // must not change while the index is held; 'inTextOrder' when the caller
+    // knows them to be in text order already.
+    void build(const FlexGridRowStore &rows, int first, int count, int col, bool inTextOrder);
 
     // The lowest row whose trimmed text, cut to as many characters as 'typed'
     // holds (blanks included), equals the trimmed typed text without regard
@@ -38,7 +39,7 @@ private:
 
     FlexGridRowStore::CellText textAt(std::size_t position) const;
     int rowAt(std::size_t position) const;
-    bool inTextOrder() const;
+    bool rowsInTextOrder() const;
     void orderByText();
     int lowestRow(std::size_t first, std::size_t last) const;
 
