@@ -118,12 +118,13 @@ void BudgettingMain::createMenuItems()
     mnuAbtAdmin = newMenuItem(QStringLiteral("mnuAbtAdmin"), QStringLiteral("About Orvane Vendral"), {}, true);
 }
 
-QAction *BudgettingMain::newButton(const QString &key, const QString &caption, const QString &toolTip)
+QAction *BudgettingMain::newButton(const QString &key, const QString &caption, const QString &toolTip, bool enabled)
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(key);
     action->setData(key);
     action->setToolTip(toolTip);
+    action->setEnabled(enabled);
     return action;
 }
 
@@ -144,22 +145,17 @@ void BudgettingMain::createButtons()
     // Governed buttons start disabled: a start-up that ends before the rights
     // are read must leave nothing a user without rights could reach.
     m_budgetButtons = {newButton(QStringLiteral("BudgetAllocation"), QStringLiteral("Budgt Alloc"),
-                                 QStringLiteral("Budget Allocation")),
+                                 QStringLiteral("Budget Allocation"), false),
                        newSeparator(),
-                       newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports")),
+                       newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"), false),
                        newSeparator(),
-                       newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"))};
-    m_mainButtons = {newButton(QStringLiteral("Tran"), QStringLiteral("Transactions"), QStringLiteral("Transactions")),
-                     newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports")),
-                     newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"))};
+                       newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), true)};
+    m_mainButtons = {
+        newButton(QStringLiteral("Tran"), QStringLiteral("Transactions"), QStringLiteral("Transactions"), false),
+        newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"), false),
+        newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), true)};
     m_transactionButtons = {newButton(QStringLiteral("BAlloc"), QStringLiteral("Budget Allocation"),
-                                      QStringLiteral("Budget Allocation"))};
-    for (const auto &[buttons, key] : {std::pair{&m_budgetButtons, QStringLiteral("BudgetAllocation")},
-                                       std::pair{&m_budgetButtons, QStringLiteral("Reports")},
-                                       std::pair{&m_mainButtons, QStringLiteral("Tran")},
-                                       std::pair{&m_mainButtons, QStringLiteral("Reports")},
-                                       std::pair{&m_transactionButtons, QStringLiteral("BAlloc")}})
-        buttonIn(*buttons, key)->setEnabled(false);
+                                      QStringLiteral("Budget Allocation"), false)};
 }
 
 void BudgettingMain::setVisible(bool visible)

@@ -102,7 +102,7 @@ private:
     void OpenDocument(const QString &path);
 
     QAction *newMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut, bool enabled);
-    QAction *newButton(const QString &key, const QString &caption, const QString &toolTip);
+    QAction *newButton(const QString &key, const QString &caption, const QString &toolTip, bool enabled);
     QAction *newSeparator();
     QToolBar *newToolBar(const QString &name, const QString &title, const QList<QAction *> &buttons);
 
