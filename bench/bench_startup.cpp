@@ -1,7 +1,9 @@
 // Start-up as a user sees it: from starting a program's process to the moment
 // its first dialog is mapped on the X display, for the module (the department
 // dialog) against a bare Qt program that shows one dialog, alternately, on the
-// display that DISPLAY names. Each run's process is killed once its dialog is up.
+// display that DISPLAY names. Each run's process is killed once its dialog is up;
+// the processor time it had used by then is printed beside the wall time, which
+// on a shared machine also counts the waits for a processor.
 //
 //   bench_startup RUNS -- BARE_TITLE BARE_PROGRAM [ARG...] -- TITLE PROGRAM [ARG...]
 
@@ -10,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -100,7 +103,18 @@ private:
     xcb_window_t m_root;
 };
 
-double timedStart(Display &display, const Program &program)
+struct Start
+{
+    double wallMs = 0;
+    double processorMs = 0;
+};
+
+double msOf(const timeval &time)
+{
+    return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+}
+
+Start timedStart(Display &display, const Program &program)
 {
     const double start = nowMs();
     pid_t pid = 0;
@@ -109,10 +123,11 @@ double timedStart(Display &display, const Program &program)
     const bool shown = display.awaitMapped(program.title, start + WaitMs);
     const double ms = nowMs() - start;
     kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
     if (!shown)
         throw std::runtime_error(std::string(program.argv[0]) + " showed no window titled \"" + program.title + "\"");
-    return ms;
+    return {ms, msOf(usage.ru_utime) + msOf(usage.ru_stime)};
 }
 
 double median(std::vector<double> values)
@@ -136,6 +151,25 @@ Program programAt(int &at, int argc, char *argv[])
     return program;
 }
 
+struct Figures
+{
+    std::vector<double> wallMs;
+    std::vector<double> processorMs;
+
+    void add(const Start &start)
+    {
+        wallMs.push_back(start.wallMs);
+        processorMs.push_back(start.processorMs);
+    }
+};
+
+void printLine(const char *name, const Figures &figures)
+{
+    std::printf("  %-34s %10.1f %10.1f %10.1f %14.1f\n", name, median(figures.wallMs),
+                *std::min_element(figures.wallMs.begin(), figures.wallMs.end()),
+                *std::max_element(figures.wallMs.begin(), figures.wallMs.end()), median(figures.processorMs));
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -151,22 +185,19 @@ int main(int argc, char *argv[])
         // One start of each first, unmeasured: the files they read are then cached for both alike.
         timedStart(display, bare);
         timedStart(display, module);
-        std::vector<double> bareMs;
-        std::vector<double> moduleMs;
+        Figures bareRuns;
+        Figures moduleRuns;
         for (int run = 0; run < runs; ++run) {
-            bareMs.push_back(timedStart(display, bare));
-            moduleMs.push_back(timedStart(display, module));
+            bareRuns.add(timedStart(display, bare));
+            moduleRuns.add(timedStart(display, module));
         }
-        const double floor = median(bareMs);
-        const double measured = median(moduleMs);
-        const double ratio = measured / floor;
+        const double ratio = median(moduleRuns.wallMs) / median(bareRuns.wallMs);
         std::printf("Start-up to the first dialog under Xvfb, whole processes (median of %d, alternating)\n", runs);
-        std::printf("  %-34s %10s %10s %10s\n", "program", "median ms", "min ms", "max ms");
-        std::printf("  %-34s %10.1f %10.1f %10.1f\n", "(a) bare Qt program, one dialog", floor,
-                    *std::min_element(bareMs.begin(), bareMs.end()), *std::max_element(bareMs.begin(), bareMs.end()));
-        std::printf("  %-34s %10.1f %10.1f %10.1f\n", "(b) budgeting, department dialog", measured,
-                    *std::min_element(moduleMs.begin(), moduleMs.end()), *std::max_element(moduleMs.begin(), moduleMs.end()));
-        std::printf("  (b)/(a) %.3f   target <= 1.15   %s\n", ratio, ratio <= 1.15 ? "met" : "NOT met");
+        std::printf("  %-34s %10s %10s %10s %14s\n", "program", "median ms", "min ms", "max ms", "processor ms");
+        printLine("(a) bare Qt program, one dialog", bareRuns);
+        printLine("(b) budgeting, department dialog", moduleRuns);
+        std::printf("  (b)/(a) %.3f   target <= 1.15   %s   (processor time (b)/(a) %.3f)\n", ratio,
+                    ratio <= 1.15 ? "met" : "NOT met", median(moduleRuns.processorMs) / median(bareRuns.processorMs));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "benchmark failed: %s\n", error.what());
         return 1;

@@ -80,10 +80,12 @@ QString line()
     return "5:1:2:17:04/12/2026:" + token;
 }
 
+// As the program starts: the load, then the window shown, which builds its menus and toolbars.
 void loadMain(BudgettingMain &main, ModalScripts &scripts)
 {
     scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
     main.load(line());
+    main.show();
 }
 
 // A trigger names a menu item ("mnuBudget") or a toolbar button ("tbrBudget:Exit").

@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QtTest>
 
@@ -139,6 +141,14 @@ void StartupTest::captionAndStatusBar()
     QCOMPARE(scripts.shown(), QStringList{"frmdeparment"});
     QVERIFY(prompter.prompts().isEmpty());
     QCOMPARE(session.processEnds(), 0);
+
+    // The status bar is built when the window is first shown, with what the load read.
+    main.show();
+    const QList<QLabel *> panels = main.statusBar()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(panels.size(), 4);
+    QTEST(panels.at(0)->text(), "fullName");
+    QCOMPARE(panels.at(1)->text(), QString("Orvane Software Systems"));
+    QCOMPARE(panels.at(2)->text(), QString("04/12/2026"));
 }
 
 void StartupTest::departmentsListedOnceByName()

@@ -57,126 +57,170 @@ std::pair<QString, QVariant> departmentProperty(const QVariant &value)
     return {QStringLiteral("intdepartmentId"), value};
 }
 
-}
-
-BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
-    : QMainWindow(parent)
-    , m_session(session)
+QAction *buttonIn(const QList<QAction *> &buttons, const QString &key)
 {
-    setObjectName(windowName);
-    setWindowTitle(QStringLiteral("Budgeting"));
-    resize(1024, 700);
-    createMenus();
-    createToolBars();
-    createStatusBar();
-    connectCommands();
-}
-
-BudgettingMain::~BudgettingMain() = default;
-
-QAction *BudgettingMain::addMenuItem(QMenu *menu, const QString &name, const QString &caption,
-                                     const QKeySequence &shortcut, bool enabled)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(name);
-    item->setShortcut(shortcut);
-    item->setEnabled(enabled);
-    return item;
-}
-
-void BudgettingMain::createMenus()
-{
-    QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuexit = addMenuItem(mnuFile, QStringLiteral("mnuexit"), QStringLiteral("&Exit"), {}, true);
-
-    QMenu *mnumaster = menuBar()->addMenu(QStringLiteral("&Masters"));
-    mnumaster->setObjectName(QStringLiteral("mnumaster"));
-    mnuBudget = addMenuItem(mnumaster, QStringLiteral("mnuBudget"), QStringLiteral("&Budget"), Qt::Key_F2, false);
-    mnutarget = addMenuItem(mnumaster, QStringLiteral("mnutarget"), QStringLiteral("&Target"), Qt::Key_F3, false);
-
-    QMenu *mnuTransaction = menuBar()->addMenu(QStringLiteral("&Transaction"));
-    mnuTransaction->setObjectName(QStringLiteral("mnuTransaction"));
-    mnuBudgetAllocationEntry = addMenuItem(mnuTransaction, QStringLiteral("mnuBudgetAllocationEntry"),
-                                           QStringLiteral("Budget &Allocation"), Qt::Key_F4, false);
-    mnubudgetUtilization = addMenuItem(mnuTransaction, QStringLiteral("mnubudgetUtilization"),
-                                       QStringLiteral("Budget &Utilization"), Qt::Key_F5, false);
-    mnutargetfixation = addMenuItem(mnuTransaction, QStringLiteral("mnutargetfixation"),
-                                    QStringLiteral("Target &Fixation"), Qt::Key_F6, false);
-    mnuTargetAchievement = addMenuItem(mnuTransaction, QStringLiteral("mnuTargetAchievement"),
-                                       QStringLiteral("&Target Achievement"), Qt::Key_F7, false);
-    mnuledgerentry = addMenuItem(mnuTransaction, QStringLiteral("mnuledgerentry"),
-                                 QStringLiteral("Budget &Ledger Entry"), Qt::Key_F8, false);
-
-    QMenu *mnureports = menuBar()->addMenu(QStringLiteral("&Reports"));
-    mnureports->setObjectName(QStringLiteral("mnureports"));
-    mnureport = addMenuItem(mnureports, QStringLiteral("mnureport"), QStringLiteral("Report"),
-                            QKeySequence(Qt::CTRL | Qt::Key_R), false);
-
-    QMenu *mnuhelp = menuBar()->addMenu(QStringLiteral("Help"));
-    mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
-    mnuVendralUserManual = addMenuItem(mnuhelp, QStringLiteral("mnuVendralUserManual"),
-                                       QStringLiteral("&Vendral User Manual"), {}, true);
-    mnuVendralProcessFlow = addMenuItem(mnuhelp, QStringLiteral("mnuVendralProcessFlow"),
-                                        QStringLiteral("&Vendral Process Flow"), {}, true);
-    mnuAbtAdmin = addMenuItem(mnuhelp, QStringLiteral("mnuAbtAdmin"), QStringLiteral("About Orvane Vendral"), {}, true);
-}
-
-QAction *BudgettingMain::addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip)
-{
-    QAction *action = toolBar->addAction(caption);
-    action->setObjectName(key);
-    action->setData(key);
-    action->setToolTip(toolTip);
-    return action;
-}
-
-QAction *BudgettingMain::button(QToolBar *toolBar, const QString &key) const
-{
-    for (QAction *action : toolBar->actions()) {
+    for (QAction *action : buttons) {
         if (action->data().toString() == key)
             return action;
     }
     return nullptr;
 }
 
-void BudgettingMain::createToolBars()
+}
+
+BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_panelTexts{QString(), QStringLiteral("Orvane Software Systems"), QString(),
+                   QTime::currentTime().toString(QStringLiteral("hh:mm"))}
 {
-    tbrBudget = addToolBar(QStringLiteral("Budget"));
-    tbrBudget->setObjectName(QStringLiteral("tbrBudget"));
-    tbrBudget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setObjectName(windowName);
+    setWindowTitle(QStringLiteral("Budgeting"));
+    resize(1024, 700);
+    createMenuItems();
+    createButtons();
+    connectCommands();
+}
+
+BudgettingMain::~BudgettingMain() = default;
+
+QAction *BudgettingMain::newMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
+                                     bool enabled)
+{
+    auto *item = new QAction(caption, this);
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    item->setEnabled(enabled);
+    return item;
+}
+
+void BudgettingMain::createMenuItems()
+{
+    mnuexit = newMenuItem(QStringLiteral("mnuexit"), QStringLiteral("&Exit"), {}, true);
+    mnuBudget = newMenuItem(QStringLiteral("mnuBudget"), QStringLiteral("&Budget"), Qt::Key_F2, false);
+    mnutarget = newMenuItem(QStringLiteral("mnutarget"), QStringLiteral("&Target"), Qt::Key_F3, false);
+    mnuBudgetAllocationEntry = newMenuItem(QStringLiteral("mnuBudgetAllocationEntry"), QStringLiteral("Budget &Allocation"),
+                                           Qt::Key_F4, false);
+    mnubudgetUtilization = newMenuItem(QStringLiteral("mnubudgetUtilization"), QStringLiteral("Budget &Utilization"),
+                                       Qt::Key_F5, false);
+    mnutargetfixation = newMenuItem(QStringLiteral("mnutargetfixation"), QStringLiteral("Target &Fixation"), Qt::Key_F6,
+                                    false);
+    mnuTargetAchievement = newMenuItem(QStringLiteral("mnuTargetAchievement"), QStringLiteral("&Target Achievement"),
+                                       Qt::Key_F7, false);
+    mnuledgerentry = newMenuItem(QStringLiteral("mnuledgerentry"), QStringLiteral("Budget &Ledger Entry"), Qt::Key_F8,
+                                 false);
+    mnureport = newMenuItem(QStringLiteral("mnureport"), QStringLiteral("Report"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                            false);
+    mnuVendralUserManual = newMenuItem(QStringLiteral("mnuVendralUserManual"), QStringLiteral("&Vendral User Manual"), {},
+                                       true);
+    mnuVendralProcessFlow = newMenuItem(QStringLiteral("mnuVendralProcessFlow"), QStringLiteral("&Vendral Process Flow"),
+                                        {}, true);
+    mnuAbtAdmin = newMenuItem(QStringLiteral("mnuAbtAdmin"), QStringLiteral("About Orvane Vendral"), {}, true);
+}
+
+QAction *BudgettingMain::newButton(const QString &key, const QString &caption, const QString &toolTip, bool enabled)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(key);
+    action->setData(key);
+    action->setToolTip(toolTip);
+    action->setEnabled(enabled);
+    return action;
+}
+
+QAction *BudgettingMain::newSeparator()
+{
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    return separator;
+}
+
+QAction *BudgettingMain::button(QToolBar *toolBar, const QString &key) const
+{
+    return buttonIn(toolBar->actions(), key);
+}
+
+void BudgettingMain::createButtons()
+{
     // Governed buttons start disabled: a start-up that ends before the rights
     // are read must leave nothing a user without rights could reach.
-    addButton(tbrBudget, QStringLiteral("BudgetAllocation"), QStringLiteral("Budgt Alloc"), QStringLiteral("Budget Allocation"))
-        ->setEnabled(false);
-    tbrBudget->addSeparator();
-    addButton(tbrBudget, QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"))->setEnabled(false);
-    tbrBudget->addSeparator();
-    addButton(tbrBudget, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
+    m_budgetButtons = {newButton(QStringLiteral("BudgetAllocation"), QStringLiteral("Budgt Alloc"),
+                                 QStringLiteral("Budget Allocation"), false),
+                       newSeparator(),
+                       newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"), false),
+                       newSeparator(),
+                       newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), true)};
+    m_mainButtons = {
+        newButton(QStringLiteral("Tran"), QStringLiteral("Transactions"), QStringLiteral("Transactions"), false),
+        newButton(QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"), false),
+        newButton(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"), true)};
+    m_transactionButtons = {newButton(QStringLiteral("BAlloc"), QStringLiteral("Budget Allocation"),
+                                      QStringLiteral("Budget Allocation"), false)};
+}
 
-    tbrmain = new QToolBar(QStringLiteral("Main"), this);
-    tbrmain->setObjectName(QStringLiteral("tbrmain"));
-    addButton(tbrmain, QStringLiteral("Tran"), QStringLiteral("Transactions"), QStringLiteral("Transactions"))->setEnabled(false);
-    addButton(tbrmain, QStringLiteral("Reports"), QStringLiteral("Reports"), QStringLiteral("Reports"))->setEnabled(false);
-    addButton(tbrmain, QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("Exit"));
+void BudgettingMain::setVisible(bool visible)
+{
+    if (visible && !tbrBudget)
+        createChrome();
+    QMainWindow::setVisible(visible);
+}
+
+void BudgettingMain::createChrome()
+{
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    applyChromeColours();
+    SetBudgetButtonImages();
+}
+
+void BudgettingMain::createMenus()
+{
+    const auto addMenu = [this](const QString &name, const QString &title, const QList<QAction *> &items) {
+        QMenu *menu = menuBar()->addMenu(title);
+        menu->setObjectName(name);
+        menu->addActions(items);
+    };
+    addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"), {mnuexit});
+    addMenu(QStringLiteral("mnumaster"), QStringLiteral("&Masters"), {mnuBudget, mnutarget});
+    addMenu(QStringLiteral("mnuTransaction"), QStringLiteral("&Transaction"),
+            {mnuBudgetAllocationEntry, mnubudgetUtilization, mnutargetfixation, mnuTargetAchievement, mnuledgerentry});
+    addMenu(QStringLiteral("mnureports"), QStringLiteral("&Reports"), {mnureport});
+    addMenu(QStringLiteral("mnuhelp"), QStringLiteral("Help"), {mnuVendralUserManual, mnuVendralProcessFlow, mnuAbtAdmin});
+}
+
+QToolBar *BudgettingMain::newToolBar(const QString &name, const QString &title, const QList<QAction *> &buttons)
+{
+    auto *toolBar = new QToolBar(title, this);
+    toolBar->setObjectName(name);
+    toolBar->addActions(buttons);
+    return toolBar;
+}
+
+void BudgettingMain::createToolBars()
+{
+    tbrBudget = newToolBar(QStringLiteral("tbrBudget"), QStringLiteral("Budget"), m_budgetButtons);
+    tbrBudget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(tbrBudget);
+
+    tbrmain = newToolBar(QStringLiteral("tbrmain"), QStringLiteral("Main"), m_mainButtons);
     addToolBar(Qt::LeftToolBarArea, tbrmain);
     tbrmain->hide();
 
-    TbrTransSub = new QToolBar(QStringLiteral("Transactions"), this);
-    TbrTransSub->setObjectName(QStringLiteral("TbrTransSub"));
-    addButton(TbrTransSub, QStringLiteral("BAlloc"), QStringLiteral("Budget Allocation"), QStringLiteral("Budget Allocation"))
-        ->setEnabled(false);
+    TbrTransSub = newToolBar(QStringLiteral("TbrTransSub"), QStringLiteral("Transactions"), m_transactionButtons);
     addToolBar(Qt::LeftToolBarArea, TbrTransSub);
     TbrTransSub->hide();
+
+    connect(tbrBudget, &QToolBar::actionTriggered, this, &BudgettingMain::tbrBudget_ButtonClick);
+    connect(tbrmain, &QToolBar::actionTriggered, this, &BudgettingMain::tbrmain_ButtonClick);
+    connect(TbrTransSub, &QToolBar::actionTriggered, this, &BudgettingMain::TbrTransSub_ButtonClick);
 }
 
 void BudgettingMain::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    const QStringList designContent{QString(), QStringLiteral("Orvane Software Systems"), QString(),
-                                     QTime::currentTime().toString(QStringLiteral("hh:mm"))};
-    for (const QString &text : designContent) {
+    for (const QString &text : std::as_const(m_panelTexts)) {
         auto *panel = new QLabel(text, bar);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setMinimumWidth(120);
@@ -186,13 +230,29 @@ void BudgettingMain::createStatusBar()
     // The fourth panel is a clock, as the suite's status bars show one.
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this,
-            [this] { m_panels.at(3)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
+            [this] { setStatusPanel(4, QTime::currentTime().toString(QStringLiteral("hh:mm"))); });
     clock->start(30 * 1000);
+}
+
+// The colour component was handed the window by the load; the bars it colours are built now.
+void BudgettingMain::applyChromeColours()
+{
+    if (!m_session.gobjTintset)
+        return;
+    m_session.gobjTintset->ApplyStatusbarColor(statusBar());
+    m_session.gobjTintset->ApplyToolbarcolor(tbrBudget);
 }
 
 QString BudgettingMain::statusPanel(int panel) const
 {
-    return m_panels.at(panel - 1)->text();
+    return m_panelTexts.at(panel - 1);
+}
+
+void BudgettingMain::setStatusPanel(int panel, const QString &text)
+{
+    m_panelTexts[panel - 1] = text;
+    if (!m_panels.isEmpty())
+        m_panels.at(panel - 1)->setText(text);
 }
 
 void BudgettingMain::runLoadSteps(const std::vector<std::function<bool()>> &steps)
@@ -218,7 +278,6 @@ void BudgettingMain::load(const QString &argumentText)
     runLoadSteps({
         [this] { return applyColours(); },
         [this] { return loadWallpaper(); },
-        [this] { SetBudgetButtonImages(); return true; },
         [this] {
             mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
             mobjCommonDb->setAdocon(&m_session.adoConnection());
@@ -236,13 +295,13 @@ void BudgettingMain::load(const QString &argumentText)
         [this] { LoadUserRights(); return true; },
         [this] {
             commonDb().setStrTablename(QStringLiteral("ausers"));
-            m_panels.at(0)->setText(TextConversion::textOf(
+            setStatusPanel(1, TextConversion::textOf(
                 commonDb().fnreturnfield(QStringLiteral("FullName"), QStringLiteral("UserId = ? and CompanyId = ?"),
                                          {m_session.glngUserId, int(m_session.gintCompanyId)})));
             return true;
         },
         [this] {
-            m_panels.at(2)->setText(m_session.gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy")));
+            setStatusPanel(3, m_session.gdtProcessDate.toString(QStringLiteral("dd/MM/yyyy")));
             return true;
         },
         [this] { chooseDepartment(); return true; },
@@ -257,8 +316,6 @@ bool BudgettingMain::applyColours()
 {
     m_session.gobjTintset = createComponent<ITintset>(ProgId::Tintset);
     m_session.gobjTintset->Applytintset(this);
-    m_session.gobjTintset->ApplyStatusbarColor(statusBar());
-    m_session.gobjTintset->ApplyToolbarcolor(tbrBudget);
     return true;
 }
 
@@ -348,8 +405,8 @@ void BudgettingMain::writeCaption()
 
 void BudgettingMain::SetBudgetButtonImages()
 {
-    for (QToolBar *toolBar : {tbrBudget, tbrmain, TbrTransSub}) {
-        for (QAction *action : toolBar->actions()) {
+    for (const QList<QAction *> *buttons : {&m_budgetButtons, &m_mainButtons, &m_transactionButtons}) {
+        for (QAction *action : *buttons) {
             if (!action->isSeparator())
                 action->setIcon(ModuleImages::image(action->data().toString()));
         }
@@ -358,8 +415,8 @@ void BudgettingMain::SetBudgetButtonImages()
 
 void BudgettingMain::DisableBudgetButtons()
 {
-    button(tbrBudget, QStringLiteral("BudgetAllocation"))->setEnabled(false);
-    button(tbrBudget, QStringLiteral("Reports"))->setEnabled(false);
+    buttonIn(m_budgetButtons, QStringLiteral("BudgetAllocation"))->setEnabled(false);
+    buttonIn(m_budgetButtons, QStringLiteral("Reports"))->setEnabled(false);
 }
 
 void BudgettingMain::LoadUserRights()
@@ -370,13 +427,13 @@ void BudgettingMain::LoadUserRights()
                                     "and userid = ?"),
                      {int(m_session.gintCompanyId), moduleCode, m_session.glngUserId});
     if (!rights.isEmpty())
-        button(tbrmain, QStringLiteral("Tran"))->setEnabled(true);
+        buttonIn(m_mainButtons, QStringLiteral("Tran"))->setEnabled(true);
     for (; !rights.eof(); rights.moveNext())
         enableForInterface(int(TextConversion::leadingNumber(rights.text(QStringLiteral("Interfaceid")))));
     // Every way to the report command follows the report catalogue.
     mnureport->setEnabled(fnReportRights());
-    button(tbrBudget, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
-    button(tbrmain, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
+    buttonIn(m_budgetButtons, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
+    buttonIn(m_mainButtons, QStringLiteral("Reports"))->setEnabled(mnureport->isEnabled());
 }
 
 void BudgettingMain::enableForInterface(int interfaceId)
@@ -384,8 +441,8 @@ void BudgettingMain::enableForInterface(int interfaceId)
     switch (interfaceId) {
     case 8001:
         mnuBudgetAllocationEntry->setEnabled(true);
-        button(TbrTransSub, QStringLiteral("BAlloc"))->setEnabled(true);
-        button(tbrBudget, QStringLiteral("BudgetAllocation"))->setEnabled(true);
+        buttonIn(m_transactionButtons, QStringLiteral("BAlloc"))->setEnabled(true);
+        buttonIn(m_budgetButtons, QStringLiteral("BudgetAllocation"))->setEnabled(true);
         break;
     case 8002: mnutargetfixation->setEnabled(true); break;
     case 8003: mnubudgetUtilization->setEnabled(true); break;
@@ -437,9 +494,6 @@ void BudgettingMain::connectCommands()
     connect(mnuVendralUserManual, &QAction::triggered, this, &BudgettingMain::mnuVendralUserManual_Click);
     connect(mnuVendralProcessFlow, &QAction::triggered, this, &BudgettingMain::mnuVendralProcessFlow_Click);
     connect(mnuAbtAdmin, &QAction::triggered, this, &BudgettingMain::mnuAbtAdmin_Click);
-    connect(tbrBudget, &QToolBar::actionTriggered, this, &BudgettingMain::tbrBudget_ButtonClick);
-    connect(tbrmain, &QToolBar::actionTriggered, this, &BudgettingMain::tbrmain_ButtonClick);
-    connect(TbrTransSub, &QToolBar::actionTriggered, this, &BudgettingMain::TbrTransSub_ButtonClick);
 }
 
 void BudgettingMain::mnuexit_Click()

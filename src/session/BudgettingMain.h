@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -17,6 +18,10 @@ struct HeadKind;
 
 // The module's main window: its load step starts the session, its menus and
 // toolbars offer every command, and every way of closing it asks to log off.
+// The commands are actions from the start, so that the load can govern them by
+// the user's rights; the menus, toolbars and status bar that show them are built
+// when the window is first shown, after the department dialog, which then does
+// not wait for them.
 class BudgettingMain : public QMainWindow
 {
     Q_OBJECT
@@ -37,6 +42,8 @@ public:
     QAction *button(QToolBar *toolBar, const QString &key) const;
     QString statusPanel(int panel) const;
 
+    void setVisible(bool visible) override;
+
     // No menu of toolbars: it would let any user show the hidden transaction
     // toolbar; each toolbar is shown only by the command meant to show it.
     QMenu *createPopupMenu() override;
@@ -45,9 +52,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createMenuItems();
+    void createButtons();
+    void createChrome();
     void createMenus();
     void createToolBars();
     void createStatusBar();
+    void applyChromeColours();
+    void setStatusPanel(int panel, const QString &text);
 
     void runLoadSteps(const std::vector<std::function<bool()>> &steps);
     bool applyColours();
@@ -89,9 +101,10 @@ private:
     void openHelpDocument(const QString &routineName, const QString &relativePath);
     void OpenDocument(const QString &path);
 
-    QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut,
-                         bool enabled);
-    QAction *addButton(QToolBar *toolBar, const QString &key, const QString &caption, const QString &toolTip);
+    QAction *newMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut, bool enabled);
+    QAction *newButton(const QString &key, const QString &caption, const QString &toolTip, bool enabled);
+    QAction *newSeparator();
+    QToolBar *newToolBar(const QString &name, const QString &title, const QList<QAction *> &buttons);
 
     Session &m_session;
     bool m_skipFailedSteps = false;
@@ -100,6 +113,10 @@ private:
     QString m_companyName;
     QString m_departmentName;
     std::unique_ptr<ICommonDb> mobjCommonDb;
+    QList<QAction *> m_budgetButtons;
+    QList<QAction *> m_mainButtons;
+    QList<QAction *> m_transactionButtons;
+    QStringList m_panelTexts;
     QList<QLabel *> m_panels;
     frmMaster *m_master = nullptr;
 
