@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,27 +73,31 @@ double peakRssMb()
     return match.hasMatch() ? match.captured(1).toDouble() / 1024 : 0;
 }
 
-// (a) The floor: the same list query read into strings through the sqlite3 C API alone.
+// (a) The floor: the same list query read into strings through the sqlite3 C API
+// alone. The median of three reads, as the fill's: the first read of a new file
+// costs more than the ones after it.
 double floorRead(const QString &path, int heads)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    sqlite3_stmt *query = nullptr;
-    sqlite3_prepare_v2(db, listQuery.toUtf8().constData(), -1, &query, nullptr);
-    std::vector<std::string> cells;
-    while (sqlite3_step(query) == SQLITE_ROW) {
-        for (int c = 0; c < 3; ++c)
-            cells.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(query, c)),
-                               std::size_t(sqlite3_column_bytes(query, c)));
+    std::vector<double> readMs;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(db, listQuery.toUtf8().constData(), -1, &query, nullptr);
+        std::vector<std::string> cells;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c)
+                cells.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(query, c)),
+                                   std::size_t(sqlite3_column_bytes(query, c)));
+        }
+        sqlite3_finalize(query);
+        readMs.push_back(msSince(timer));
+        require(cells.size() == std::size_t(heads) * 3, "the floor read the wrong number of rows");
     }
-    sqlite3_finalize(query);
-    const double ms = msSince(timer);
     sqlite3_close(db);
-    if (cells.size() != std::size_t(heads) * 3)
-        throw std::runtime_error("the floor read the wrong number of rows");
-    return ms;
+    return median(readMs);
 }
 
 // One key typed into the search box and the repaint that follows it.
