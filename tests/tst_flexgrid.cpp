@@ -743,7 +743,7 @@ void TestFlexGrid::redrawOffDefersToOneReset()
     grid.setRedraw(false);
     grid.reserveRows(1000);
     for (int r = 2; r < 1000; ++r)
-        grid.appendRow({ QString::number(r), "x" });
+        grid.appendRow({ QString::number(r), QStringLiteral("x") });
     grid.setTextMatrix(1, 1, "changed");
     grid.setRow(999);
     grid.setCol(0);

@@ -1,5 +1,8 @@
 #include "BrowserFixture.h"
 #include "ModalScripts.h"
+#include "data/AppError.h"
+#include "data/ListReader.h"
+#include "data/Recordset.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
@@ -22,6 +25,18 @@ QStringList gridRow(const FlexGrid &grid, int row)
     for (int c = 0; c < grid.Cols(); ++c)
         cells << grid.TextMatrix(row, c);
     return cells;
+}
+
+// The error a read raises, as its number and description; empty when it raises none.
+template <typename Read>
+QString failureOf(Read read)
+{
+    try {
+        read();
+    } catch (const AppError &error) {
+        return QString::number(error.number()) + ' ' + error.description();
+    }
+    return QString();
 }
 
 QStringList comboEntries(const QComboBox *combo)
@@ -56,6 +71,9 @@ private slots:
     void headersTitleTheColumnsTheyName_data();
     void headersTitleTheColumnsTheyName();
     void cellsTrimmedAndNullsEmpty();
+    void listReadsCellsAsRecordsetReadsThem();
+    void listFailsAsRecordsetFails_data();
+    void listFailsAsRecordsetFails();
     void columnWidths_data();
     void columnWidths();
     void spareWidthSpread();
@@ -145,7 +163,7 @@ void MasterListTest::cellsTrimmedAndNullsEmpty()
 {
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Currency", "Code"}, "budgetmaster", {"BudgetID", "budcurid", "BudgetCode"});
-    fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ADM", "Admin"}});
+    fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ADM", "Admin"}, {"3", " ÉTÉ ", "Summer"}, {"4", "Σ1 ", "Sum"}});
     fixture.db().exec("update budgetmaster set budcurid = 4 where BudgetID = 2");
     frmMaster browser(fixture.session());
 
@@ -154,6 +172,83 @@ void MasterListTest::cellsTrimmedAndNullsEmpty()
 
     QCOMPARE(gridRow(*browser.FlexMaster, 1), (QStringList{"1", "", "MKT"}));
     QCOMPARE(gridRow(*browser.FlexMaster, 2), (QStringList{"2", "4", "ADM"}));
+    QCOMPARE(gridRow(*browser.FlexMaster, 3), (QStringList{"3", "", "ÉTÉ"}));
+    QCOMPARE(gridRow(*browser.FlexMaster, 4), (QStringList{"4", "", "Σ1"}));
+}
+
+// The list is read its own way on SQLite: every cell must read as a Recordset
+// reads it (integers, fractions, nulls, text beyond ASCII, blanks), on every engine.
+void MasterListTest::listReadsCellsAsRecordsetReadsThem()
+{
+    BrowserFixture fixture;
+    fixture.addHeads({{"1", "  MKT  ", "Marketing"}, {"2", "ÉTÉ", "Σύνολο 中"}, {"3", "X", " "}, {"40000", "BIG", "ß"}});
+    fixture.db().exec("update budgetmaster set budcurid = null where BudgetID = 3");
+    const QString sql = "Select BudgetId, BudgetCode, BudgetHead, BudgetId * 1.5, budcurid from budgetmaster "
+                        "where CompanyID = ? and BudgetCode <> ? Order By BudgetId";
+    const QVariantList values{1, QStringLiteral("none")};
+    Connection &connection = fixture.session().adoConnection();
+    QStringList fields;
+    QList<QStringList> rows;
+    {
+        Recordset records(connection, sql, values);
+        for (int c = 0; c < records.fieldCount(); ++c)
+            fields << records.fieldName(c);
+        for (; !records.eof(); records.moveNext()) {
+            QStringList cells;
+            for (int c = 0; c < records.fieldCount(); ++c)
+                cells << records.text(c);
+            rows << cells;
+        }
+    }
+
+    ListReader list(connection, sql, values);
+    QStringList listFields;
+    for (int c = 0; c < list.fieldCount(); ++c)
+        listFields << list.fieldName(c);
+    QList<QStringList> listRows;
+    while (list.next()) {
+        QStringList cells;
+        for (int c = 0; c < list.fieldCount(); ++c)
+            cells << list.text(c).toString();
+        listRows << cells;
+    }
+
+    QCOMPARE(listFields, fields);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(listRows, rows);
+    QCOMPARE(listRows[1][2], QStringLiteral("Σύνολο 中"));
+    QCOMPARE(listRows[2][4], QString());
+    QVERIFY(!list.next());
+}
+
+void MasterListTest::listFailsAsRecordsetFails_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+
+    QTest::newRow("no such table") << "Select BudgetId from nosuchtable where CompanyID = ?" << QVariantList{1};
+    QTest::newRow("more values than placeholders")
+        << "Select BudgetId from budgetmaster where CompanyID = ?" << QVariantList{1, 2};
+}
+
+void MasterListTest::listFailsAsRecordsetFails()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    BrowserFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+
+    const QString recordsetFailure = failureOf([&] { Recordset records(connection, sql, values); });
+    const QString listFailure = failureOf([&] {
+        ListReader list(connection, sql, values);
+        while (list.next()) {
+        }
+    });
+
+    QVERIFY(!recordsetFailure.isEmpty());
+    QCOMPARE(listFailure, recordsetFailure);
+    // The connection serves the next read.
+    QVERIFY(failureOf([&] { Recordset records(connection, BrowserFixture::budgetQuery()); }).isEmpty());
 }
 
 void MasterListTest::columnWidths_data()

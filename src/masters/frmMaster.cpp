@@ -15,6 +15,7 @@
 #include "data/ICommonGen.h"
 #include "data/IGridlore.h"
 #include "data/ITintset.h"
+#include "data/ListReader.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
@@ -256,15 +257,14 @@ void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, 
     FlexMaster->setRedraw(false);
     const auto redraw = qScopeGuard([this] { FlexMaster->setRedraw(true); });
     resetGrid();
-    Recordset records(m_session.adoConnection(), strSql, values);
-    const int fields = records.fieldCount();
+    ListReader list(m_session.adoConnection(), strSql, values);
+    const int fields = list.fieldCount();
     m_queryFields.clear();
     for (int c = 0; c < fields; ++c)
-        m_queryFields.append(records.fieldName(c));
-    if (records.isEmpty())
-        FlexMaster->setCols(fields);
+        m_queryFields.append(list.fieldName(c));
+    FlexMaster->setCols(fields);
     std::vector<double> dblColLen(std::size_t(fields) + 1, 0.0);
-    fillRows(records, dblColLen);
+    fillRows(list, dblColLen);
     SetGridColumns(strtablemain, dblColLen);
     // The grid settings and the widening may have shown the id column.
     FlexMaster->setColWidth(0, 0);
@@ -280,25 +280,23 @@ void frmMaster::resetGrid()
     FlexMaster->setRows(2);
 }
 
-void frmMaster::fillRows(Recordset &records, std::vector<double> &dblColLen)
+void frmMaster::fillRows(ListReader &list, std::vector<double> &dblColLen)
 {
-    const int fields = records.fieldCount();
-    QStringList cells;
-    for (int row = 1; !records.eof(); records.moveNext(), ++row) {
-        cells.clear();
+    const int fields = list.fieldCount();
+    FlexGridRowStore::Cells cells(fields);
+    for (int row = 1; list.next(); ++row) {
         for (int c = 0; c < fields; ++c) {
-            const QString value = records.text(c);
+            const TextView value = list.text(c);
             // The untrimmed length counts for the width, the trimmed text is shown.
             dblColLen[std::size_t(c)] = std::max(dblColLen[std::size_t(c)], double(value.size()));
-            cells.append(value.trimmed());
+            cells[c] = value.trimmed();
         }
         if (row > 1) {
             FlexMaster->appendRow(cells);
             continue;
         }
-        FlexMaster->setCols(fields);
         for (int c = 0; c < fields; ++c) {
-            FlexMaster->setTextMatrix(1, c, cells[c]);
+            FlexMaster->setTextMatrix(1, c, cells[c].toString());
             FlexMaster->setColAlignment(c, 0);
         }
     }

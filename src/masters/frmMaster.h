@@ -11,6 +11,7 @@
 class FlexGrid;
 class ICommonDb;
 class ICommonGen;
+class ListReader;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -79,7 +80,7 @@ private:
     void Form_Activate();
 
     void resetGrid();
-    void fillRows(Recordset &records, std::vector<double> &dblColLen);
+    void fillRows(ListReader &list, std::vector<double> &dblColLen);
     // The header that a catalogue row gives one column of the grid.
     struct ColumnTitle
     {

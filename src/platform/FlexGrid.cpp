@@ -274,7 +274,7 @@ void FlexGrid::reserveRows(int rows)
     m_model->reserveRows(rows);
 }
 
-void FlexGrid::appendRow(const QStringList &cells)
+void FlexGrid::appendRow(const FlexGridRowStore::Cells &cells)
 {
     m_model->appendRow(cells);
 }

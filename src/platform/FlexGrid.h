@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FlexGridRowStore.h"
+
 #include <QStringList>
 #include <QTableView>
 
@@ -82,7 +84,9 @@ public:
     bool Redraw() const { return m_redraw; }
     void setRedraw(bool redraw);
     void reserveRows(int rows);
-    void appendRow(const QStringList &cells);
+    // Appends one row, its cells read where the caller keeps them; cells past
+    // the last column are dropped.
+    void appendRow(const FlexGridRowStore::Cells &cells);
 
     QString ToolTipText() const { return m_toolTipText; }
     void setToolTipText(const QString &text);

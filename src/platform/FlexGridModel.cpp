@@ -218,11 +218,13 @@ void FlexGridModel::clear()
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
-void FlexGridModel::appendRow(const QStringList &cells)
+void FlexGridModel::appendRow(const Cells &cells)
 {
-    Cells views;
-    for (qsizetype i = 0; i < cells.size() && i < m_cols; ++i)
-        views.append(cells[i]);
+    if (cells.size() <= m_cols) {
+        appendCells(cells);
+        return;
+    }
+    Cells views(cells.begin(), cells.begin() + m_cols);
     appendCells(views);
 }
 

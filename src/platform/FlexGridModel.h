@@ -50,7 +50,7 @@ public:
     // Empties every cell; the numbers of rows and columns stay.
     void clear();
     // Appends one row; cells past the last column are dropped.
-    void appendRow(const QStringList &cells);
+    void appendRow(const FlexGridRowStore::Cells &cells);
     void appendTabbedRow(QStringView tabbedCells);
     void reserveRows(int rows);
 

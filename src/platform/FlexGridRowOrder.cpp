@@ -9,7 +9,6 @@
 
 namespace {
 
-using CellText = FlexGridRowStore::CellText;
 
 constexpr quint32 NumberKind = 0;
 constexpr quint32 TextKind = 1;
@@ -17,7 +16,7 @@ constexpr quint32 TextKind = 1;
 // How many rows ahead of the one read the next rows are fetched.
 constexpr int FetchAhead = 16;
 
-bool isAscii(CellText cell)
+bool isAscii(TextView cell)
 {
     for (qsizetype i = 0; i < cell.size(); ++i) {
         if (cell[i] >= 0x80)
@@ -26,7 +25,7 @@ bool isAscii(CellText cell)
     return true;
 }
 
-bool readsAsNumber(CellText cell, double &number)
+bool readsAsNumber(TextView cell, double &number)
 {
     return cell.isLatin1() ? TextConversion::wholeNumber(cell.latin1(), number)
                            : TextConversion::wholeNumber(cell.utf16(), number);
@@ -45,7 +44,7 @@ quint64 orderedBits(double number)
 class UpperText
 {
 public:
-    explicit UpperText(CellText cell)
+    explicit UpperText(TextView cell)
         : m_cell(cell), m_ascii(isAscii(cell))
     {
         if (!m_ascii)
@@ -67,7 +66,7 @@ public:
     }
 
 private:
-    CellText m_cell;
+    TextView m_cell;
     bool m_ascii;
     QString m_upper;
 };
@@ -120,7 +119,7 @@ struct FullKey
     bool isNumber = false;
 };
 
-FullKey fullKeyOf(CellText cell)
+FullKey fullKeyOf(TextView cell)
 {
     FullKey key;
     key.isNumber = readsAsNumber(cell, key.number);
@@ -180,7 +179,7 @@ std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, 
         entry.row = quint32(i);
         if (i + FetchAhead < m_count)
             m_rows.prefetch(m_first + i + FetchAhead);
-        const CellText cell = m_rows.cellText(m_first + i, col);
+        const TextView cell = m_rows.cellText(m_first + i, col);
         double number = 0;
         if (readsAsNumber(cell, number)) {
             entry.kind = NumberKind;

@@ -86,9 +86,12 @@ void pack(const FlexGridRowStore::Cells &cells, qsizetype count, Unit *out)
 {
     out = writeNumber(out, std::size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
-        out = writeNumber(out, std::size_t(cells[i].size()));
-        for (const QChar ch : cells[i])
-            *out++ = Unit(ch.unicode());
+        const TextView cell = cells[i];
+        out = writeNumber(out, std::size_t(cell.size()));
+        if (cell.isLatin1())
+            out = std::copy_n(reinterpret_cast<const uchar *>(cell.latin1().data()), cell.size(), out);
+        else
+            out = std::copy_n(cell.utf16().utf16(), cell.size(), out);
     }
 }
 
@@ -119,7 +122,9 @@ const Unit *findCell(const char *row, int col, qsizetype &length)
 bool fitsLatin1(const FlexGridRowStore::Cells &cells, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
-        for (const QChar ch : cells[i]) {
+        if (cells[i].isLatin1())
+            continue;
+        for (const QChar ch : cells[i].utf16()) {
             if (ch.unicode() > 0xFF)
                 return false;
         }
@@ -224,25 +229,14 @@ QString FlexGridRowStore::text(int row, int col) const
     return QString::fromLatin1(static_cast<const char *>(cell.at), cell.length);
 }
 
-QStringView FlexGridRowStore::cell(int row, int col, Widened &widened) const
+TextView FlexGridRowStore::cellText(int row, int col) const
 {
     const Cell cell = locate(row, col);
     if (!cell.at)
-        return QStringView();
+        return TextView();
     if (cell.wide)
         return QStringView(static_cast<const char16_t *>(cell.at), cell.length);
-    const auto *bytes = static_cast<const uchar *>(cell.at);
-    widened.resize(cell.length);
-    std::copy(bytes, bytes + cell.length, widened.begin());
-    return QStringView(widened.data(), cell.length);
-}
-
-FlexGridRowStore::CellText FlexGridRowStore::cellText(int row, int col) const
-{
-    const Cell cell = locate(row, col);
-    if (cell.wide)
-        return CellText(nullptr, static_cast<const char16_t *>(cell.at), cell.length);
-    return CellText(static_cast<const uchar *>(cell.at), nullptr, cell.at ? cell.length : 0);
+    return QLatin1StringView(static_cast<const char *>(cell.at), cell.length);
 }
 
 void FlexGridRowStore::prefetch(int row) const

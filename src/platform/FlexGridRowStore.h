@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/TextView.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,31 +20,7 @@
 class FlexGridRowStore
 {
 public:
-    using Cells = QVarLengthArray<QStringView, 8>;
-    // Room to widen a Latin-1 cell into.
-    using Widened = QVarLengthArray<char16_t, 64>;
-
-    // A cell's text where the store keeps it, Latin-1 bytes or UTF-16 units,
-    // read without a copy; valid until the store changes.
-    class CellText
-    {
-    public:
-        CellText() = default;
-        CellText(const uchar *narrow, const char16_t *wide, qsizetype size)
-            : m_narrow(narrow), m_wide(wide), m_size(size) {}
-
-        qsizetype size() const { return m_size; }
-        char16_t operator[](qsizetype i) const { return m_wide ? m_wide[i] : char16_t(m_narrow[i]); }
-        bool isLatin1() const { return !m_wide; }
-        QLatin1StringView latin1() const { return QLatin1StringView(reinterpret_cast<const char *>(m_narrow), m_size); }
-        QStringView utf16() const { return QStringView(m_wide, m_size); }
-        QString toString() const { return m_wide ? utf16().toString() : QString(latin1()); }
-
-    private:
-        const uchar *m_narrow = nullptr;
-        const char16_t *m_wide = nullptr;
-        qsizetype m_size = 0;
-    };
+    using Cells = QVarLengthArray<TextView, 8>;
 
     FlexGridRowStore() = default;
     FlexGridRowStore(const FlexGridRowStore &) = delete;
@@ -65,10 +43,8 @@ public:
 
     // Cells past the last one held are empty.
     QString text(int row, int col) const;
-    // The cell as UTF-16, widened into 'widened' when its row is kept in
-    // Latin-1; valid until the store or 'widened' changes.
-    QStringView cell(int row, int col, Widened &widened) const;
-    CellText cellText(int row, int col) const;
+    // The cell where the store keeps it; valid until the store changes.
+    TextView cellText(int row, int col) const;
     // Has the processor fetch the row's bytes while others are read: a sort
     // moves handles only, so the rows of a sorted grid lie scattered.
     void prefetch(int row) const;

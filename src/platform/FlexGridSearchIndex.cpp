@@ -8,7 +8,6 @@
 
 namespace {
 
-using CellText = FlexGridRowStore::CellText;
 
 // How many rows ahead of the one read the next rows are fetched.
 constexpr std::size_t FetchAhead = 16;
@@ -25,7 +24,7 @@ char16_t folded(char16_t unit)
 class FoldedCell
 {
 public:
-    explicit FoldedCell(CellText cell)
+    explicit FoldedCell(TextView cell)
         : m_cell(cell), m_end(cell.size())
     {
         while (m_begin < m_end && QChar::isSpace(m_cell[m_begin]))
@@ -38,7 +37,7 @@ public:
     char16_t operator[](qsizetype i) const { return folded(m_cell[m_begin + i]); }
 
 private:
-    CellText m_cell;
+    TextView m_cell;
     qsizetype m_begin = 0;
     qsizetype m_end;
 };
@@ -113,7 +112,7 @@ void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int cou
         orderByText();
 }
 
-CellText FlexGridSearchIndex::textAt(std::size_t position) const
+TextView FlexGridSearchIndex::textAt(std::size_t position) const
 {
     return m_rows->cellText(rowAt(position), m_col);
 }

@@ -37,7 +37,7 @@ private:
     // visiting each.
     static constexpr std::size_t blockSize = 64;
 
-    FlexGridRowStore::CellText textAt(std::size_t position) const;
+    TextView textAt(std::size_t position) const;
     int rowAt(std::size_t position) const;
     bool rowsInTextOrder() const;
     void orderByText();
