@@ -97,6 +97,8 @@ quint64 packLeading(const UpperText &text, qsizetype at)
 quint64 leadingAfter(QStringView first, std::size_t at, std::size_t from, quint64 packedFrom)
 {
     const std::size_t own = std::min<std::size_t>(from - at, 8);
+    if (own == 0)
+        return packedFrom;
     quint64 packed = 0;
     for (std::size_t i = at; i < at + own; ++i) {
         if (first[qsizetype(i)].unicode() >= 0xFF) {
