@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "ModalScripts.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
 #include "data/ListReader.h"
 #include "data/Recordset.h"
 #include "masters/frmMaster.h"
@@ -225,16 +226,19 @@ void MasterListTest::listFailsAsRecordsetFails_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("failsOnEveryEngine");
 
-    QTest::newRow("no such table") << "Select BudgetId from nosuchtable where CompanyID = ?" << QVariantList{1};
+    QTest::newRow("no such table") << "Select BudgetId from nosuchtable where CompanyID = ?" << QVariantList{1} << true;
+    // SQLite refuses the statement; an ODBC driver may leave the extra value unused.
     QTest::newRow("more values than placeholders")
-        << "Select BudgetId from budgetmaster where CompanyID = ?" << QVariantList{1, 2};
+        << "Select BudgetId from budgetmaster where CompanyID = ?" << QVariantList{1, 2} << false;
 }
 
 void MasterListTest::listFailsAsRecordsetFails()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, values);
+    QFETCH(bool, failsOnEveryEngine);
     BrowserFixture fixture;
     Connection &connection = fixture.session().adoConnection();
 
@@ -245,7 +249,8 @@ void MasterListTest::listFailsAsRecordsetFails()
         }
     });
 
-    QVERIFY(!recordsetFailure.isEmpty());
+    if (failsOnEveryEngine || connection.isSqlite())
+        QVERIFY(!recordsetFailure.isEmpty());
     QCOMPARE(listFailure, recordsetFailure);
     // The connection serves the next read.
     QVERIFY(failureOf([&] { Recordset records(connection, BrowserFixture::budgetQuery()); }).isEmpty());
