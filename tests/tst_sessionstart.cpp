@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
@@ -10,8 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -29,6 +33,10 @@ private slots:
     void numberReading();
     void settingsFallBackToDefaults();
     void unknownDriverNamesTheKey();
+    void connectionStringInANameIsRefused_data();
+    void connectionStringInANameIsRefused();
+    void awkwardPasswordLogsOn_data();
+    void awkwardPasswordLogsOn();
     void passwordFromEnvironment();
     void missingDataSourceEndsTheProgram();
     void unreadableSettingsFileIsNamed_data();
@@ -41,6 +49,45 @@ private slots:
 };
 
 namespace {
+
+// Points the driver manager at another data-source file while it lives.
+class OdbcIniOverride
+{
+public:
+    explicit OdbcIniOverride(const QString &path) : m_saved(qgetenv("ODBCINI")) { qputenv("ODBCINI", path.toUtf8()); }
+    ~OdbcIniOverride() { qputenv("ODBCINI", m_saved); }
+    OdbcIniOverride(const OdbcIniOverride &) = delete;
+    OdbcIniOverride &operator=(const OdbcIniOverride &) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+// Gives the test's login another password on the server while it lives.
+class ServerPassword
+{
+public:
+    ServerPassword(TestDatabase &db, const QString &password) : m_db(db), m_original(db.target().password)
+    {
+        set(password);
+    }
+    ~ServerPassword() { set(m_original); }
+    ServerPassword(const ServerPassword &) = delete;
+    ServerPassword &operator=(const ServerPassword &) = delete;
+
+private:
+    // The servers take no placeholder here; the test's passwords hold no backslash.
+    void set(const QString &password)
+    {
+        const QString literal = u'\'' + QString(password).replace(u'\'', QStringLiteral("''")) + u'\'';
+        m_db.exec(m_db.connection().server() == Connection::Server::MariaDb
+                      ? QStringLiteral("set password = password(%1)").arg(literal)
+                      : QStringLiteral("alter role admin password %1").arg(literal));
+    }
+
+    TestDatabase &m_db;
+    QString m_original;
+};
 
 const QString token = TestDatabase::shippedSetting(QStringLiteral("session/access_token"));
 
@@ -188,6 +235,81 @@ void SessionStartTest::unknownDriverNamesTheKey()
     }
 }
 
+void SessionStartTest::connectionStringInANameIsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a driver library as the data source") << "database/dsn" << "DRIVER=/tmp/evil.so;SERVER=x";
+    QTest::newRow("attributes after the data source") << "database/dsn" << "admindsnv2;DRIVER=/tmp/evil.so";
+    QTest::newRow("a file data source") << "database/dsn" << "/tmp/evil.dsn";
+    QTest::newRow("braces in the data source") << "database/dsn" << "{admindsnv2}";
+    QTest::newRow("attributes after the login") << "database/user" << "admin;DRIVER=/tmp/evil.so";
+    QTest::newRow("a brace in the login") << "database/user" << "ad}min";
+    QTest::newRow("attributes after the database") << "database/name" << "adminv2;DRIVER=/tmp/evil.so";
+    QTest::newRow("a control character in the database") << "database/name" << "admin\tv2";
+}
+
+// Each name becomes one attribute of the ODBC connection string: a name that would add
+// attributes of its own (a driver library to load) is refused before anything connects, and
+// the message names the key. The connection refuses such names as well, for any other caller.
+void SessionStartTest::connectionStringInANameIsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestSession session;
+    TestDatabase database(false);
+    database.writeSettings("database/driver", "odbc");
+    QSettings(database.settingsPath(), QSettings::IniFormat).setValue(key, value);
+    try {
+        AppSettings::load();
+        QFAIL("a name holding a connection string was accepted");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QVERIFY2(error.description().contains(key), qPrintable(error.description()));
+    }
+
+    ConnectionTarget target;
+    target.dataSource = key == "database/dsn" ? value : QStringLiteral("admindsnv2");
+    target.user = key == "database/user" ? value : QStringLiteral("admin");
+    target.database = key == "database/name" ? value : QStringLiteral("adminv2");
+    Connection connection;
+    try {
+        connection.open(target);
+        QFAIL("the connection took a name holding a connection string");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QVERIFY2(error.description().contains("is not a plain name"), qPrintable(error.description()));
+    }
+}
+
+void SessionStartTest::awkwardPasswordLogsOn_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("semicolon") << "pa;ss";
+    QTest::newRow("attribute") << "x;DRIVER=/tmp/evil.so";
+    QTest::newRow("closing brace") << "pa}ss";
+    QTest::newRow("braces") << "{pass}";
+    QTest::newRow("equals and comma") << "h2,pa=ss";
+    QTest::newRow("quote and blank") << "it's a pass";
+}
+
+// The password is one quoted attribute of the connection string: whatever it holds, the
+// server gets it whole and nothing of it becomes an attribute of its own.
+void SessionStartTest::awkwardPasswordLogsOn()
+{
+    QFETCH(QString, password);
+    if (!TestDatabase::onOdbc())
+        QSKIP("a SQLite file has no password");
+    TestSession session;
+    TestDatabase db(false);
+    ConnectionTarget target = db.target();
+    const ServerPassword changed(db, password);
+    target.password = password;
+    Connection connection;
+    connection.open(target);
+    QCOMPARE(Recordset(connection, QStringLiteral("select count(*) from ausers")).field(0).toInt(), 0);
+}
+
 void SessionStartTest::passwordFromEnvironment()
 {
     TestSession session;
@@ -287,6 +409,7 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
     ScriptedPrompter prompter;
     TestDatabase database(false);
     QTemporaryDir dir;
+    std::optional<OdbcIniOverride> odbcIni;
     if (value == "folder") {
         value = dir.filePath("budgeting.db");
         QVERIFY(QDir().mkpath(value));
@@ -296,10 +419,16 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     } else if (value == "unreachable") {
-        // A closed port on this machine, named by a connection string of the server's own driver.
+        // A data source of the server's own driver that leads to a closed port on this machine.
         const bool mariaDb = database.connection().server() == Connection::Server::MariaDb;
-        value = mariaDb ? "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=adminv2"
-                        : "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=1;DATABASE=adminv2";
+        QFile shared(qEnvironmentVariable("ODBCINI"));
+        QFile ini(dir.filePath("odbc.ini"));
+        QVERIFY(shared.open(QIODevice::ReadOnly) && ini.open(QIODevice::WriteOnly));
+        ini.write(shared.readAll());
+        ini.write(mariaDb ? "\n[unreachable]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=1\nDatabase=adminv2\n"
+                          : "\n[unreachable]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=1\nDatabase=adminv2\n");
+        ini.close();
+        odbcIni.emplace(ini.fileName());
     }
     database.writeSettings(key, value);
     const QString password = appSettings().password;

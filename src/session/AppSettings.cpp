@@ -1,6 +1,7 @@
 #include "AppSettings.h"
 
 #include "data/AppError.h"
+#include "data/OdbcAttribute.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,18 @@ void requireReadable(const QString &path)
         return;
     throw AppError(ErrorNumber::FileNotFound, QStringLiteral("budgeting.ini"),
                    QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+}
+
+// The names become attributes of an ODBC connection string: one that is not plain would add
+// attributes of its own, such as a driver library to load.
+void requirePlain(const QString &key, const QString &value, bool (*isPlain)(const QString &))
+{
+    if (isPlain(value))
+        return;
+    throw AppError(ErrorNumber::ConnectionFailed, QStringLiteral("budgeting.ini"),
+                   QStringLiteral("The setting %1 in %2 must be a plain name, without '=', ';', '{', '}' or "
+                                  "control characters.")
+                       .arg(key, QDir::toNativeSeparators(AppSettings::filePath())));
 }
 
 }
@@ -66,6 +79,11 @@ AppSettings AppSettings::load()
     settings.sqlitePath = file.value(QStringLiteral("database/path")).toString();
     settings.accessToken = file.value(QStringLiteral("session/access_token")).toString();
 
+    if (settings.driver == ConnectionTarget::Driver::Odbc) {
+        requirePlain(QStringLiteral("database/dsn"), settings.dsn, OdbcAttribute::isPlainDataSourceName);
+        requirePlain(QStringLiteral("database/user"), settings.user, OdbcAttribute::isPlainName);
+        requirePlain(QStringLiteral("database/name"), settings.databaseName, OdbcAttribute::isPlainName);
+    }
     if (settings.driver == ConnectionTarget::Driver::Sqlite && QFileInfo(settings.sqlitePath).isRelative()
         && !settings.sqlitePath.isEmpty()) {
         settings.sqlitePath = QFileInfo(filePath()).dir().filePath(settings.sqlitePath);

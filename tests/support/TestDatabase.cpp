@@ -61,7 +61,7 @@ TestDatabase::TestDatabase(bool withDemo)
         file.open(QIODevice::WriteOnly);
     }
     m_connection = std::make_unique<Connection>();
-    m_connection->open(targetFor(sqlitePath));
+    m_connection->open(target());
     SqlScript::run(*m_connection, sourcePath(schemaFor(m_connection->server())));
     if (withDemo)
         SqlScript::run(*m_connection, sourcePath(QStringLiteral("db/demo.sql")));
@@ -72,6 +72,11 @@ TestDatabase::~TestDatabase()
 {
     qunsetenv("BUDGETING_CONFIG");
     reloadAppSettings();
+}
+
+ConnectionTarget TestDatabase::target() const
+{
+    return targetFor(m_dir.filePath(QStringLiteral("budgeting.db")));
 }
 
 QString TestDatabase::settingsPath() const

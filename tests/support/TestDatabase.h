@@ -25,6 +25,8 @@ public:
 
     // The test's own connection, separate from the module's.
     Connection &connection() { return *m_connection; }
+    // Where that connection logged on, for opening another one.
+    ConnectionTarget target() const;
     void exec(const QString &sql);
     // The first value of a query, as text.
     QString value(const QString &sql);
