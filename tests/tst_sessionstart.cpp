@@ -7,11 +7,12 @@
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
 #include "session/SessionStart.h"
+#include "session/SettingsFile.h"
 #include "suite/ErrorDetails.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,8 @@ private slots:
     void connectionStringInANameIsRefused();
     void awkwardPasswordLogsOn_data();
     void awkwardPasswordLogsOn();
+    void settingsAreReadAsWritten_data();
+    void settingsAreReadAsWritten();
     void passwordFromEnvironment();
     void missingDataSourceEndsTheProgram();
     void unreadableSettingsFileIsNamed_data();
@@ -258,8 +261,7 @@ void SessionStartTest::connectionStringInANameIsRefused()
     QFETCH(QString, value);
     TestSession session;
     TestDatabase database(false);
-    database.writeSettings("database/driver", "odbc");
-    QSettings(database.settingsPath(), QSettings::IniFormat).setValue(key, value);
+    database.writeSettings({{"database/driver", "odbc"}, {key, value}});
     try {
         AppSettings::load();
         QFAIL("a name holding a connection string was accepted");
@@ -308,6 +310,51 @@ void SessionStartTest::awkwardPasswordLogsOn()
     Connection connection;
     connection.open(target);
     QCOMPARE(Recordset(connection, QStringLiteral("select count(*) from ausers")).field(0).toInt(), 0);
+}
+
+void SessionStartTest::settingsAreReadAsWritten_data()
+{
+    QTest::addColumn<QString>("line");       // as someone types it in the file
+    QTest::addColumn<QString>("password");   // what the program must read
+    QTest::newRow("comma") << "password=h2,pass" << "h2,pass";
+    QTest::newRow("semicolon") << "password=pa;ss" << "pa;ss";
+    QTest::newRow("backslash") << "password=back\\slash\\" << "back\\slash\\";
+    QTest::newRow("quote inside") << "password=say\"what" << "say\"what";
+    QTest::newRow("hash") << "password=#1pass" << "#1pass";
+    QTest::newRow("equals") << "password=a=b=c" << "a=b=c";
+    QTest::newRow("blanks around the equals sign") << "password = pass " << "pass";
+    QTest::newRow("blanks kept in quotes") << "password=\" pa ss \"" << " pa ss ";
+    QTest::newRow("quotes kept in quotes") << "password=\"\"quoted\"\"" << "\"quoted\"";
+    QTest::newRow("line ends of another system") << "password=pass\r" << "pass";
+}
+
+// The password and the token are read exactly as written: the file follows a plain rule
+// (the rest of the line; one pair of surrounding quotes dropped) that every password
+// survives. The keys after the password are read too.
+void SessionStartTest::settingsAreReadAsWritten()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, password);
+    TestSession session;
+    TestDatabase database(false);
+    QFile file(database.settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[database]\ndriver=sqlite\n" + line + "\nuser=clerk\n[session]\naccess_token=t/o;k,en\n").toUtf8());
+    file.close();
+    reloadAppSettings();
+    QCOMPARE(appSettings().password, password);
+    QCOMPARE(appSettings().user, QString("clerk"));
+    QCOMPARE(appSettings().accessToken, QString("t/o;k,en"));
+    QCOMPARE(SettingsFile::read(database.settingsPath()).value("database/password"), password);
+    // The scripts that start the test servers read the password by the same rule.
+    QProcess bash;
+    bash.start("bash", {"-c", "INI=\"$1\"; eval \"$(sed -n '/^read_ini_password()/,/^}/p' \"$2\")\"; read_ini_password",
+                        "bash", database.settingsPath(), TestDatabase::sourcePath("scripts/pg-start")});
+    QVERIFY(bash.waitForFinished());
+    QString read = QString::fromUtf8(bash.readAllStandardOutput());
+    if (read.endsWith(u'\n'))
+        read.chop(1);
+    QCOMPARE(read, password);
 }
 
 void SessionStartTest::passwordFromEnvironment()

@@ -1,5 +1,7 @@
 #include "AppSettings.h"
 
+#include "SettingsFile.h"
+
 #include "data/AppError.h"
 #include "data/OdbcAttribute.h"
 
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <optional>
 
@@ -19,7 +20,7 @@ std::optional<AppSettings> &cached()
     return settings;
 }
 
-// QSettings reads a file it cannot open as an empty one, which would start
+// A file that cannot be opened reads as an empty one, which would start
 // the program with the defaults and an empty password. A missing file gives
 // the defaults; one that is there but cannot be read stops the program.
 void requireReadable(const QString &path)
@@ -60,9 +61,9 @@ AppSettings AppSettings::load()
 {
     requireReadable(filePath());
     AppSettings settings;
-    const QSettings file(filePath(), QSettings::IniFormat);
+    const SettingsFile file = SettingsFile::read(filePath());
 
-    const QString driver = file.value(QStringLiteral("database/driver"), QStringLiteral("odbc")).toString().trimmed().toLower();
+    const QString driver = file.value(QStringLiteral("database/driver"), QStringLiteral("odbc")).trimmed().toLower();
     if (driver == QLatin1String("odbc"))
         settings.driver = ConnectionTarget::Driver::Odbc;
     else if (driver == QLatin1String("sqlite"))
@@ -72,12 +73,12 @@ AppSettings AppSettings::load()
                        QStringLiteral("The setting database/driver in %1 must be odbc or sqlite, not '%2'.")
                            .arg(QDir::toNativeSeparators(filePath()), driver));
 
-    settings.dsn = file.value(QStringLiteral("database/dsn"), settings.dsn).toString();
-    settings.user = file.value(QStringLiteral("database/user"), settings.user).toString();
-    settings.password = file.value(QStringLiteral("database/password")).toString();
-    settings.databaseName = file.value(QStringLiteral("database/name"), settings.databaseName).toString();
-    settings.sqlitePath = file.value(QStringLiteral("database/path")).toString();
-    settings.accessToken = file.value(QStringLiteral("session/access_token")).toString();
+    settings.dsn = file.value(QStringLiteral("database/dsn"), settings.dsn);
+    settings.user = file.value(QStringLiteral("database/user"), settings.user);
+    settings.password = file.value(QStringLiteral("database/password"));
+    settings.databaseName = file.value(QStringLiteral("database/name"), settings.databaseName);
+    settings.sqlitePath = file.value(QStringLiteral("database/path"));
+    settings.accessToken = file.value(QStringLiteral("session/access_token"));
 
     if (settings.driver == ConnectionTarget::Driver::Odbc) {
         requirePlain(QStringLiteral("database/dsn"), settings.dsn, OdbcAttribute::isPlainDataSourceName);
