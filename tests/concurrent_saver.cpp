@@ -8,6 +8,8 @@
 //   concurrent_saver --same-codes COUNT  saves new heads S-1 … S-COUNT, the same codes in every process
 //   concurrent_saver --change ID         changes the head text of head ID to "Changed by another user"
 //   concurrent_saver --delete ID         deletes head ID as the browser's Delete does
+//   concurrent_saver --replace ID        deletes head ID, the company's last, and saves a new head R-1,
+//                                        which is given the same id
 //
 // New heads get accounts by their tag: tags starting with A, C, E or G write
 // accounts 101, 102 and 104/11, the others 104, 101/12 and 102/11, so that a
@@ -171,6 +173,13 @@ int deleteHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter,
     return StoredHead::read(session.adoConnection(), HeadKind::budget(), 1, id) ? 1 : 0;
 }
 
+int replaceHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter, int id)
+{
+    if (deleteHead(session, browser, prompter, id) != 0 || saveNewHeads(session, browser, prompter, QStringLiteral("R"), 1) != 0)
+        return 1;
+    return StoredHead::read(session.adoConnection(), HeadKind::budget(), 1, id) ? 0 : 1;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -178,7 +187,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT | --same-codes COUNT | --change ID | --delete ID\n");
+        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT | --same-codes COUNT | --change ID | --delete ID | --replace ID\n");
         return 2;
     }
     const QString command = arguments.at(1);
@@ -205,6 +214,8 @@ int main(int argc, char *argv[])
         status = changeHead(session, browser, number);
     else if (command == QLatin1String("--delete"))
         status = deleteHead(session, browser, prompter, number);
+    else if (command == QLatin1String("--replace"))
+        status = replaceHead(session, browser, prompter, number);
     else
         status = saveNewHeads(session, browser, prompter,
                               command == QLatin1String("--same-codes") ? QStringLiteral("S") : command, number);

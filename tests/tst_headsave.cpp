@@ -284,6 +284,9 @@ void HeadSaveTest::clashes_data()
     QTest::newRow("head changed to another head's") << budget << "E" << 2 << "ADM" << "marketing"
                                                     << "Budget head already existed" << "txtBudgethead";
     QTest::newRow("own code and head") << budget << "E" << 2 << "ADM" << "Administration" << "" << "";
+    // Head 1 is found first, for the code that head 3 kept; head 4 has the new head.
+    QTest::newRow("kept duplicate code, head of a later head")
+        << budget << "E" << 3 << "mkt" << "Quoted" << "Budget head already existed" << "txtBudgethead";
     QTest::newRow("target new code") << target << "N" << 0 << "Adm " << "Other" << "Target code already existed"
                                      << "txtBudgetcode";
     QTest::newRow("target new head") << target << "N" << 0 << "X1" << "Administration"
@@ -292,6 +295,8 @@ void HeadSaveTest::clashes_data()
                                          << "txtBudgethead";
     QTest::newRow("target code with a quote saves") << target << "N" << 0 << "O'NEIL" << "Neil's head" << "" << "";
     QTest::newRow("target kept code") << target << "E" << 1 << "MKT" << "Marketing 2" << "" << "";
+    QTest::newRow("target kept duplicate code, head of a later head")
+        << target << "E" << 3 << "mkt" << "quoted" << "Target Head already existed" << "txtBudgethead";
 }
 
 void HeadSaveTest::clashes()

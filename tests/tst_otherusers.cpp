@@ -5,6 +5,7 @@
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
+#include "platform/ListView.h"
 #include "session/Session.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 Q_DECLARE_METATYPE(HeadsFixture::Kind)
 Q_DECLARE_METATYPE(MsgResult)
+Q_DECLARE_METATYPE(QList<MsgResult>)
 
 namespace {
 
@@ -44,8 +46,14 @@ QStringList otherUsersChange(HeadsFixture &fixture, const QString &change)
         return {"update " + master + " set " + fixture.word() + "Code = 'ADMIN' where " + head};
     if (change == "code case")
         return {"update " + master + " set " + fixture.word() + "Code = 'adm' where " + head};
+    if (change == "head")
+        return {"update " + master + " set " + fixture.word() + "Head = 'Admin staff' where " + head};
     if (change == "currency")
         return {"update " + master + " set " + fixture.currencyColumn() + " = 3 where " + head};
+    if (change == "line added")
+        return {"insert into " + link + " (" + fixture.linkColumn("CompanyID") + ", " + fixture.linkColumn("HeadID") + ", "
+                + fixture.linkColumn("DetailID") + ", " + fixture.linkColumn("AccountID") + ", "
+                + fixture.linkColumn("DepartmentID") + ") values (1, 2, 3, 104, 12)"};
     if (change == "account of a line")
         return {"update " + link + " set " + fixture.linkColumn("AccountID") + " = 104 where " + linkOfHead + " and "
                 + fixture.linkColumn("DetailID") + " = 1"};
@@ -81,8 +89,12 @@ class OtherUsersTest : public QObject
 private slots:
     void changedMeanwhile_data();
     void changedMeanwhile();
+    void keepMineMerges_data();
+    void keepMineMerges();
     void deletedMeanwhile_data();
     void deletedMeanwhile();
+    void anotherHeadUnderTheSameId_data();
+    void anotherHeadUnderTheSameId();
     void anotherProcessChangesOrDeletes_data();
     void anotherProcessChangesOrDeletes();
     void processesSavingTheSameCodes_data();
@@ -94,35 +106,57 @@ void OtherUsersTest::changedMeanwhile_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("change");
     QTest::addColumn<MsgResult>("answer");
-    QTest::addColumn<QString>("saved");        // the head after the user's second OK
+    QTest::addColumn<QStringList>("named");    // the other user's change as the question names it
+    QTest::addColumn<QString>("saved");        // the head once the user's OK wrote it
     QTest::addColumn<QStringList>("links");
 
     const QStringList mine{"1:101:-", "2:104:-", "3:102:11"};
-    QTest::newRow("code, reload") << Kind::Budget << "code" << MsgResult::Yes << "ADMIN|Administration|1"
+    QTest::newRow("code, reload") << Kind::Budget << "code" << MsgResult::Yes
+                                  << QStringList{"Budget code: \"ADM\" to \"ADMIN\""} << "ADMIN|Administration|1"
                                   << QStringList{"1:101:-", "2:102:11"};
     QTest::newRow("code in other case, keep mine") << Kind::Budget << "code case" << MsgResult::No
-                                                   << "ADM|Mine|1" << mine;
-    QTest::newRow("currency, keep mine") << Kind::Budget << "currency" << MsgResult::No << "ADM|Mine|1" << mine;
+                                                   << QStringList{"Budget code: \"ADM\" to \"adm\""} << "adm|Mine|1"
+                                                   << mine;
+    QTest::newRow("currency, keep mine") << Kind::Budget << "currency" << MsgResult::No
+                                         << QStringList{"Currency: \"Rupee\" to \"Euro\""} << "ADM|Mine|3" << mine;
+    QTest::newRow("currency, cancel") << Kind::Budget << "currency" << MsgResult::Cancel
+                                      << QStringList{"Currency: \"Rupee\" to \"Euro\""} << "ADM|Administration|3"
+                                      << QStringList{"1:101:-", "2:102:11"};
     QTest::newRow("account of a line, reload") << Kind::Budget << "account of a line" << MsgResult::Yes
+                                               << QStringList{"Line added: Wages", "Line removed: Sales"}
                                                << "ADM|Administration|1" << QStringList{"1:104:-", "2:102:11"};
+    // Both added Wages: it is there once.
+    QTest::newRow("account of a line, keep mine") << Kind::Budget << "account of a line" << MsgResult::No
+                                                  << QStringList{"Line added: Wages", "Line removed: Sales"}
+                                                  << "ADM|Mine|1" << QStringList{"1:104:-", "2:102:11"};
     QTest::newRow("target, line removed, reload") << Kind::Target << "line removed" << MsgResult::Yes
+                                                  << QStringList{"Line removed: Rent, Head Office"}
                                                   << "ADM|Administration|1" << QStringList{"1:101:-"};
-    QTest::newRow("target, code, keep mine") << Kind::Target << "code" << MsgResult::No << "ADM|Mine|1" << mine;
+    QTest::newRow("target, line removed, keep mine") << Kind::Target << "line removed" << MsgResult::No
+                                                     << QStringList{"Line removed: Rent, Head Office"} << "ADM|Mine|1"
+                                                     << QStringList{"1:101:-", "2:104:-"};
+    QTest::newRow("target, code, keep mine") << Kind::Target << "code" << MsgResult::No
+                                             << QStringList{"Target code: \"ADM\" to \"ADMIN\""} << "ADMIN|Mine|1"
+                                             << mine;
 }
 
 // The user changes the head and adds a line; meanwhile another user changes it.
-// OK writes nothing and asks; Yes shows the head as saved now, No keeps the
-// user's entries for the next OK, which then writes them knowingly.
+// OK writes nothing and asks, naming the other user's change. Yes shows the
+// head as saved now (the next OK saves it so); No saves the user's changes
+// onto the other user's at once; Cancel keeps the user's entries and saves nothing.
 void OtherUsersTest::changedMeanwhile()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, change);
     QFETCH(MsgResult, answer);
+    QFETCH(QStringList, named);
     HeadsFixture fixture(kind);
     addHeads(fixture);
     QStringList afterOtherUser;
+    QStringList afterFirstOk;
     QList<Prompt> prompts;
-    QString shownCode;
+    QString shownHead;
+    bool openAfterFirstOk = false;
     bool okEnabled = false;
     ModalScripts scripts;
     scripts.on("frmBudandTarget", [&](QDialog *dialog) {
@@ -135,26 +169,143 @@ void OtherUsersTest::changedMeanwhile()
         fixture.prompter().answer(answer);
         editor->cmdOK->click();
         prompts = fixture.prompter().prompts();
-        QCOMPARE(fixture.snapshot(), afterOtherUser);
-        shownCode = editor->txtBudgetcode->text();
+        afterFirstOk = fixture.snapshot();
+        openAfterFirstOk = editor->isVisible();
+        if (!openAfterFirstOk)
+            return;
+        shownHead = editor->txtBudgethead->text();
         okEnabled = editor->cmdOK->isEnabled();
         fixture.prompter().clear();
-        editor->cmdOK->click();
+        if (answer == MsgResult::Yes)
+            editor->cmdOK->click();
+        else
+            editor->done(QDialog::Rejected);
     });
 
     fixture.browser().CmdEdit->click();
 
     QCOMPARE(prompts.size(), 1);
-    QCOMPARE(prompts[0].text.section("\n", 0, 0), changedText.arg(fixture.word().toLower()));
-    QCOMPARE(prompts[0].buttons, MsgButtons::YesNo);
+    const QStringList text = prompts[0].text.split("\n");
+    QCOMPARE(text.constFirst(), changedText.arg(fixture.word().toLower()));
+    for (const QString &line : named)
+        QVERIFY2(text.contains(line), qPrintable(prompts[0].text));
+    QCOMPARE(text.filter(": ").size(), named.size());
+    QCOMPARE(prompts[0].buttons, MsgButtons::YesNoCancel);
+    QCOMPARE(prompts[0].defaultButton, 3);
     QCOMPARE(prompts[0].icon, MsgIcon::Exclamation);
     QCOMPARE(prompts[0].title, fixture.session().gstrMsgTitle);
-    QVERIFY(okEnabled);
-    QCOMPARE(shownCode, answer == MsgResult::Yes ? fixture.head(2).section('|', 0, 0) : QString("ADM"));
-    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QCOMPARE(openAfterFirstOk, answer != MsgResult::No);
+    if (answer == MsgResult::No) {
+        QVERIFY(afterFirstOk != afterOtherUser);
+    } else {
+        QCOMPARE(afterFirstOk, afterOtherUser);
+        QVERIFY(okEnabled);
+        QCOMPARE(shownHead, answer == MsgResult::Yes ? QString("Administration") : QString("Mine"));
+        QVERIFY(fixture.prompter().prompts().isEmpty());
+    }
     QTEST(fixture.head(2), "saved");
     QTEST(fixture.links(2), "links");
     QCOMPARE(fixture.browser().FlexMaster->TextMatrix(2, 1), fixture.head(2).section('|', 0, 0));
+}
+
+void OtherUsersTest::keepMineMerges_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("mine");          // what this user changes, as "field=value" pairs
+    QTest::addColumn<QStringList>("theirs");    // what the other user changed meanwhile
+    QTest::addColumn<QList<MsgResult>>("confirm");   // keep mine? for each field both changed
+    QTest::addColumn<QStringList>("asked");     // the fields both changed, as the question names them
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QStringList>("links");
+
+    const QStringList loadedLinks{"1:101:-", "2:102:11"};
+    const QList<MsgResult> none;
+    QTest::newRow("my code, their head") << Kind::Budget << "code=ADX" << QStringList{"head"} << none << QStringList{}
+                                         << "ADX|Admin staff|1" << loadedLinks;
+    QTest::newRow("target, my head, their code and line")
+        << Kind::Target << "head=Mine" << QStringList{"code", "line added"} << none << QStringList{}
+        << "ADMIN|Mine|1" << QStringList{"1:101:-", "2:102:11", "3:104:12"};
+    QTest::newRow("both the code, mine confirmed")
+        << Kind::Budget << "code=ADX" << QStringList{"code", "currency"} << QList<MsgResult>{MsgResult::Yes}
+        << QStringList{"Budget code: yours is \"ADX\", theirs is \"ADMIN\""} << "ADX|Administration|3" << loadedLinks;
+    QTest::newRow("both the code, theirs kept")
+        << Kind::Budget << "code=ADX;head=Mine" << QStringList{"code"} << QList<MsgResult>{MsgResult::No}
+        << QStringList{"Budget code: yours is \"ADX\", theirs is \"ADMIN\""} << "ADMIN|Mine|1" << loadedLinks;
+    QTest::newRow("both the same code") << Kind::Budget << "code=ADMIN;currency=2" << QStringList{"code"} << none
+                                        << QStringList{} << "ADMIN|Administration|2" << loadedLinks;
+    QTest::newRow("both the currency and the code, one confirmed")
+        << Kind::Target << "code=ADX;currency=2" << QStringList{"code", "currency"}
+        << QList<MsgResult>{MsgResult::No, MsgResult::Yes}
+        << QStringList{"Target code: yours is \"ADX\", theirs is \"ADMIN\"",
+                       "Currency: yours is \"Dollar\", theirs is \"Euro\""}
+        << "ADMIN|Administration|2" << loadedLinks;
+    QTest::newRow("my line removed, their line added")
+        << Kind::Budget << "remove=101" << QStringList{"line added"} << none << QStringList{}
+        << "ADM|Administration|1" << QStringList{"1:102:11", "2:104:12"};
+    QTest::newRow("my line added, their line removed")
+        << Kind::Budget << "add=104" << QStringList{"line removed"} << none << QStringList{}
+        << "ADM|Administration|1" << QStringList{"1:101:-", "2:104:-"};
+}
+
+// What another user changed and this user did not stays; a field both changed
+// keeps the other user's value unless this user confirms their own.
+void OtherUsersTest::keepMineMerges()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, mine);
+    QFETCH(QStringList, theirs);
+    QFETCH(QList<MsgResult>, confirm);
+    QFETCH(QStringList, asked);
+    HeadsFixture fixture(kind);
+    addHeads(fixture);
+    bool closed = false;
+    ModalScripts scripts;
+    scripts.on("frmBudandTarget", [&](QDialog *dialog) {
+        auto *editor = static_cast<frmBudandTarget *>(dialog);
+        for (const QString &pair : mine.split(';')) {
+            const QString field = pair.section('=', 0, 0);
+            const QString value = pair.section('=', 1);
+            if (field == "code")
+                editor->txtBudgetcode->setText(value);
+            else if (field == "head")
+                editor->txtBudgethead->setText(value);
+            else if (field == "currency")
+                editor->cbocurrency->setCurrentIndex(editor->cbocurrency->findData(value.toInt()));
+            else if (field == "add")
+                HeadsFixture::addAccountLine(*editor, value);
+            else
+                editor->lvwAccountwise->removeLine(0);
+        }
+        for (const QString &change : theirs) {
+            for (const QString &statement : otherUsersChange(fixture, change))
+                fixture.db().exec(statement);
+        }
+        fixture.prompter().answer(MsgResult::No);
+        for (const MsgResult answer : confirm)
+            fixture.prompter().answer(answer);
+        editor->cmdOK->click();
+        closed = !editor->isVisible();
+        if (!closed)
+            editor->done(QDialog::Rejected);
+    });
+
+    fixture.browser().CmdEdit->click();
+
+    QVERIFY2(closed, qPrintable(fixture.prompter().texts().join("\n--\n")));
+    const QList<Prompt> prompts = fixture.prompter().prompts();
+    QCOMPARE(prompts.size(), 1 + confirm.size());
+    const QStringList question = prompts[0].text.split("\n");
+    for (const QString &line : asked)
+        QVERIFY2(question.contains(line), qPrintable(prompts[0].text));
+    QCOMPARE(question.contains("You changed the same:"), !asked.isEmpty());
+    for (qsizetype i = 1; i < prompts.size(); ++i) {
+        QCOMPARE(prompts[i].buttons, MsgButtons::YesNo);
+        QCOMPARE(prompts[i].defaultButton, 2);
+        QVERIFY2(prompts[i].text.startsWith("You and another user both changed the "), qPrintable(prompts[i].text));
+    }
+    QTEST(fixture.head(2), "saved");
+    QTEST(fixture.links(2), "links");
+    QCOMPARE(fixture.browser().FlexMaster->TextMatrix(2, 2), fixture.head(2).section('|', 1, 1));
 }
 
 void OtherUsersTest::deletedMeanwhile_data()
@@ -201,25 +352,111 @@ void OtherUsersTest::deletedMeanwhile()
     QCOMPARE(fixture.listedIds(), (QStringList{"1", "3"}));
 }
 
-void OtherUsersTest::anotherProcessChangesOrDeletes_data()
+void OtherUsersTest::anotherHeadUnderTheSameId_data()
 {
-    QTest::addColumn<QString>("action");
-    QTest::newRow("changes") << "--change";
-    QTest::newRow("deletes") << "--delete";
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("budget, before OK") << Kind::Budget << "before OK" << "replaced";
+    QTest::newRow("target, before OK") << Kind::Target << "before OK" << "replaced";
+    // A head that kept neither its code nor its head is taken for another head.
+    QTest::newRow("code and head both renamed") << Kind::Budget << "before OK" << "renamed";
+    QTest::newRow("deleted while asked, then Yes") << Kind::Budget << "asked" << "deleted";
+    QTest::newRow("target replaced while asked, then Yes") << Kind::Target << "asked" << "replaced";
 }
 
-// The same with the other user in a process and on a connection of its own.
-void OtherUsersTest::anotherProcessChangesOrDeletes()
+// The last head is deleted and a new one made, which takes its id (ids are the
+// largest plus one): that is another head, not a change of the one the user
+// opened. So is a head gone or replaced while the user was asked about another
+// user's change and answered "load it". Nothing is written, the user is told
+// the head was deleted, the editor closes and the list is read again.
+void OtherUsersTest::anotherHeadUnderTheSameId()
 {
-    QFETCH(QString, action);
-    HeadsFixture fixture;
+    QFETCH(Kind, kind);
+    QFETCH(QString, when);
+    QFETCH(QString, change);
+    HeadsFixture fixture(kind);
     addHeads(fixture);
-    QString otherUser;
+    fixture.selectHead(3);
+    const QString master = fixture.masterTable();
+    const QString head3 = fixture.idColumn() + " = 3 and CompanyID = 1";
+    const auto otherUser = [&] {
+        if (change == "renamed") {
+            fixture.db().exec("update " + master + " set " + fixture.word() + "Code = 'OPX', " + fixture.word()
+                              + "Head = 'Other operations' where " + head3);
+            return;
+        }
+        deleteHead(fixture, 3);
+        if (change == "replaced") {
+            fixture.addHead(3, "NEW", "New head");
+            fixture.addLinks(3, {"1:104"});
+        }
+    };
+    QStringList afterOtherUser;
+    bool closed = false;
+    fixture.prompter().onShow = [&](const Prompt &prompt) {
+        if (when == "asked" && prompt.text.startsWith("Another user changed")) {
+            otherUser();
+            afterOtherUser = fixture.snapshot();
+        }
+    };
     ModalScripts scripts;
     scripts.on("frmBudandTarget", [&](QDialog *dialog) {
         auto *editor = static_cast<frmBudandTarget *>(dialog);
         editor->txtBudgethead->setText("Mine");
-        otherUser = runOtherUser({action, "2"});
+        HeadsFixture::addAccountLine(*editor, "102");
+        if (when == "asked") {
+            fixture.db().exec("update " + master + " set " + fixture.currencyColumn() + " = 2 where " + head3);
+            fixture.prompter().answer(MsgResult::Yes);
+        } else {
+            otherUser();
+            afterOtherUser = fixture.snapshot();
+        }
+        editor->cmdOK->click();
+        closed = !editor->isVisible();
+        if (!closed)
+            editor->done(QDialog::Rejected);
+    });
+
+    fixture.browser().CmdEdit->click();
+
+    QVERIFY(closed);
+    QCOMPARE(fixture.prompter().texts().last(), fixture.headKind().deletedByAnotherUser());
+    QCOMPARE(fixture.prompter().prompts().size(), when == "asked" ? 2 : 1);
+    QCOMPARE(fixture.snapshot(), afterOtherUser);
+    const QStringList listed = change == "deleted" ? QStringList{"1", "2"} : QStringList{"1", "2", "3"};
+    QCOMPARE(fixture.listedIds(), listed);
+    if (change != "deleted")
+        QCOMPARE(fixture.browser().FlexMaster->TextMatrix(3, 1), fixture.head(3).section('|', 0, 0));
+}
+
+void OtherUsersTest::anotherProcessChangesOrDeletes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("id");
+    QTest::newRow("changes") << "--change" << 2;
+    QTest::newRow("deletes") << "--delete" << 2;
+    QTest::newRow("deletes the last head and saves a new one") << "--replace" << 3;
+}
+
+// The same with the other user in a process and on a connection of its own:
+// this user changes the code while the other user changes the head text, and
+// keeping one's own changes saves both.
+void OtherUsersTest::anotherProcessChangesOrDeletes()
+{
+    QFETCH(QString, action);
+    QFETCH(int, id);
+    HeadsFixture fixture;
+    addHeads(fixture);
+    fixture.selectHead(id);
+    QString otherUser;
+    ModalScripts scripts;
+    scripts.on("frmBudandTarget", [&](QDialog *dialog) {
+        auto *editor = static_cast<frmBudandTarget *>(dialog);
+        editor->txtBudgetcode->setText("ADX");
+        HeadsFixture::addAccountLine(*editor, "104");
+        otherUser = runOtherUser({action, QString::number(id)});
         fixture.prompter().answer(MsgResult::No);
         editor->cmdOK->click();
         if (editor->isVisible())
@@ -230,13 +467,21 @@ void OtherUsersTest::anotherProcessChangesOrDeletes()
 
     QVERIFY2(otherUser.isEmpty(), qPrintable(otherUser));
     if (action == "--change") {
+        QCOMPARE(fixture.prompter().texts().size(), 1);
         QCOMPARE(fixture.prompter().texts().first().section("\n", 0, 0), changedText.arg("budget"));
-        QCOMPARE(fixture.head(2), QString("ADM|Changed by another user|1"));
+        QCOMPARE(fixture.head(2), QString("ADX|Changed by another user|1"));
+        QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:104:-", "3:102:11"}));
         return;
     }
     QCOMPARE(fixture.prompter().texts(), QStringList{HeadKind::budget().deletedByAnotherUser()});
-    QCOMPARE(fixture.head(2), QString());
-    QCOMPARE(fixture.db().count("select count(*) from BudgetAccountsLink"), 0);
+    if (action == "--delete") {
+        QCOMPARE(fixture.head(2), QString());
+        QCOMPARE(fixture.db().count("select count(*) from BudgetAccountsLink"), 0);
+        return;
+    }
+    QCOMPARE(fixture.head(3), QString("R-1|Head 1 of R|1"));
+    QCOMPARE(fixture.links(3), (QStringList{"1:104:-", "2:101:12", "3:102:11"}));
+    QCOMPARE(fixture.listedIds(), (QStringList{"1", "2", "3"}));
 }
 
 void OtherUsersTest::processesSavingTheSameCodes_data()

@@ -1,4 +1,5 @@
 #include "HeadSave.h"
+#include "HeadChangeText.h"
 #include "HeadIds.h"
 #include "HeadLinkWriter.h"
 #include "HeadRules.h"
@@ -39,6 +40,14 @@ const QString routineName = QStringLiteral("cmdOK_Click");
 double numberOf(const QString &cell)
 {
     return TextConversion::leadingNumber(cell);
+}
+
+// A currency that another user's change left unset is written as none.
+QVariant currencyValue(const StoredHead &head)
+{
+    if (head.currencyId.isEmpty())
+        return QVariant(QMetaType::fromType<int>());
+    return TextConversion::toInt32(numberOf(head.currencyId));
 }
 
 }
@@ -119,18 +128,36 @@ void HeadSave::stop(const QString &message, QWidget *focus) const
 void HeadSave::readEntries()
 {
     m_change = m_editor.changesAHead();
-    m_code = m_editor.txtBudgetcode->text().trimmed();
-    m_head = m_editor.txtBudgethead->text().trimmed();
-    m_currencyId = TextConversion::toInt32(m_editor.cbocurrency->currentData().toDouble());
     if (m_change)
         m_headId = m_editor.loadedHead().id;
+    const qint32 currencyId = TextConversion::toInt32(m_editor.cbocurrency->currentData().toDouble());
+    m_mine = StoredHead{.id = m_headId,
+                        .code = m_editor.txtBudgetcode->text().trimmed(),
+                        .head = m_editor.txtBudgethead->text().trimmed(),
+                        .currencyId = StoredHead::idText(currencyId),
+                        .links = StoredHead::linksOf(editorLines())};
+    m_entries = m_mine;
+}
+
+HeadLines HeadSave::editorLines() const
+{
+    HeadLines lines;
+    const ListView &accountwise = *m_editor.lvwAccountwise;
+    const ListView &departmentwise = *m_editor.lvwDepartmentwise;
+    for (int line = 0; line < accountwise.count(); ++line)
+        lines.accountwise.append(numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)));
+    for (int line = 0; line < departmentwise.count(); ++line) {
+        lines.departmentwise.append({numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
+                                     numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
+    }
+    return lines;
 }
 
 bool HeadSave::entriesFit() const
 {
     const QString &word = m_editor.strbudgettarget;
-    return textFits(HeadRules::codeProblem(word, m_code), m_editor.txtBudgetcode)
-        && textFits(HeadRules::headProblem(word, m_head), m_editor.txtBudgethead);
+    return textFits(HeadRules::codeProblem(word, m_mine.code), m_editor.txtBudgetcode)
+        && textFits(HeadRules::headProblem(word, m_mine.head), m_editor.txtBudgethead);
 }
 
 bool HeadSave::textFits(const QString &problem, QWidget *box) const
@@ -150,7 +177,9 @@ void HeadSave::checkDetailCount() const
 
 // The checks and the writes share one transaction behind the company's lock:
 // what was checked is still true when it is written, so two users saving the
-// same code at the same moment cannot both succeed.
+// same code at the same moment cannot both succeed. The questions about
+// another user's change wait for the user outside it, and the checks are then
+// made again: a further change made while the question was open is asked about too.
 HeadSave::Outcome HeadSave::write(const HeadKind &kind)
 {
     Connection &connection = m_session.adoConnection();
@@ -158,9 +187,16 @@ HeadSave::Outcome HeadSave::write(const HeadKind &kind)
         Transaction transaction(connection);
         connection.lockCompany(m_session.gintCompanyId);
         std::optional<StoredHead> current;
-        if (const Check check = checkUnderLock(kind, current); check != Check::Clear) {
+        const Check check = checkUnderLock(kind, current);
+        if (check == Check::Changed) {
             transaction.rollback();
-            return refuse(check, kind, current);
+            if (const std::optional<Outcome> answered = answerOtherUsersChange(kind, *current))
+                return *answered;
+            continue;
+        }
+        if (check != Check::Clear) {
+            transaction.rollback();
+            return refuse(check, kind);
         }
         if (kind.audited)
             recordAudit();
@@ -176,47 +212,59 @@ HeadSave::Outcome HeadSave::write(const HeadKind &kind)
     }
 }
 
-HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const
+// A change is written onto the head as it is stored now: as the editor loaded
+// it, or as it was when this user chose to keep their own changes over another
+// user's. A head that is gone, or whose id another head has taken, is not written.
+HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current)
 {
     if (m_change) {
+        const StoredHead &loaded = m_editor.loadedHead();
         current = StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, m_headId);
-        if (!current)
+        if (!current || !HeadMerge::sameHead(loaded, *current))
             return Check::Gone;
-        if (*current != m_editor.loadedHead())
+        if (*current != loaded && current != m_answered)
             return Check::Changed;
+        m_stored = *current;
+        m_entries = HeadMerge(loaded, m_mine, m_stored).merged(m_keepMine);
     }
     return clash(kind);
 }
 
-// A code or head that the user kept from the loaded head is no clash, even
-// where an older head of the company has it too.
+// Every head of the company that has the code or the head counts, not only
+// the first one found: stored data may already hold the same code twice.
 HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
     QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=?") + kind.clashCodeAndHead;
-    const QString code = kind.lowerCaseClashCheck ? m_code.toLower() : m_code;
-    const QString head = kind.lowerCaseClashCheck ? m_head.toLower() : m_head;
-    QVariantList values{int(m_session.gintCompanyId), code, head};
+    const QString &code = m_entries.code;
+    const QString &head = m_entries.head;
+    QVariantList values{int(m_session.gintCompanyId), kind.lowerCaseClashCheck ? code.toLower() : code,
+                        kind.lowerCaseClashCheck ? head.toLower() : head};
     if (m_change) {
         sql += kind.clashOtherThan;
         values << m_headId;
     }
-    Recordset clash(m_session.adoConnection(), sql, values);
-    if (clash.eof())
-        return Check::Clear;
-    // The first row alone decides.
-    const bool codeClashes = clash.text(0).compare(m_code, Qt::CaseInsensitive) == 0;
-    const bool headClashes = clash.text(1).compare(m_head, Qt::CaseInsensitive) == 0;
-    clash.close();
-    const StoredHead *loaded = m_change ? &m_editor.loadedHead() : nullptr;
-    if (codeClashes && (!loaded || m_code != loaded->code))
+    bool codeClashes = false;
+    bool headClashes = false;
+    for (Recordset clash(m_session.adoConnection(), sql, values); !clash.eof(); clash.moveNext()) {
+        codeClashes = codeClashes || clash.text(0).compare(code, Qt::CaseInsensitive) == 0;
+        headClashes = headClashes || clash.text(1).compare(head, Qt::CaseInsensitive) == 0;
+    }
+    if (codeClashes && !keptFromStored(code, HeadMerge::Field::Code))
         return Check::CodeTaken;
-    if (headClashes && (!loaded || m_head != loaded->head))
+    if (headClashes && !keptFromStored(head, HeadMerge::Field::Head))
         return Check::HeadTaken;
     return Check::Clear;
 }
 
+// A code or head that a change keeps as it is stored is no clash, even where
+// an older head of the company has it too.
+bool HeadSave::keptFromStored(const QString &value, HeadMerge::Field field) const
+{
+    return m_change && value == HeadMerge::valueOf(m_stored, field);
+}
+
 // The message of a refused save, shown after the rollback.
-HeadSave::Outcome HeadSave::refuse(Check check, const HeadKind &kind, const std::optional<StoredHead> &current) const
+HeadSave::Outcome HeadSave::refuse(Check check, const HeadKind &kind) const
 {
     switch (check) {
     case Check::CodeTaken:
@@ -226,30 +274,57 @@ HeadSave::Outcome HeadSave::refuse(Check check, const HeadKind &kind, const std:
         stop(m_change ? kind.changedHeadTaken : kind.headTaken, m_editor.txtBudgethead);
         break;
     case Check::Gone:
-        inform(m_session, kind.deletedByAnotherUser());
-        return Outcome::Gone;
+        return gone(kind);
     case Check::Changed:
-        offerReload(kind, *current);
-        break;
     case Check::Clear:
         break;
     }
     return Outcome::Stopped;
 }
 
-// The user decides with the other user's change in view: either the editor
-// shows the head as it is saved now, or the next OK writes over it knowingly.
-void HeadSave::offerReload(const HeadKind &kind, const StoredHead &current) const
+// The user decides with the other user's change in view: the editor shows the
+// head as it is saved now; or this user's changes are saved onto the other
+// user's, with this user's value of a field both changed only where the user
+// says so; or nothing happens. Nothing means going on with the save.
+std::optional<HeadSave::Outcome> HeadSave::answerOtherUsersChange(const HeadKind &kind, const StoredHead &current)
 {
-    const QString word = kind.word.toLower();
-    const QString text = QStringLiteral("Another user changed this ") + word
-        + QStringLiteral(" head after you opened it; nothing was saved.\n\n"
-                         "Load the head as it is saved now? Yes replaces what you entered here. "
-                         "No keeps your entries, and OK then saves them over the other user's change.");
-    if (msgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, m_session.gstrMsgTitle) == MsgResult::Yes)
-        m_editor.reloadHead();
-    else
-        m_editor.setLoadedHead(current);
+    const HeadMerge merge(m_editor.loadedHead(), m_mine, current);
+    const HeadChangeText text(m_session.adoConnection(), kind, m_session.gintCompanyId);
+    switch (msgBox(text.otherUsersChange(merge), MsgButtons::YesNoCancel, MsgIcon::Exclamation, m_session.gstrMsgTitle, 3)) {
+    case MsgResult::Yes:
+        return reload(kind);
+    case MsgResult::No:
+        break;
+    default:
+        return Outcome::Stopped;
+    }
+    m_keepMine.clear();
+    for (const HeadMerge::Field field : merge.conflicts()) {
+        if (msgBox(text.keepMine(merge, field), MsgButtons::YesNo, MsgIcon::Question, m_session.gstrMsgTitle, 2)
+            == MsgResult::Yes)
+            m_keepMine << field;
+    }
+    m_answered = current;
+    // The window shows the code, head and currency that are saved, and the audit trail reads the code there.
+    m_editor.showHeader(merge.merged(m_keepMine));
+    return std::nullopt;
+}
+
+// The head is read again for the window: it may have gone while the question was open.
+HeadSave::Outcome HeadSave::reload(const HeadKind &kind) const
+{
+    const std::optional<StoredHead> now =
+        StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, m_headId);
+    if (!now || !HeadMerge::sameHead(m_editor.loadedHead(), *now))
+        return gone(kind);
+    m_editor.reloadHead(*now);
+    return Outcome::Stopped;
+}
+
+HeadSave::Outcome HeadSave::gone(const HeadKind &kind) const
+{
+    inform(m_session, kind.deletedByAnotherUser());
+    return Outcome::Gone;
 }
 
 void HeadSave::recordAudit() const
@@ -268,7 +343,7 @@ void HeadSave::updateMaster(const HeadKind &kind) const
 {
     Command update(m_session.adoConnection(),
                    kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=? and CompanyID=?"));
-    update.execute({m_code, m_head, m_currencyId, m_headId, int(m_session.gintCompanyId)});
+    update.execute({m_entries.code, m_entries.head, currencyValue(m_entries), m_headId, int(m_session.gintCompanyId)});
 }
 
 void HeadSave::deleteLinks(const HeadKind &kind) const
@@ -291,7 +366,7 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
         commonDb.fnGetNextMaxNo(kind.idColumn, QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
     try {
         Command insert(connection, kind.insert);
-        insert.execute({int(m_session.gintCompanyId), m_headId, m_code, m_head, m_currencyId});
+        insert.execute({int(m_session.gintCompanyId), m_headId, m_entries.code, m_entries.head, currencyValue(m_entries)});
         return true;
     } catch (const AppError &) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
@@ -309,16 +384,7 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
 
 void HeadSave::insertLinks(const HeadKind &kind) const
 {
-    HeadLines lines;
-    const ListView &accountwise = *m_editor.lvwAccountwise;
-    const ListView &departmentwise = *m_editor.lvwDepartmentwise;
-    for (int line = 0; line < accountwise.count(); ++line)
-        lines.accountwise.append(numberOf(accountwise.subItem(line, AccountwiseColumn::AccountID)));
-    for (int line = 0; line < departmentwise.count(); ++line) {
-        lines.departmentwise.append({numberOf(departmentwise.subItem(line, DepartmentwiseColumn::AccountID)),
-                                     numberOf(departmentwise.subItem(line, DepartmentwiseColumn::DepartmentID))});
-    }
     HeadLinkWriter links(m_session.adoConnection(), kind, m_session.gintCompanyId);
-    links.add(m_headId, lines);
+    links.add(m_headId, m_entries.lines());
     links.finish();
 }

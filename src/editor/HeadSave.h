@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeadIds.h"
+#include "HeadMerge.h"
 #include "StoredHead.h"
 
 #include <QString>
@@ -19,7 +20,9 @@ struct HeadKind;
 // transaction, with the company's other head writers kept waiting, checks that
 // a changed head is still as the editor loaded it, refuses a code or head that
 // another head of the company has, and writes the head with all its account
-// links; then refreshes the browser's row.
+// links; then refreshes the browser's row. A head that another user changed
+// meanwhile is written only after this user has seen that change and chosen
+// to keep their own changes, and then as the merge of both (HeadMerge).
 class HeadSave
 {
 public:
@@ -49,11 +52,15 @@ private:
     bool entriesFit() const;
     bool textFits(const QString &problem, QWidget *box) const;
     void checkDetailCount() const;
+    HeadLines editorLines() const;
     Outcome write(const HeadKind &kind);
-    Check checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current) const;
+    Check checkUnderLock(const HeadKind &kind, std::optional<StoredHead> &current);
     Check clash(const HeadKind &kind) const;
-    Outcome refuse(Check check, const HeadKind &kind, const std::optional<StoredHead> &current) const;
-    void offerReload(const HeadKind &kind, const StoredHead &current) const;
+    bool keptFromStored(const QString &value, HeadMerge::Field field) const;
+    Outcome refuse(Check check, const HeadKind &kind) const;
+    std::optional<Outcome> answerOtherUsersChange(const HeadKind &kind, const StoredHead &current);
+    Outcome reload(const HeadKind &kind) const;
+    Outcome gone(const HeadKind &kind) const;
     void recordAudit() const;
     void updateMaster(const HeadKind &kind) const;
     void deleteLinks(const HeadKind &kind) const;
@@ -64,9 +71,18 @@ private:
     Session &m_session;
     frmBudandTarget &m_editor;
     bool m_change = false;
-    QString m_code;
-    QString m_head;
-    qint32 m_currencyId = 0;
+    // The head as the editor has it, code and head trimmed.
+    StoredHead m_mine;
+    // For a change: the head as it is stored now, checked under the lock.
+    StoredHead m_stored;
+    // What is written: the editor's head, or for a head that another user
+    // changed, the merge of both users' changes.
+    StoredHead m_entries;
+    // The stored head whose change by another user this user has seen and
+    // chosen to save over with their own changes; with the fields both changed
+    // where this user confirmed their own value.
+    std::optional<StoredHead> m_answered;
+    QList<HeadMerge::Field> m_keepMine;
     // lngHeadID: the id of the head being written.
     qint32 m_headId = 0;
 };

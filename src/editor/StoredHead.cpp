@@ -2,6 +2,54 @@
 
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
+#include "data/TextConversion.h"
+
+#include <QLocale>
+
+namespace {
+
+std::optional<double> numberOrNone(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return TextConversion::leadingNumber(text);
+}
+
+}
+
+HeadLines StoredHead::lines() const
+{
+    HeadLines lines;
+    for (const QString &link : links) {
+        const double account = TextConversion::leadingNumber(link.section(u':', 0, 0));
+        const std::optional<double> department = numberOrNone(link.section(u':', 1));
+        if (department)
+            lines.departmentwise.append({account, *department});
+        else
+            lines.accountwise.append(account);
+    }
+    return lines;
+}
+
+QString StoredHead::linkOf(double accountId, std::optional<double> departmentId)
+{
+    return idText(accountId) + u':' + (departmentId ? idText(*departmentId) : QString());
+}
+
+QStringList StoredHead::linksOf(const HeadLines &lines)
+{
+    QStringList links;
+    for (const double account : lines.accountwise)
+        links << linkOf(account, std::nullopt);
+    for (const HeadLines::DepartmentLine &line : lines.departmentwise)
+        links << linkOf(line.accountId, line.departmentId);
+    return links;
+}
+
+QString StoredHead::idText(double id)
+{
+    return QString::number(id, 'g', QLocale::FloatingPointShortest);
+}
 
 std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id)
 {
@@ -12,7 +60,12 @@ std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKin
                   key);
     if (row.eof())
         return std::nullopt;
-    StoredHead stored{.id = id, .code = row.text(0), .head = row.text(1), .currencyId = row.text(2), .links = {}};
+    const std::optional<double> currency = numberOrNone(row.text(2));
+    StoredHead stored{.id = id,
+                      .code = row.text(0),
+                      .head = row.text(1),
+                      .currencyId = currency ? idText(*currency) : QString(),
+                      .links = {}};
     row.close();
     Recordset links(connection,
                     QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6")
@@ -20,6 +73,6 @@ std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKin
                              kind.linkHeadColumn, kind.linkDetailColumn),
                     key);
     for (; !links.eof(); links.moveNext())
-        stored.links << links.text(0) + u':' + links.text(1);
+        stored.links << linkOf(TextConversion::leadingNumber(links.text(0)), numberOrNone(links.text(1)));
     return stored;
 }

@@ -100,8 +100,9 @@ const StoredHead &frmBudandTarget::loadedHead() const
 
 // The window shows the head as it is saved now: nothing of what was entered
 // stays, and the close request asks nothing until the user changes it again.
-void frmBudandTarget::reloadHead()
+void frmBudandTarget::reloadHead(const StoredHead &now)
 {
+    m_loadedHead = now;
     txtBudgetcode->clear();
     txtBudgethead->clear();
     cbocurrency->setCurrentIndex(-1);
@@ -110,6 +111,16 @@ void frmBudandTarget::reloadHead()
     if (m_reload)
         m_reload();
     SaveControlTags(this);
+}
+
+void frmBudandTarget::showHeader(const StoredHead &head)
+{
+    txtBudgetcode->setText(head.code);
+    txtBudgethead->setText(head.head);
+    for (int entry = 0; entry < cbocurrency->count(); ++entry) {
+        if (StoredHead::idText(cbocurrency->itemData(entry).toDouble()) == head.currencyId)
+            cbocurrency->setCurrentIndex(entry);
+    }
 }
 
 void frmBudandTarget::createControls()

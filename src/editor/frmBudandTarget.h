@@ -54,11 +54,13 @@ public:
     // The head being changed as it was loaded: what the save compares the
     // database with before it writes. Throws for a new head.
     const StoredHead &loadedHead() const;
-    void setLoadedHead(const StoredHead &head) { m_loadedHead = head; }
-    // How the opener loads the head into this window again (fields, lines and
-    // loadedHead), for a user who takes another user's change.
+    // How the opener loads the head's fields and lines into this window again,
+    // for a user who takes another user's change.
     void setHeadReload(std::function<void()> reload) { m_reload = std::move(reload); }
-    void reloadHead();
+    // Shows the head as it is stored now, read just before: the save compares with it from now on.
+    void reloadHead(const StoredHead &now);
+    // Shows the code, head and currency of the head (its lines stay as they are).
+    void showHeader(const StoredHead &head);
     // Whether a save found the head deleted by another user: the opener drops it.
     bool headGone() const { return m_headGone; }
 

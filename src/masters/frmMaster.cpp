@@ -638,11 +638,6 @@ void frmMaster::CmdEdit_Click()
             titleEditor(editor, kind);
             loadHeadInto(editor, id);
             editor.setHeadReload([this, &editor, &kind, id] {
-                const std::optional<StoredHead> current =
-                    StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, id);
-                if (!current)
-                    return;
-                editor.setLoadedHead(*current);
                 loadHeadInto(editor, id);
                 RefreshMasterRow(m_session, *FlexMaster, kind.idColumn + QStringLiteral(" = ?"), {id}, id);
             });
