@@ -3,6 +3,7 @@
 #include "TestSession.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
+#include "data/OdbcAttribute.h"
 #include "data/ProgIds.h"
 #include "data/Trap.h"
 #include "masters/ReportPreview.h"
@@ -86,6 +87,8 @@ private slots:
     void notInTheBuiltPrograms();
     void notInWhatErrorsShow_data();
     void notInWhatErrorsShow();
+    void hiddenOnlyWhereItStandsAsThePassword_data();
+    void hiddenOnlyWhereItStandsAsThePassword();
 };
 
 void SecretsTest::init()
@@ -158,6 +161,31 @@ void SecretsTest::notInWhatErrorsShow()
         + consoleLines().join(u'\n');
     for (const QString &secret : secrets())
         QVERIFY2(!shown.contains(secret), qPrintable(error));
+}
+
+void SecretsTest::hiddenOnlyWhereItStandsAsThePassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the login's own name") << "admin" << "password authentication failed for user \"admin\""
+                                          << "password authentication failed for user \"admin\"";
+    QTest::newRow("one letter") << "a" << "Access denied for user 'admin'@'localhost' (using password: YES)"
+                                << "Access denied for user 'admin'@'localhost' (using password: YES)";
+    QTest::newRow("a connection string quoted back") << "admin" << "DSN=admindsnv2;UID=admin;PWD=admin;"
+                                                     << "DSN=admindsnv2;UID=admin;PWD=****;";
+    QTest::newRow("quoted in braces") << "p;w}d" << "[driver] DSN=x;UID=admin;pwd={p;w}}d} refused"
+                                      << "[driver] DSN=x;UID=admin;pwd=**** refused";
+}
+
+// A driver may quote its connection string back: the password is hidden there, and only there,
+// so a message that shares its letters stays readable.
+void SecretsTest::hiddenOnlyWhereItStandsAsThePassword()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(OdbcAttribute::withoutPassword(text, password), shown);
 }
 
 QTEST_MAIN(SecretsTest)

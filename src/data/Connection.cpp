@@ -40,13 +40,6 @@ bool refusedStep(const QSqlError &error)
     throw AppError(ErrorNumber::ConnectionFailed, errorSource, description);
 }
 
-QString masked(QString text, const QString &password)
-{
-    if (!password.isEmpty())
-        text.replace(password, QStringLiteral("****"));
-    return text;
-}
-
 // A name that is not plain would add attributes of its own to the connection string: a
 // driver library of someone else's choosing, or a file data source.
 void requirePlainNames(const ConnectionTarget &target)
@@ -102,9 +95,9 @@ void Connection::open(const ConnectionTarget &target)
             openOdbc(target);
     } catch (const DataSourceNotFound &missing) {
         // A driver may quote its connection string back; the password never leaves here.
-        throw DataSourceNotFound(missing.source(), masked(missing.description(), target.password));
+        throw DataSourceNotFound(missing.source(), OdbcAttribute::withoutPassword(missing.description(), target.password));
     } catch (const AppError &error) {
-        throw AppError(error.number(), error.source(), masked(error.description(), target.password));
+        throw AppError(error.number(), error.source(), OdbcAttribute::withoutPassword(error.description(), target.password));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "OdbcAttribute.h"
 
+#include <QRegularExpression>
+
 namespace OdbcAttribute {
 
 bool isPlainName(const QString &name)
@@ -30,6 +32,19 @@ QString quoted(const QString &value)
     QString text = value;
     text.replace(u'}', QStringLiteral("}}"));
     return u'{' + text + u'}';
+}
+
+QString withoutPassword(const QString &text, const QString &password)
+{
+    if (password.isEmpty())
+        return text;
+    const QRegularExpression attribute(
+        QStringLiteral("(PWD\\s*=\\s*)(?:%1|%2)")
+            .arg(QRegularExpression::escape(quoted(password)), QRegularExpression::escape(password)),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.replace(attribute, QStringLiteral("\\1****"));
+    return result;
 }
 
 }

@@ -19,4 +19,9 @@ bool isPlainDataSourceName(const QString &name);
 // that may hold ';' or '='.
 QString quoted(const QString &value);
 
+// The text with the password hidden where it stands as the password ("PWD=…", as a driver may
+// quote its connection string back). The same letters elsewhere stay: a password equal to the
+// login name, or one letter long, neither shows nor garbles the message.
+QString withoutPassword(const QString &text, const QString &password);
+
 }

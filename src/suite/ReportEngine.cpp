@@ -31,13 +31,6 @@ ConnectionTarget targetOf(const QString &dataSource, const QString &database, co
     return target;
 }
 
-QString withoutSecret(QString text, const QString &secret)
-{
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("****"));
-    return text;
-}
-
 }
 
 void ReportEngine::LogOnServer(const QString &driverDll, const QString &dataSource, const QString &database,
@@ -55,11 +48,9 @@ void ReportEngine::LogOnServer(const QString &driverDll, const QString &dataSour
         const QString where = target.driver == ConnectionTarget::Driver::Sqlite
             ? QStringLiteral("the SQLite database %1").arg(target.dataSource)
             : QStringLiteral("the data source '%1' (database '%2') as '%3'").arg(dataSource, database, user);
-        // The driver's own text could quote the connection string, and with it the password.
+        // The connection's description has the password hidden already.
         throw AppError(error.number(), sourceName,
-                       withoutSecret(QStringLiteral("The report engine could not log on to %1: %2")
-                                         .arg(where, error.description()),
-                                     password));
+                       QStringLiteral("The report engine could not log on to %1: %2").arg(where, error.description()));
     }
     m_connection = std::move(connection);
 }
