@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class Session;
+class TypedChoice;
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -54,8 +55,6 @@ private:
     QPushButton *navigationButton(const QString &objectName, QStyle::StandardPixmap icon, const QString &name);
     void layOutControls();
     void connectEvents();
-    void makeAccountTypeAhead();
-    void takeTypedAccount();
     void placeBesideLines();
 
     void Form_Load();
@@ -95,4 +94,7 @@ private:
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     bool blnFirstActivate = false;
+    // What the account and department boxes' typed text chooses; owned by the boxes.
+    TypedChoice *m_typedAccount = nullptr;
+    TypedChoice *m_typedDepartment = nullptr;
 };
