@@ -302,23 +302,30 @@ void PickerTest::duplicates()
 
 void PickerTest::addModeNumbersAndWrites_data()
 {
+    QTest::addColumn<QString>("table");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("cells");
 
-    QTest::newRow("account-wise") << 0 << QStringList{"7", "9"} << "1021"
+    // A budget's department-wise line shows its department's currency (Workshop keeps rupees),
+    // as it does when the head is opened again; any other line its account's.
+    QTest::newRow("account-wise") << "budgetmaster" << 0 << QStringList{"7", "9"} << "1021"
                                   << QStringList{"3", "Export Sales", "1021", "$"};
-    QTest::newRow("department-wise") << 1 << QStringList{"5"} << "1056:3"
-                                     << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
+    QTest::newRow("department-wise") << "budgetmaster" << 1 << QStringList{"5"} << "1056:3"
+                                     << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "Rs"};
+    QTest::newRow("target, department-wise") << "targetmaster" << 1 << QStringList{"5"} << "1056:3"
+                                             << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
 }
 
 void PickerTest::addModeNumbersAndWrites()
 {
+    QFETCH(QString, table);
     QFETCH(int, page);
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
+    fixture.session().browser.gstrMasterTable = table;
     frmBudandTarget editor = fixture.budgetEditor();
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
@@ -456,7 +463,7 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast_data()
                                   << QStringList{"3", "Bank Charges", "1057", "Rs"};
     QTest::newRow("department-wise") << 1 << QStringList{"1041:2", "1042:3"} << QStringList{"1050:4", "1051:5"}
                                      << QStringList{"1|1040|1", "2|1050|4", "3|1051|5"}
-                                     << QStringList{"3", "Travelling Expenses", "Export Desk", "1051", "5", "Rs"};
+                                     << QStringList{"3", "Travelling Expenses", "Export Desk", "1051", "5", "$"};
 }
 
 void PickerTest::changeModeWalksAndClosesAfterTheLast()

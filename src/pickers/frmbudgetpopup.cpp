@@ -3,6 +3,7 @@
 #include "TypedChoice.h"
 
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/ITintset.h"
@@ -177,9 +178,7 @@ void frmbudgetpopup::Form_Load()
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
     mobjCommonDb->setAdocon(&m_session.adoConnection());
-    setWindowTitle(m_session.browser.gstrMasterTable.trimmed() == QLatin1String("targetmaster")
-                       ? QStringLiteral("Target Accounts")
-                       : QStringLiteral("Budget Accounts"));
+    setWindowTitle(kind().word + QStringLiteral(" Accounts"));
     const QVariantList company{int(m_session.gintCompanyId)};
     mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
     mobjCommonDb->populatecomboorlist(
@@ -329,7 +328,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
         lvw->setSubItem(line, DepartmentwiseColumn::Department, Cbodepartment->currentText());
         lvw->setSubItem(line, DepartmentwiseColumn::AccountID, QString::number(accountId));
         lvw->setSubItem(line, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
-        lvw->setSubItem(line, DepartmentwiseColumn::Currency, currencySymbol(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::Currency, departmentwiseSymbol(accountId, departmentId));
         cboAcc->setCurrentIndex(-1);
         Cbodepartment->setCurrentIndex(-1);
         cboAcc->setFocus();
@@ -339,7 +338,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     lvw->setSubItem(changed, DepartmentwiseColumn::AccountID, QString::number(accountId));
     lvw->setSubItem(changed, DepartmentwiseColumn::Department, Cbodepartment->currentText());
     lvw->setSubItem(changed, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
-    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, currencySymbol(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, departmentwiseSymbol(accountId, departmentId));
     showNextLineOrClose(lvw, changed);
 }
 
@@ -361,6 +360,26 @@ QString frmbudgetpopup::currencySymbol(qint32 accountId)
         commonDb().fnreturnfield(QStringLiteral("Symbol"),
                                  QStringLiteral("b.Currencyid=a.currencyid and accountid = ? and a.CompanyID = ?"),
                                  {accountId, int(m_session.gintCompanyId)}));
+}
+
+// A department-wise line shows the currency it is kept in: a budget's, its
+// department's, as the line shows once the head is opened again; a target's, its account's.
+QString frmbudgetpopup::departmentwiseSymbol(qint32 accountId, qint32 departmentId)
+{
+    if (!kind().departmentCurrencyOnLines)
+        return currencySymbol(accountId);
+    commonDb().setStrTablename(QStringLiteral("adepartmentmaster a,acurrencymaster b"));
+    return TextConversion::textOf(
+        commonDb().fnreturnfield(QStringLiteral("Symbol"),
+                                 QStringLiteral("b.Currencyid=a.depcurrencyid and departmentid = ? and a.CompanyID = ?"),
+                                 {departmentId, int(m_session.gintCompanyId)}));
+}
+
+// The kind of head whose lines are picked: that of the browser's list; a budget's unless it lists targets.
+const HeadKind &frmbudgetpopup::kind() const
+{
+    const HeadKind *listed = HeadKind::forMasterTable(m_session.browser.gstrMasterTable);
+    return listed ? *listed : HeadKind::budget();
 }
 
 void frmbudgetpopup::cmdFirst_Click()

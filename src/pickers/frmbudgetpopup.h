@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class Session;
 class TypedChoice;
+struct HeadKind;
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -67,6 +68,8 @@ private:
     void storeDepartmentwiseLine();
     void showNextLineOrClose(ListView *list, int changed);
     QString currencySymbol(qint32 accountId);
+    QString departmentwiseSymbol(qint32 accountId, qint32 departmentId);
+    const HeadKind &kind() const;
 
     void cmdFirst_Click();
     void cmdLast_Click();
