@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
+#include "data/HeadKind.h"
 #include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
@@ -137,6 +138,7 @@ private slots:
     void itemClickToolTips();
     void mouseMoveToolTips();
     void headerToolTips();
+    void linesInAnotherCurrencyMarked_data();
     void linesInAnotherCurrencyMarked();
 };
 
@@ -610,12 +612,29 @@ QStringList markedLines(const frmBudandTarget &editor)
 
 }
 
-// A line whose account keeps another currency than the head's is marked, and
-// follows the head's currency and every line added; no message is shown.
+void EditorTest::linesInAnotherCurrencyMarked_data()
+{
+    QTest::addColumn<bool>("budget");
+    QTest::addColumn<QStringList>("markedInRupees");
+    QTest::addColumn<QStringList>("markedInDollars");
+
+    // Department-wise lines: a dollar account in a rupee department (Head Office),
+    // a rupee account in a dollar department (Export Desk).
+    QTest::newRow("budget: a department-wise line by its department's currency")
+        << true << QStringList{"lvwAccountwise:2", "lvwDepartmentwise:2"}
+        << QStringList{"lvwAccountwise:1", "lvwDepartmentwise:1"};
+    QTest::newRow("target: every line by its account's currency")
+        << false << QStringList{"lvwAccountwise:2", "lvwDepartmentwise:1"}
+        << QStringList{"lvwAccountwise:1", "lvwDepartmentwise:2"};
+}
+
+// A line kept in another currency than the head's is marked by the currency it
+// shows, and follows the head's currency and every line added; no message is shown.
 void EditorTest::linesInAnotherCurrencyMarked()
 {
+    QFETCH(bool, budget);
     EditorFixture fixture;
-    frmBudandTarget editor = fixture.budgetEditor();
+    frmBudandTarget editor(fixture.session(), fixture.grid(), budget ? HeadKind::budget() : HeadKind::target());
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "1", 1020);   // Rupee
     EditorFixture::addAccountLine(*editor.lvwAccountwise, "2", 1021);   // US Dollar
     QCOMPARE(markedLines(editor), QStringList{});
@@ -624,11 +643,11 @@ void EditorTest::linesInAnotherCurrencyMarked()
     QCOMPARE(markedLines(editor), QStringList{"lvwAccountwise:2"});
 
     EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, "1", 1021, 1);
-    EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, "2", 1022, 1);   // Rupee
-    QCOMPARE(markedLines(editor), (QStringList{"lvwAccountwise:2", "lvwDepartmentwise:1"}));
+    EditorFixture::addDepartmentLine(*editor.lvwDepartmentwise, "2", 1022, 5);
+    QTEST(markedLines(editor), "markedInRupees");
 
     editor.cbocurrency->setCurrentIndex(editor.cbocurrency->findData(2));
-    QCOMPARE(markedLines(editor), (QStringList{"lvwAccountwise:1", "lvwDepartmentwise:2"}));
+    QTEST(markedLines(editor), "markedInDollars");
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -52,6 +53,20 @@ QStringList comboEntries(const QComboBox *combo)
 void makeNarrow(frmMaster &browser)
 {
     browser.FlexMaster->resize(20, 200);
+}
+
+// The letters of every enabled command: New, copY, Edit, Delete, preView, coveRage, eXport, Import.
+QString everyEnabledCommand(const frmMaster &browser)
+{
+    QString letters;
+    const QList<std::pair<const QPushButton *, char>> commands{
+        {browser.cmdnew, 'N'},     {browser.cmdCopy, 'Y'},     {browser.CmdEdit, 'E'},   {browser.CmdDelete, 'D'},
+        {browser.cmdPreview, 'V'}, {browser.cmdCoverage, 'R'}, {browser.cmdExport, 'X'}, {browser.cmdImport, 'I'}};
+    for (const auto &[button, letter] : commands) {
+        if (button->isEnabled())
+            letters += QLatin1Char(letter);
+    }
+    return letters;
 }
 
 void showActive(frmMaster &browser)
@@ -106,7 +121,7 @@ void MasterListTest::emptyList()
     QCOMPARE(browser.FlexMaster->Rows(), 2);
     QCOMPARE(gridRow(*browser.FlexMaster, 0), (QStringList{"", "Budget Code", "Budget Head"}));
     QCOMPARE(gridRow(*browser.FlexMaster, 1), (QStringList{"", "", ""}));
-    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("NEDP"));
+    QCOMPARE(BrowserFixture::enabledCommands(browser), QString("N"));
     showActive(browser);
     QCOMPARE(BrowserFixture::enabledCommands(browser), QString("N"));
     QCOMPARE(fixture.session().browser.gstrMasterSql, BrowserFixture::budgetQuery());
@@ -370,33 +385,40 @@ void MasterListTest::tabOrderForKeyboardUsers()
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     browser.SecurityCheck(2201);
     showActive(browser);
-    QCOMPARE(QApplication::focusWidget(), browser.cboSearch);
+    // The list opens ready to search.
+    QCOMPARE(QApplication::focusWidget(), browser.txtsearch);
 
-    QStringList visited{browser.cboSearch->objectName()};
+    QStringList visited{browser.txtsearch->objectName()};
     for (int i = 0; i < 14; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
 
-    QCOMPARE(visited, (QStringList{"cboSearch", "txtsearch", "FlexMaster", "cmdnew", "cmdCopy", "CmdEdit", "CmdDelete",
-                                   "cmdPreview", "cmdCoverage", "cmdExport", "cmdImport", "CmdClose", "cboColNames",
-                                   "optAscend", "cboSearch"}));
+    QCOMPARE(visited, (QStringList{"txtsearch", "FlexMaster", "cmdnew", "cmdCopy", "CmdEdit", "CmdDelete", "cmdPreview",
+                                   "cmdCoverage", "cmdExport", "cmdImport", "CmdClose", "cboColNames", "optAscend",
+                                   "cboSearch", "txtsearch"}));
 }
 
 void MasterListTest::rights_data()
 {
     QTest::addColumn<int>("user");
     QTest::addColumn<QStringList>("rights");   // the user's rows for the budget list
-    QTest::addColumn<QString>("afterCheck");
-    QTest::addColumn<QString>("afterCellEntry");
+    QTest::addColumn<QString>("enabled");   // as everyEnabledCommand writes them
 
-    QTest::newRow("user 1, no query") << 1 << QStringList{} << "NEDP" << "NEDP";
-    QTest::newRow("all letters") << 7 << QStringList{"NEDPU"} << "NEDP" << "NEDP";
-    QTest::newRow("no row") << 7 << QStringList{} << "" << "";
-    QTest::newRow("lower case") << 7 << QStringList{"ne"} << "" << "E";
-    QTest::newRow("ADMIN") << 7 << QStringList{"ADMIN"} << "ND" << "N";
-    QTest::newRow("blanks around") << 7 << QStringList{" ED "} << "ED" << "ED";
-    QTest::newRow("row without letters") << 7 << QStringList{QString()} << "" << "";
+    // One rule for every command, read as fnHasRight reads the letters: blanks
+    // around and letter case do not count, and "ADMIN" grants nothing. Copy
+    // reads a head as Edit does and makes a new one: it needs both rights.
+    QTest::newRow("user 1, no query") << 1 << QStringList{} << "NYEDVRXI";
+    QTest::newRow("all letters") << 7 << QStringList{"NEDPU"} << "NYEDVRXI";
+    QTest::newRow("no row") << 7 << QStringList{} << "";
+    QTest::newRow("lower case") << 7 << QStringList{"nedp"} << "NYEDVRXI";
+    QTest::newRow("lower-case n: New and Import, no Copy") << 7 << QStringList{"n"} << "NI";
+    QTest::newRow("lower-case p: Preview, Coverage and Export") << 7 << QStringList{"p"} << "VRX";
+    QTest::newRow("New without Edit: no Copy") << 7 << QStringList{"NDP"} << "NDVRXI";
+    QTest::newRow("Edit without New: no Copy") << 7 << QStringList{"E"} << "E";
+    QTest::newRow("ADMIN") << 7 << QStringList{"ADMIN"} << "";
+    QTest::newRow("blanks around") << 7 << QStringList{" ED "} << "ED";
+    QTest::newRow("row without letters") << 7 << QStringList{QString()} << "";
 }
 
 void MasterListTest::rights()
@@ -422,9 +444,11 @@ void MasterListTest::rights()
     browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
 
     browser.SecurityCheck(2201);
-    QTEST(BrowserFixture::enabledCommands(browser), "afterCheck");
+    QTEST(everyEnabledCommand(browser), "enabled");
     browser.FlexMaster->setRow(1);
-    QTEST(BrowserFixture::enabledCommands(browser), "afterCellEntry");
+    QTEST(everyEnabledCommand(browser), "enabled");
+    showActive(browser);
+    QTEST(everyEnabledCommand(browser), "enabled");
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
@@ -556,8 +580,9 @@ void MasterListTest::copyAndCoverageFollowRights_data()
     QTest::addColumn<bool>("withHead");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("copy: new right, a head") << "cmdCopy" << "Cop&y" << "N" << true << true;
+    QTest::newRow("copy: new and edit rights, a head") << "cmdCopy" << "Cop&y" << "NE" << true << true;
     QTest::newRow("copy: every right but new") << "cmdCopy" << "Cop&y" << "EDP" << true << false;
+    QTest::newRow("copy: every right but edit") << "cmdCopy" << "Cop&y" << "NDP" << true << false;
     QTest::newRow("copy: new right, no head") << "cmdCopy" << "Cop&y" << "NEDP" << false << false;
     QTest::newRow("copy: ADMIN") << "cmdCopy" << "Cop&y" << "ADMIN" << true << false;
     QTest::newRow("coverage: preview right, a head") << "cmdCoverage" << "Cove&rage" << "P" << true << true;

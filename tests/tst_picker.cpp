@@ -5,7 +5,10 @@
 #include "platform/ListView.h"
 #include "session/Session.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QCompleter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +129,8 @@ private slots:
     void pickerLoadedByAPageChangeKeepsItsState();
     void enterInTheAccountMovesOn();
     void accountsTypedAheadLineAfterLine();
+    void typedNameStoresWhatTheUserChose_data();
+    void typedNameStoresWhatTheUserChose();
     void changeModeShowsWhichLine();
     void opensBesideTheLines();
 };
@@ -297,23 +302,30 @@ void PickerTest::duplicates()
 
 void PickerTest::addModeNumbersAndWrites_data()
 {
+    QTest::addColumn<QString>("table");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("cells");
 
-    QTest::newRow("account-wise") << 0 << QStringList{"7", "9"} << "1021"
+    // A budget's department-wise line shows its department's currency (Workshop keeps rupees),
+    // as it does when the head is opened again; any other line its account's.
+    QTest::newRow("account-wise") << "budgetmaster" << 0 << QStringList{"7", "9"} << "1021"
                                   << QStringList{"3", "Export Sales", "1021", "$"};
-    QTest::newRow("department-wise") << 1 << QStringList{"5"} << "1056:3"
-                                     << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
+    QTest::newRow("department-wise") << "budgetmaster" << 1 << QStringList{"5"} << "1056:3"
+                                     << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "Rs"};
+    QTest::newRow("target, department-wise") << "targetmaster" << 1 << QStringList{"5"} << "1056:3"
+                                             << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
 }
 
 void PickerTest::addModeNumbersAndWrites()
 {
+    QFETCH(QString, table);
     QFETCH(int, page);
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
+    fixture.session().browser.gstrMasterTable = table;
     frmBudandTarget editor = fixture.budgetEditor();
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
@@ -451,7 +463,7 @@ void PickerTest::changeModeWalksAndClosesAfterTheLast_data()
                                   << QStringList{"3", "Bank Charges", "1057", "Rs"};
     QTest::newRow("department-wise") << 1 << QStringList{"1041:2", "1042:3"} << QStringList{"1050:4", "1051:5"}
                                      << QStringList{"1|1040|1", "2|1050|4", "3|1051|5"}
-                                     << QStringList{"3", "Travelling Expenses", "Export Desk", "1051", "5", "Rs"};
+                                     << QStringList{"3", "Travelling Expenses", "Export Desk", "1051", "5", "$"};
 }
 
 void PickerTest::changeModeWalksAndClosesAfterTheLast()
@@ -720,6 +732,153 @@ void PickerTest::accountsTypedAheadLineAfterLine()
     QCOMPARE(linesOf(*editor.lvwAccountwise), (QStringList{"1|1022", "2|1057"}));
     QCOMPARE(focusAfterOk, (QStringList{"cboAcc", "cboAcc"}));
     QCOMPARE(fixture.prompter().texts(), QStringList{"Select Account"});
+}
+
+namespace {
+
+// The entry of a combo that "name" or "name#n" (the n-th entry of that name) stands for.
+int entryNamed(const QComboBox *combo, const QString &name)
+{
+    const QStringList parts = name.split('#');
+    int wanted = parts.value(1, "1").toInt();
+    for (int entry = 0; entry < combo->count(); ++entry) {
+        if (combo->itemText(entry) == parts[0] && --wanted == 0)
+            return entry;
+    }
+    return -1;
+}
+
+// Down in the list of matches until "name" or "name#n" is highlighted.
+void highlight(const QComboBox *combo, const QString &name)
+{
+    const int wanted = entryNamed(combo, name);
+    for (int presses = 0; presses < 40; ++presses) {
+        press(Qt::Key_Down);
+        const QAbstractItemView *matches = combo->completer()->popup();
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(combo->completer()->completionModel());
+        if (matches->isVisible() && proxy->mapToSource(matches->currentIndex()).row() == wanted)
+            return;
+    }
+    QFAIL(qPrintable("no match highlights " + name));
+}
+
+// A user's steps in the picker: text typed, "<Return>", "<Down:name>" (arrows down to a
+// match), "<Ok>" (a click on Ok, which first closes an open list of matches), "<Tab>".
+void work(frmbudgetpopup &picker, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        QComboBox *box = QApplication::focusWidget() == picker.Cbodepartment ? picker.Cbodepartment : picker.cboAcc;
+        if (step == "<Return>") {
+            press(Qt::Key_Return);
+        } else if (step == "<Tab>") {
+            press(Qt::Key_Tab);
+        } else if (step.startsWith("<Down:")) {
+            highlight(box, step.mid(6).chopped(1));
+        } else if (step == "<Ok>") {
+            if (QApplication::activePopupWidget())
+                QApplication::activePopupWidget()->hide();
+            QTest::mouseClick(picker.CmdOk, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+        } else {
+            type(step);
+        }
+    }
+}
+
+}
+
+void PickerTest::typedNameStoresWhatTheUserChose_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<bool>("sameNameTwice");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("department");
+
+    // "Sales" stands inside "Domestic Sales" and "Export Sales", listed before it;
+    // the department "Office" inside "Head Office".
+    QTest::newRow("whole name, Enter, Enter") << 0 << "A" << false << QStringList{"Sales", "<Return>", "<Return>"}
+                                              << "Sales" << "";
+    QTest::newRow("lower case") << 0 << "A" << false << QStringList{"sales", "<Return>", "<Return>"} << "Sales" << "";
+    QTest::newRow("blanks around") << 0 << "A" << false << QStringList{"  Sales  ", "<Return>", "<Return>"} << "Sales"
+                                   << "";
+    QTest::newRow("Ok by click") << 0 << "A" << false << QStringList{"sales", "<Ok>"} << "Sales" << "";
+    QTest::newRow("Tab, then Enter on Ok") << 0 << "A" << false << QStringList{"Sales", "<Tab>", "<Return>"} << "Sales"
+                                           << "";
+    QTest::newRow("part of a name: the first that holds it")
+        << 0 << "A" << false << QStringList{"port sa", "<Return>", "<Return>"} << "Export Sales" << "";
+    QTest::newRow("arrow-highlighted entry") << 0 << "A" << false
+                                             << QStringList{"sal", "<Down:Sales>", "<Return>", "<Return>"} << "Sales"
+                                             << "";
+    QTest::newRow("arrow-highlighted entry, Ok by click")
+        << 0 << "A" << false << QStringList{"sal", "<Down:Sales>", "<Ok>"} << "Sales" << "";
+    QTest::newRow("highlighted second of two accounts of one name")
+        << 0 << "A" << true << QStringList{"sal", "<Down:Sales#2>", "<Return>", "<Return>"} << "Sales#2" << "";
+    QTest::newRow("change mode: typing replaces the line's account")
+        << 0 << "E" << false << QStringList{"Sales", "<Return>", "<Return>"} << "Sales" << "";
+    QTest::newRow("department: whole name, Enter")
+        << 1 << "A" << false << QStringList{"Sales", "<Return>", "Office", "<Return>"} << "Sales" << "Office";
+    QTest::newRow("department: lower case, Ok by click")
+        << 1 << "A" << false << QStringList{"sales", "<Return>", "office", "<Ok>"} << "Sales" << "Office";
+    QTest::newRow("department: arrow-highlighted entry")
+        << 1 << "A" << false << QStringList{"sal", "<Down:Sales>", "<Return>", "offi", "<Down:Office>", "<Return>"}
+        << "Sales" << "Office";
+    QTest::newRow("department: change mode")
+        << 1 << "E" << false << QStringList{"Sales", "<Return>", "Office", "<Return>"} << "Sales" << "Office";
+}
+
+// Whatever way the user finishes a name, the line holds the account (and the
+// department) the user chose, even where its whole name stands inside the
+// name of another listed before it.
+void PickerTest::typedNameStoresWhatTheUserChose()
+{
+    QFETCH(int, page);
+    QFETCH(QString, flag);
+    QFETCH(bool, sameNameTwice);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, account);
+    QFETCH(QString, department);
+    EditorFixture fixture;
+    fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid) "
+                      "values (1, 1027, 'SAL-04', 'Sales', 11, 1)");
+    if (sameNameTwice)
+        fixture.db().exec("insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, "
+                          "currencyid) values (1, 1028, 'SAL-05', 'Sales', 11, 1)");
+    fixture.db().exec("insert into adepartmentmaster (CompanyID, DepartmentID, DepartmentName, depcurrencyid) "
+                      "values (1, 6, 'Office', 1)");
+    frmBudandTarget editor = fixture.budgetEditor();
+    // Change mode starts on a line whose account and department the typing replaces.
+    if (flag == "E")
+        fillLines(editor, page == 0 ? QStringList{"1050"} : QStringList{}, page == 1 ? QStringList{"1050:1"} : QStringList{});
+    ListView &list = listOfPage(editor, page);
+    if (list.count() > 0)
+        list.selectLine(0);
+    // A picker that a page change loads shows the selected line only when the flag already says change.
+    editor.strAddEditFlag = flag;
+    editor.sstabbudget->setCurrentIndex(page);
+    editor.setWindowTitle("Budget");
+    editor.show();
+    QString expected;
+    fixture.scripts().on("frmbudgetpopup", [&](QDialog *dialog) {
+        auto *picker = static_cast<frmbudgetpopup *>(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(picker));
+        QCOMPARE(QApplication::focusWidget(), picker->cboAcc);
+        expected = picker->cboAcc->itemData(entryNamed(picker->cboAcc, account)).toString();
+        if (page == 1)
+            expected += '|' + picker->Cbodepartment->itemData(entryNamed(picker->Cbodepartment, department)).toString();
+        work(*picker, steps);
+        if (picker->isVisible())
+            picker->reject();
+    });
+
+    if (flag == "E")
+        editor.mnuEdit->trigger();
+    else
+        editor.mnuAdd->trigger();
+
+    QCOMPARE(linesOf(list), QStringList{"1|" + expected});
+    QCOMPARE(fixture.prompter().texts(), QStringList{});
 }
 
 void PickerTest::changeModeShowsWhichLine()

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -81,7 +82,11 @@ private slots:
     void searchColumnChosenAndRemembered();
     void sortKeepsSelectedHead_data();
     void sortKeepsSelectedHead();
+    void headerClickSortsAndTurnsDirection_data();
     void headerClickSortsAndTurnsDirection();
+    void listOpensReadyToSearch();
+    void escapeKeepsTheListOpen_data();
+    void escapeKeepsTheListOpen();
 };
 
 void SearchSortTest::search_data()
@@ -356,32 +361,120 @@ void SearchSortTest::sortKeepsSelectedHead()
     QCOMPARE(grid.ColSel(), grid.Cols() - 1);
 }
 
-// A header click sorts by its column as the sort combo does, and says so in
-// the combo; a click on the same header again turns the direction round.
+void SearchSortTest::headerClickSortsAndTurnsDirection_data()
+{
+    // Steps: "h<column>" a click on that header, "descending" a click on that
+    // button, "search:<text>" typing in the search box (which sorts by code).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("sortColumn");
+
+    // Codes B, C, A; heads zeta, alpha, Mid; the currency column has no header in the sort list.
+    QTest::newRow("first click, ascending shown") << QStringList{"h2"} << QStringList{"2", "3", "1"} << false << "Head";
+    QTest::newRow("first click, descending shown")
+        << QStringList{"descending", "h2"} << QStringList{"1", "3", "2"} << true << "Head";
+    QTest::newRow("second click turns it round") << QStringList{"h2", "h2"} << QStringList{"1", "3", "2"} << true
+                                                 << "Head";
+    QTest::newRow("third click turns it back") << QStringList{"h2", "h2", "h2"} << QStringList{"2", "3", "1"} << false
+                                               << "Head";
+    QTest::newRow("another header keeps the direction")
+        << QStringList{"h2", "h2", "h1"} << QStringList{"2", "1", "3"} << true << "Code";
+    QTest::newRow("a column the sort list does not name")
+        << QStringList{"h2", "search:C", "h3"} << QStringList{"3", "1", "2"} << false << "Head";
+}
+
+// A header click sorts by its column as the sort combo does, in the direction
+// the buttons show, and says so in the combo; a click on the same header again
+// turns the direction round. A column the sort list does not name is not sorted by.
 void SearchSortTest::headerClickSortsAndTurnsDirection()
 {
+    QFETCH(QStringList, steps);
     BrowserFixture fixture;
     fixture.setHeaders({"Id", "Code", "Head"});
     fixture.addHeads({{"1", "B", "zeta"}, {"2", "C", "alpha"}, {"3", "A", "Mid"}});
+    fixture.db().exec("update budgetmaster set budcurid = case BudgetID when 1 then 3 when 2 then 1 else 2 end");
     frmMaster browser(fixture.session());
-    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    browser.GridPopulate("Select BudgetId,BudgetCode,BudgetHead,budcurid from budgetmaster where CompanyID = 1 Order By BudgetId",
+                         "budgetmaster", "");
     showActive(browser);
     FlexGrid &grid = *browser.FlexMaster;
+    QCOMPARE(browser.cboColNames->findData(3), -1);
 
-    clickHeader(grid, 2);
-    QCOMPARE(column(grid, 2), (QStringList{"alpha", "Mid", "zeta"}));
-    QCOMPARE(browser.cboColNames->currentText(), QString("Head"));
-    QVERIFY(browser.optAscend->isChecked());
+    for (const QString &step : steps) {
+        if (step == "descending")
+            browser.optDescend->click();
+        else if (step.startsWith("search:"))
+            QTest::keyClicks(browser.txtsearch, step.mid(7));
+        else
+            clickHeader(grid, step.mid(1).toInt());
+    }
 
-    clickHeader(grid, 2);
-    QCOMPARE(column(grid, 2), (QStringList{"zeta", "Mid", "alpha"}));
-    QVERIFY(browser.optDescend->isChecked());
-
-    clickHeader(grid, 1);
-    QCOMPARE(column(grid, 1), (QStringList{"A", "B", "C"}));
-    QVERIFY(browser.optAscend->isChecked());
+    QTEST(column(grid, 0), "ids");
+    QTEST(browser.optDescend->isChecked(), "descending");
+    QTEST(browser.cboColNames->currentText(), "sortColumn");
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The list opens, every time, with the focus in the search box: the first
+// keys typed search by the code, and the search column stays as it was.
+void SearchSortTest::listOpensReadyToSearch()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes({"A10", "B20", "B25", "C30"}));
+    frmMaster browser(fixture.session());
+    for (const QString &typed : QStringList{"b2", "c3"}) {
+        browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+        showActive(browser);
+        QCOMPARE(QApplication::focusWidget(), browser.txtsearch);
+
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+
+        QCOMPARE(browser.txtsearch->text(), typed);
+        QCOMPARE(browser.cboSearch->currentText(), QString("Code"));
+        const FlexGrid &grid = *browser.FlexMaster;
+        QCOMPARE(grid.TextMatrix(grid.Row(), 1), typed.toUpper() + "0");
+        // Closed from the list, as a user would leave it.
+        browser.FlexMaster->setFocus();
+        browser.CmdClose->click();
+        QVERIFY(!browser.isVisible());
+    }
+}
+
+void SearchSortTest::escapeKeepsTheListOpen_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("searchText");
+
+    QTest::newRow("search box: emptied") << "txtsearch" << "";
+    QTest::newRow("list") << "FlexMaster" << "b2";
+    QTest::newRow("search column") << "cboSearch" << "b2";
+    QTest::newRow("a button") << "cmdnew" << "b2";
+}
+
+// The list lives until Close: Escape closes nothing, and in the search box it empties the text.
+void SearchSortTest::escapeKeepsTheListOpen()
+{
+    QFETCH(QString, focus);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes({"A10", "B20", "B25", "C30"}));
+    frmMaster browser(fixture.session());
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+    QTest::keyClicks(browser.txtsearch, "b2");
+    auto *control = browser.findChild<QWidget *>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+
+    QTest::keyClick(control, Qt::Key_Escape);
+
+    QVERIFY(browser.isVisible());
+    QCOMPARE(browser.result(), 0);
+    QTEST(browser.txtsearch->text(), "searchText");
+    QCOMPARE(selectedId(*browser.FlexMaster), QString("2"));
 }
 
 QTEST_MAIN(SearchSortTest)

@@ -53,29 +53,39 @@ void ForeignCurrencyMarker::mark(const Lines &lines)
 {
     const qint32 headCurrency = m_headCurrency->currentIndex() >= 0 ? m_headCurrency->currentData().toInt() : -1;
     ListView *list = lines.list;
+    const QString tip = lines.departmentColumn >= 0
+                            ? QStringLiteral("The department's currency differs from the head's currency")
+                            : QStringLiteral("The account's currency differs from the head's currency");
     for (int line = 0; line < list->count(); ++line) {
-        const QString account = list->subItem(line, lines.accountColumn);
-        const qint32 currency = account.isEmpty() ? -1 : accountCurrency(account.toInt());
+        const qint32 currency = lineCurrency(lines, line);
         const bool foreign = headCurrency >= 0 && currency >= 0 && currency != headCurrency;
         list->setLineForeground(line, foreign ? foreignLineColour : QColor());
-        list->setSubItemToolTip(line, lines.currencyColumn,
-                                foreign ? QStringLiteral("The account's currency differs from the head's currency")
-                                        : QString());
+        list->setSubItemToolTip(line, lines.currencyColumn, foreign ? tip : QString());
     }
 }
 
-qint32 ForeignCurrencyMarker::accountCurrency(qint32 accountId)
+qint32 ForeignCurrencyMarker::lineCurrency(const Lines &lines, int line)
 {
     if (!m_currenciesRead) {
         m_currenciesRead = true;
-        for (Recordset accounts(m_session.adoConnection(),
-                                QStringLiteral("select accountid, currencyid from aaccountmaster where CompanyID = ?"),
-                                {int(m_session.gintCompanyId)});
-             !accounts.eof(); accounts.moveNext()) {
-            if (!accounts.field(1).isNull())
-                m_currencies[accounts.field(0).toInt()] = accounts.field(1).toInt();
-        }
+        m_accountCurrencies = currenciesOf(
+            m_session, QStringLiteral("select accountid, currencyid from aaccountmaster where CompanyID = ?"));
+        m_departmentCurrencies = currenciesOf(
+            m_session, QStringLiteral("select DepartmentID, depcurrencyid from adepartmentmaster where CompanyID = ?"));
     }
-    const auto found = m_currencies.find(accountId);
-    return found == m_currencies.end() ? -1 : found->second;
+    const bool byDepartment = lines.departmentColumn >= 0;
+    const QString id = lines.list->subItem(line, byDepartment ? lines.departmentColumn : lines.accountColumn);
+    const std::map<qint32, qint32> &currencies = byDepartment ? m_departmentCurrencies : m_accountCurrencies;
+    const auto found = id.isEmpty() ? currencies.end() : currencies.find(id.toInt());
+    return found == currencies.end() ? -1 : found->second;
+}
+
+std::map<qint32, qint32> ForeignCurrencyMarker::currenciesOf(Session &session, const QString &statement)
+{
+    std::map<qint32, qint32> currencies;
+    for (Recordset rows(session.adoConnection(), statement, {int(session.gintCompanyId)}); !rows.eof(); rows.moveNext()) {
+        if (!rows.field(1).isNull())
+            currencies[rows.field(0).toInt()] = rows.field(1).toInt();
+    }
+    return currencies;
 }

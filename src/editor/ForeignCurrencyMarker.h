@@ -9,10 +9,11 @@ class ListView;
 class QComboBox;
 class Session;
 
-// Marks, in the editor's lists, each line whose account keeps its books in a
-// currency other than the head's: the line in another colour and a tool tip on
-// its currency. Nothing is refused; the lines follow every change of the
-// lists and of the head's currency.
+// Marks, in the editor's lists, each line kept in a currency other than the
+// head's: the line in another colour and a tool tip on its currency. A line's
+// currency is the one it shows: its account's, or on a list that shows the
+// department's currency, its department's. Nothing is refused; the lines
+// follow every change of the lists and of the head's currency.
 class ForeignCurrencyMarker : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
         ListView *list;
         int accountColumn;
         int currencyColumn;
+        // The department id's column where the lines show the department's currency; -1 where the account's.
+        int departmentColumn;
     };
 
     ForeignCurrencyMarker(Session &session, QComboBox *headCurrency, const QList<Lines> &lines, QObject *parent);
@@ -33,13 +36,16 @@ private:
     void scheduleMarking();
     void markAll();
     void mark(const Lines &lines);
-    // The account's currency id; -1 when the account or its currency is not known.
-    qint32 accountCurrency(qint32 accountId);
+    // The currency id of the line; -1 when it is not known.
+    qint32 lineCurrency(const Lines &lines, int line);
+    // The company's accounts' or departments' currency ids, read once from the statement.
+    static std::map<qint32, qint32> currenciesOf(Session &session, const QString &statement);
 
     Session &m_session;
     QComboBox *m_headCurrency;
     QList<Lines> m_lines;
-    std::map<qint32, qint32> m_currencies;
+    std::map<qint32, qint32> m_accountCurrencies;
+    std::map<qint32, qint32> m_departmentCurrencies;
     bool m_currenciesRead = false;
     bool m_scheduled = false;
     // Marking changes the lines' colours, which the lists report as changes too.

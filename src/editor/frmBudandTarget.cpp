@@ -4,6 +4,7 @@
 #include "HeadSave.h"
 #include "LineColumns.h"
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/ITintset.h"
@@ -215,8 +216,9 @@ void frmBudandTarget::connectEvents()
     connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
     txtBudgetcode->installEventFilter(this);
     new ForeignCurrencyMarker(m_session, cbocurrency,
-                              {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency},
-                               {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency}},
+                              {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency, -1},
+                               {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency,
+                                m_kind.departmentCurrencyOnLines ? DepartmentwiseColumn::DepartmentID : -1}},
                               this);
     watchList(lvwAccountwise);
     watchList(lvwDepartmentwise);

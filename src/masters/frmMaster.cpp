@@ -213,7 +213,23 @@ bool frmMaster::event(QEvent *event)
     // Also when a modal window opened from here closes: its head may have changed the current row.
     if (event->type() == QEvent::WindowActivate)
         Form_Activate();
+    // The list opens ready to search: the first keys typed search, rather than
+    // change the search column.
+    if (event->type() == QEvent::Show)
+        txtsearch->setFocus(Qt::OtherFocusReason);
     return QDialog::event(event);
+}
+
+// The list lives until Close: Escape only empties the search box.
+void frmMaster::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->matches(QKeySequence::Cancel)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (txtsearch->hasFocus())
+        txtsearch->clear();
+    event->accept();
 }
 
 bool frmMaster::eventFilter(QObject *watched, QEvent *event)
@@ -445,17 +461,7 @@ void frmMaster::SecurityCheck(qint32 intInterfaceid)
         if (!rights.eof())
             strRights = rights.text(0);
     }
-    cmdnew->setEnabled(strRights.contains(u'N'));
-    CmdEdit->setEnabled(strRights.contains(u'E'));
-    CmdDelete->setEnabled(strRights.contains(u'D'));
-    cmdPreview->setEnabled(strRights.contains(u'P'));
-    // The export puts every head out of the program, as a preview prints one;
-    // the import creates heads, as New does.
-    cmdExport->setEnabled(strRights.contains(u'P'));
-    cmdImport->setEnabled(strRights.contains(u'N'));
-    // Copy makes a new head; Coverage is a report, of the list's kind rather than of one head.
-    cmdCopy->setEnabled(strRights.contains(u'N'));
-    cmdCoverage->setEnabled(strRights.contains(u'P'));
+    applyGridEntryRule();
 }
 
 bool frmMaster::fnHasRight(QString letter)
@@ -467,22 +473,26 @@ bool frmMaster::fnHasRight(QString letter)
     return strRights.contains(letter);
 }
 
+// Every command by one rule: the letters of the user's rights as fnHasRight
+// reads them; a command that acts on one head also needs a head selected.
 void frmMaster::applyGridEntryRule()
 {
-    // Accounts no head links are worth seeing on an empty list too.
-    cmdCoverage->setEnabled(fnHasRight(QStringLiteral("P")));
-    if (FlexMaster->TextMatrix(FlexMaster->Row(), 0).isEmpty()) {
-        CmdDelete->setEnabled(false);
-        CmdEdit->setEnabled(false);
-        cmdPreview->setEnabled(false);
-        cmdCopy->setEnabled(false);
-        return;
-    }
-    cmdCopy->setEnabled(fnHasRight(QStringLiteral("N")));
-    CmdDelete->setEnabled(fnHasRight(QStringLiteral("D")));
-    CmdEdit->setEnabled(fnHasRight(QStringLiteral("E")));
-    // An empty list disabled Preview (after a Delete, say); a head brings it back for a user with the right.
-    cmdPreview->setEnabled(fnHasRight(QStringLiteral("P")));
+    const bool head = !FlexMaster->TextMatrix(FlexMaster->Row(), 0).isEmpty();
+    const bool create = fnHasRight(QStringLiteral("N"));
+    const bool edit = fnHasRight(QStringLiteral("E"));
+    const bool preview = fnHasRight(QStringLiteral("P"));
+    // The import creates heads, as New does.
+    cmdnew->setEnabled(create);
+    cmdImport->setEnabled(create);
+    // The export puts every head out of the program, as a preview prints one;
+    // Coverage is a report of the list's kind, worth seeing on an empty list too.
+    cmdExport->setEnabled(preview);
+    cmdCoverage->setEnabled(preview);
+    // Copy reads a head, as Edit does, and makes a new one.
+    cmdCopy->setEnabled(head && create && edit);
+    CmdEdit->setEnabled(head && edit);
+    CmdDelete->setEnabled(head && fnHasRight(QStringLiteral("D")));
+    cmdPreview->setEnabled(head && preview);
 }
 
 void frmMaster::FlexMaster_EnterCell()
@@ -823,17 +833,21 @@ void frmMaster::optAscend_KeyPress(int keyAscii)
     trap(windowName, QStringLiteral("optAscend_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
 }
 
-// A header click sorts as choosing that column in the sort combo does; a second
-// click on the column sorted by turns the direction round.
+// A header click sorts as choosing that column in the sort combo does, in the
+// direction the buttons show; a second click on the column sorted by turns the
+// direction round. A column the sort combo does not offer is not sorted by.
 void frmMaster::FlexMaster_HeaderClick(int col)
 {
-    trap(windowName, QStringLiteral("FlexMaster_HeaderClick"), [this, col] {
+    bool sort = false;
+    trap(windowName, QStringLiteral("FlexMaster_HeaderClick"), [this, col, &sort] {
         const int index = cboColNames->findData(col);
         if (index < 0)
             return;
-        const bool again = index == cboColNames->currentIndex();
-        (again && optAscend->isChecked() ? optDescend : optAscend)->setChecked(true);
+        if (index == cboColNames->currentIndex())
+            (optAscend->isChecked() ? optDescend : optAscend)->setChecked(true);
         cboColNames->setCurrentIndex(index);
+        sort = true;
     });
-    cboColNames_Click();
+    if (sort)
+        cboColNames_Click();
 }

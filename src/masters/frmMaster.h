@@ -42,7 +42,7 @@ public:
     // The same for a list query whose '?' markers take 'values', bound.
     void GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
                       const QString &strTableRelation);
-    // Enables New, Edit, Delete and Preview from the user's function rights for the interface.
+    // Enables the commands from the user's function rights for the interface.
     void SecurityCheck(qint32 intInterfaceid);
 
     QFrame *Picture1 = nullptr;
@@ -68,6 +68,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // Closing ends this opening of the list: the next opening starts without its rights.
     void done(int result) override;
 

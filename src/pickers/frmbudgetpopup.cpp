@@ -1,6 +1,9 @@
 #include "frmbudgetpopup.h"
 
+#include "TypedChoice.h"
+
 #include "data/AppError.h"
+#include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/ITintset.h"
@@ -15,7 +18,6 @@
 #include "session/Session.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,9 +77,10 @@ void frmbudgetpopup::createControls()
     CmdOk = named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("CmdOk"));
     CmdClose = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("CmdClose"));
     lblLine = named(new QLabel(Frame1), QStringLiteral("lblLine"));
-    makeAccountTypeAhead();
+    m_typedAccount = new TypedChoice(cboAcc);
+    m_typedDepartment = new TypedChoice(Cbodepartment);
 
-    // Enter in the department combo stores the line.
+    // Enter stores the line wherever no other button has the focus.
     CmdOk->setDefault(true);
     Label1->setBuddy(cboAcc);
     lblDepartment->setBuddy(Cbodepartment);
@@ -130,39 +133,16 @@ void frmbudgetpopup::connectEvents()
     connect(cmdPrev, &QPushButton::clicked, this, &frmbudgetpopup::cmdPrev_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmbudgetpopup::cmdNext_Click);
     connect(cmdLast, &QPushButton::clicked, this, &frmbudgetpopup::cmdLast_Click);
-    cboAcc->installEventFilter(this);
-    cboAcc->lineEdit()->installEventFilter(this);
-    // Enter on the list of matches takes the highlighted account, or the first one.
-    connect(cboAcc->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboAcc_KeyPress(13); });
-}
-
-// The account box takes typing: the accounts whose names hold the typed text
-// drop down as a list, and Space types a space rather than opening the box.
-void frmbudgetpopup::makeAccountTypeAhead()
-{
-    cboAcc->setEditable(true);
-    cboAcc->setInsertPolicy(QComboBox::NoInsert);
-    auto *completer = new QCompleter(cboAcc->model(), cboAcc);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setMaxVisibleItems(12);
-    cboAcc->setCompleter(completer);
-}
-
-// The typed text names the account it matches first in the list of matches;
-// text that matches none leaves no account chosen, never the one chosen before.
-void frmbudgetpopup::takeTypedAccount()
-{
-    const QString typed = cboAcc->lineEdit()->text();
-    if (cboAcc->currentIndex() >= 0 && typed == cboAcc->itemText(cboAcc->currentIndex()))
-        return;
-    int match = -1;
-    for (int entry = 0; match < 0 && !typed.trimmed().isEmpty() && entry < cboAcc->count(); ++entry) {
-        if (cboAcc->itemText(entry).contains(typed, Qt::CaseInsensitive))
-            match = entry;
+    for (QComboBox *box : {cboAcc, Cbodepartment}) {
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
     }
-    cboAcc->setCurrentIndex(match);
+    // Enter on a list of matches reaches the box past its filters, and the list
+    // takes its highlighted entry after the box has seen the key: the line is
+    // stored once it has, so that the emptied department box stays empty.
+    connect(cboAcc->lineEdit(), &QLineEdit::returnPressed, this, [this] { cboAcc_KeyPress(13); });
+    connect(Cbodepartment->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { QMetaObject::invokeMethod(this, &frmbudgetpopup::cmdOK_Click, Qt::QueuedConnection); });
 }
 
 // The picker stands beside the editor's lines, where the lines it adds stay in view.
@@ -198,9 +178,7 @@ void frmbudgetpopup::Form_Load()
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
     mobjCommonDb->setAdocon(&m_session.adoConnection());
-    setWindowTitle(m_session.browser.gstrMasterTable.trimmed() == QLatin1String("targetmaster")
-                       ? QStringLiteral("Target Accounts")
-                       : QStringLiteral("Budget Accounts"));
+    setWindowTitle(kind().word + QStringLiteral(" Accounts"));
     const QVariantList company{int(m_session.gintCompanyId)};
     mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
     mobjCommonDb->populatecomboorlist(
@@ -252,11 +230,16 @@ void frmbudgetpopup::Form_Activate()
 
 bool frmbudgetpopup::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == cboAcc || watched == cboAcc->lineEdit()) && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The account combo moves on: its Enter does not store the line.
+        if (enter && (watched == cboAcc || watched == cboAcc->lineEdit())) {
             cboAcc_KeyPress(13);
-            // The account combo moves on: its Enter does not store the line.
+            return true;
+        }
+        if (enter && (watched == Cbodepartment || watched == Cbodepartment->lineEdit())) {
+            cmdOK_Click();
             return true;
         }
     }
@@ -267,7 +250,7 @@ void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 {
     trap(windowName, QStringLiteral("cboAcc_KeyPress"), [this, keyAscii] {
         if (keyAscii == 13)
-            takeTypedAccount();
+            m_typedAccount->take();
         EnterAsTab(keyAscii);
     });
 }
@@ -275,7 +258,8 @@ void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 void frmbudgetpopup::cmdOK_Click()
 {
     trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
-        takeTypedAccount();
+        m_typedAccount->take();
+        m_typedDepartment->take();
         const int page = m_pages.currentIndex();
         if (page == 0)
             storeAccountwiseLine();
@@ -344,7 +328,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
         lvw->setSubItem(line, DepartmentwiseColumn::Department, Cbodepartment->currentText());
         lvw->setSubItem(line, DepartmentwiseColumn::AccountID, QString::number(accountId));
         lvw->setSubItem(line, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
-        lvw->setSubItem(line, DepartmentwiseColumn::Currency, currencySymbol(accountId));
+        lvw->setSubItem(line, DepartmentwiseColumn::Currency, departmentwiseSymbol(accountId, departmentId));
         cboAcc->setCurrentIndex(-1);
         Cbodepartment->setCurrentIndex(-1);
         cboAcc->setFocus();
@@ -354,7 +338,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     lvw->setSubItem(changed, DepartmentwiseColumn::AccountID, QString::number(accountId));
     lvw->setSubItem(changed, DepartmentwiseColumn::Department, Cbodepartment->currentText());
     lvw->setSubItem(changed, DepartmentwiseColumn::DepartmentID, QString::number(departmentId));
-    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, currencySymbol(accountId));
+    lvw->setSubItem(changed, DepartmentwiseColumn::Currency, departmentwiseSymbol(accountId, departmentId));
     showNextLineOrClose(lvw, changed);
 }
 
@@ -376,6 +360,26 @@ QString frmbudgetpopup::currencySymbol(qint32 accountId)
         commonDb().fnreturnfield(QStringLiteral("Symbol"),
                                  QStringLiteral("b.Currencyid=a.currencyid and accountid = ? and a.CompanyID = ?"),
                                  {accountId, int(m_session.gintCompanyId)}));
+}
+
+// A department-wise line shows the currency it is kept in: a budget's, its
+// department's, as the line shows once the head is opened again; a target's, its account's.
+QString frmbudgetpopup::departmentwiseSymbol(qint32 accountId, qint32 departmentId)
+{
+    if (!kind().departmentCurrencyOnLines)
+        return currencySymbol(accountId);
+    commonDb().setStrTablename(QStringLiteral("adepartmentmaster a,acurrencymaster b"));
+    return TextConversion::textOf(
+        commonDb().fnreturnfield(QStringLiteral("Symbol"),
+                                 QStringLiteral("b.Currencyid=a.depcurrencyid and departmentid = ? and a.CompanyID = ?"),
+                                 {departmentId, int(m_session.gintCompanyId)}));
+}
+
+// The kind of head whose lines are picked: that of the browser's list; a budget's unless it lists targets.
+const HeadKind &frmbudgetpopup::kind() const
+{
+    const HeadKind *listed = HeadKind::forMasterTable(m_session.browser.gstrMasterTable);
+    return listed ? *listed : HeadKind::budget();
 }
 
 void frmbudgetpopup::cmdFirst_Click()

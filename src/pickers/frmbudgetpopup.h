@@ -14,6 +14,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class Session;
+class TypedChoice;
+struct HeadKind;
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -54,8 +56,6 @@ private:
     QPushButton *navigationButton(const QString &objectName, QStyle::StandardPixmap icon, const QString &name);
     void layOutControls();
     void connectEvents();
-    void makeAccountTypeAhead();
-    void takeTypedAccount();
     void placeBesideLines();
 
     void Form_Load();
@@ -68,6 +68,8 @@ private:
     void storeDepartmentwiseLine();
     void showNextLineOrClose(ListView *list, int changed);
     QString currencySymbol(qint32 accountId);
+    QString departmentwiseSymbol(qint32 accountId, qint32 departmentId);
+    const HeadKind &kind() const;
 
     void cmdFirst_Click();
     void cmdLast_Click();
@@ -95,4 +97,7 @@ private:
     std::unique_ptr<ICommonDb> mobjCommonDb;
     std::unique_ptr<ICommonGen> mobjCommonGen;
     bool blnFirstActivate = false;
+    // What the account and department boxes' typed text chooses; owned by the boxes.
+    TypedChoice *m_typedAccount = nullptr;
+    TypedChoice *m_typedDepartment = nullptr;
 };

@@ -140,6 +140,10 @@ window_manager_ready() {
 make_database() {
   sqlite3 "$db" < "$source_dir/db/schema-sqlite.sql"
   sqlite3 "$db" < "$source_dir/db/demo.sql"
+  # An income account whose whole name stands inside names listed before it
+  # (Domestic Sales, Export Sales): typed whole, it is the one stored.
+  sql "insert into aaccountmaster (CompanyID, AccountID, accountcode, accountdesc, groupid, currencyid)
+       values (1, 1027, 'SAL-04', 'Sales', 11, 1)"
   token=$(sed -n 's/^access_token=//p' "$source_dir/config/budgeting.ini" | head -n 1)
   (umask 077; printf '[database]\ndriver=sqlite\npath=e2e.db\n\n[session]\naccess_token=%s\n' "$token" >"$work/budgeting.ini")
 }
@@ -192,6 +196,9 @@ head_lines() {
 
 lines_are() { [ "$(head_lines "$1" "$2")" = "$3" ]; }
 
+# The lines work_head gives each head it makes, as head_lines shows them.
+head_lines_saved="Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Sales/-;Travelling Expenses/Sales"
+
 # work_head <Budget|Target> <key opening its master> <code> <yes: take screenshots>: the whole
 # life of one head.
 work_head() {
@@ -202,7 +209,7 @@ work_head() {
   expect_window "Budget Master"
   [ "$shots_too" = yes ] && shot browser
 
-  step "$kind: a new head with three account-wise lines and one department-wise line"
+  step "$kind: a new head with four account-wise lines and one department-wise line"
   keys alt+n
   expect_window "$kind"
   typed "$headcode"; keys Tab
@@ -215,6 +222,7 @@ work_head() {
   pick "export"; keys Return
   [ "$shots_too" = yes ] && shot picker-accountwise
   keys Return
+  pick "Sales"; keys Return Return
   keys alt+c
   expect_window "$kind"
   [ "$shots_too" = yes ] && shot editor-accountwise
@@ -230,7 +238,7 @@ work_head() {
   expect_window "Budget Master"
   expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind"
   wait_until "the $kind lines in the database" lines_are "$kind" "$headcode" \
-    "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales"
+    "$head_lines_saved"
 
   [ "$shots_too" = yes ] && preview_head
 
@@ -244,7 +252,7 @@ work_head() {
   expect_window "Budget Master"
   expect_sql "select $head from $master where $code = 'COPY-$headcode'" "Road copy $kind"
   wait_until "the copy's lines in the database" lines_are "$kind" "COPY-$headcode" \
-    "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales"
+    "$head_lines_saved"
   expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind"
 
   coverage_report "$shots_too"
@@ -263,7 +271,7 @@ work_head() {
   keys alt+o
   expect_window "Budget Master"
   expect_sql "select $head from $master where $code = '$headcode'" "Road test $kind revised"
-  lines_are "$kind" "$headcode" "Advertisement and Publicity/-;Bank Charges/-;Export Sales/-;Travelling Expenses/Sales" \
+  lines_are "$kind" "$headcode" "$head_lines_saved" \
     || fail "changing the $kind head changed its lines: $(head_lines "$kind" "$headcode")"
 
   step "$kind: delete it"
