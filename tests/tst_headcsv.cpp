@@ -10,6 +10,7 @@
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -556,6 +557,22 @@ void HeadCsvTest::commandsOfTheBrowser()
     });
     browser.cmdExport->click();
     QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was written to " + exported});
+
+    // The workbook's file type, as the user picks it, names a file without an ending as a workbook.
+    fixture.prompter().clear();
+    QStringList fileTypes;
+    scripts.on("HeadExportDialog", [&](QDialog *dialog) {
+        auto *files = static_cast<QFileDialog *>(dialog);
+        fileTypes = files->nameFilters();
+        QTest::keyClick(files->findChild<QComboBox *>("fileTypeCombo"), Qt::Key_Down);
+        files->selectFile(m_files.filePath(QStringLiteral("browser")));
+        dialog->accept();
+    });
+    browser.cmdExport->click();
+    QCOMPARE(fileTypes, (QStringList{"CSV files (*.csv)", "Excel workbooks (*.xlsx)"}));
+    const QString workbook = m_files.filePath(QStringLiteral("browser.xlsx"));
+    QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was written to " + workbook});
+    QCOMPARE(WorkbookReader(workbook).texts().value(2), (QStringList{"OLD", "Old head", "Rupee", "Account-wise", "Sales", ""}));
 
     fixture.db().exec("delete from BudgetAccountsLink");
     fixture.db().exec("delete from budgetmaster");
