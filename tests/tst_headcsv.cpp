@@ -348,7 +348,7 @@ void HeadCsvTest::refusedFiles_data()
     QTest::newRow("header only") << header() << QStringList{"the file holds no heads"};
     QTest::newRow("another CSV file")
         << QByteArray("Name,Amount\nSales,12\n")
-        << QStringList{"line 1: the first line is not \"Budget heads\": this is no file of budget heads"};
+        << QStringList{"line 1: the file does not begin with \"Budget heads\": this is no file of budget heads"};
     QTest::newRow("other columns") << QByteArray("Budget heads\nName,Amount\nSales,12\n")
                                    << QStringList{"line 2: the header is not Code,Head,Currency,Line kind,Account,Department"};
     QTest::newRow("target heads") << header(Kind::Target) + "A,Alpha,Rupee,Account-wise,Sales,\n"
@@ -378,6 +378,9 @@ void HeadCsvTest::refusedFiles_data()
                                 << QStringList{"line 1: this is a workbook, not a CSV file: save it as CSV (UTF-8)"};
     QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"Budget heads\r\n"), 28)
                             << QStringList{"line 1: the file is in UTF-16, not UTF-8: save it as CSV (UTF-8)"};
+    QTest::newRow("UTF-16, separated by tabs")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"Budget heads\t\t\r\nCode\tHead\r\n"), 54)
+        << QStringList{"line 1: the file is in UTF-16, not UTF-8: save it as CSV (UTF-8)"};
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                  << QStringList{"line 3: this is not a CSV file: the file is not text"};
     QTest::newRow("quote inside a field") << header() + "A,Bad \"quote,Rupee,Account-wise,Sales,\n"

@@ -99,11 +99,14 @@ bool HeadImport::readFile(const QString &path)
 // What a spreadsheet may have saved instead of a CSV file with commas: a
 // workbook, or text whose fields are separated by semicolons or tabs, told by
 // the first two lines (the title and the header), of which a CSV file of
-// heads separates the fields of at least one by commas.
+// heads separates the fields of at least one by commas. Text in UTF-16 is the
+// reader's to name, whatever separates its fields.
 QString HeadImport::spreadsheetProblem(const QByteArray &bytes)
 {
     if (bytes.startsWith("PK\x03\x04"))
         return QStringLiteral("line 1: this is a workbook, not a CSV file: save it as CSV (UTF-8)");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return {};
     qsizetype from = 0;
     for (int line = 1; line <= 2 && from < bytes.size(); ++line) {
         const qsizetype end = bytes.indexOf('\n', from);
@@ -159,7 +162,7 @@ bool HeadImport::checkTitle()
                           + QStringLiteral("\" above its first line and import it again"));
         return false;
     }
-    m_problems.append(line + QStringLiteral("the first line is not \"") + ownTitle
+    m_problems.append(line + QStringLiteral("the file does not begin with \"") + ownTitle
                       + QStringLiteral("\": this is no file of ") + m_kind.word.toLower() + QStringLiteral(" heads"));
     return false;
 }
