@@ -111,6 +111,8 @@ private slots:
     void awkwardTextsComeBackExactly();
     void formulaGuard_data();
     void formulaGuard();
+    void unwritableFileRaised_data();
+    void unwritableFileRaised();
     void otherKindRefused_data();
     void otherKindRefused();
     void refusedFiles_data();
@@ -301,6 +303,31 @@ void HeadCsvTest::formulaGuard()
 
     QCOMPARE(CsvFormulaGuard::guarded(text), field);
     QCOMPARE(CsvFormulaGuard::unguarded(field), text);
+}
+
+void HeadCsvTest::unwritableFileRaised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("CSV file") << "heads.csv";
+    QTest::newRow("workbook") << "heads.xlsx";
+}
+
+// A file that cannot be written is reported with its name; none is left half written.
+void HeadCsvTest::unwritableFileRaised()
+{
+    QFETCH(QString, name);
+    HeadsFixture fixture;
+    fixture.addHead(1, "A", "Alpha");
+    const QString path = m_files.filePath("no such folder/" + name);
+
+    try {
+        HeadExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path);
+        QFAIL("the export did not fail");
+    } catch (const AppError &error) {
+        QVERIFY2(error.description().startsWith("The file \"" + path + "\" could not be written: "),
+                 qPrintable(error.description()));
+    }
+    QVERIFY(!QFile::exists(path));
 }
 
 void HeadCsvTest::otherKindRefused_data()
