@@ -1,12 +1,16 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "WorkbookReader.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"
-#include "masters/HeadCsvExport.h"
+#include "masters/HeadExport.h"
+#include "masters/HeadFileFormat.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
@@ -19,13 +23,65 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 
-const QByteArray header = "Code,Head,Currency,Line kind,Account,Department\r\n";
+const QByteArray columns = "Code,Head,Currency,Line kind,Account,Department\r\n";
+
+// The title naming the kind, and the header naming the columns.
+QByteArray header(HeadsFixture::Kind kind = HeadsFixture::Kind::Budget)
+{
+    return (kind == HeadsFixture::Kind::Budget ? "Budget heads\r\n" : "Target heads\r\n") + columns;
+}
 
 void addKinds()
 {
     QTest::addColumn<Kind>("kind");
     QTest::newRow("budget") << Kind::Budget;
     QTest::newRow("target") << Kind::Target;
+}
+
+// Texts that a spreadsheet would turn into a number, a date or a formula, or
+// that begin with the guard itself, each with the field the CSV file holds.
+const QList<QPair<QString, QString>> awkwardTexts{
+    {"=1+1", "'=1+1"},
+    {"=HYPERLINK(\"http://example.com\",\"x\")", "'=HYPERLINK(\"http://example.com\",\"x\")"},
+    {"+44 20", "'+44 20"},
+    {"-0012", "'-0012"},
+    {"@x", "'@x"},
+    {"00123", "00123"},
+    {"1E5", "1E5"},
+    {"1.50", "1.50"},
+    {"12/03", "12/03"},
+    {"'", "''"},
+    {"'=x", "''=x"},
+    {"''-1", "'''-1"},
+    {"'plain", "''plain"},
+    {"a=b", "a=b"},
+    {"INT-ÜÅ", "INT-ÜÅ"},
+    {"名前-Ωμέγα", "名前-Ωμέγα"},
+};
+
+// A CSV field as the file quotes it.
+QString quoted(const QString &text)
+{
+    return '"' + QString(text).replace('"', "\"\"") + '"';
+}
+
+// Rows as a spreadsheet saves them as CSV (UTF-8): every row as wide as the
+// widest, a field quoted only where it must be, no byte-order mark.
+QByteArray spreadsheetCsv(const QList<QStringList> &rows)
+{
+    qsizetype width = 0;
+    for (const QStringList &row : rows)
+        width = std::max(width, row.size());
+    QByteArray content;
+    for (QStringList row : rows) {
+        row.resize(width);
+        for (QString &field : row) {
+            if (field.contains(',') || field.contains('"') || field.contains('\n'))
+                field = quoted(field);
+        }
+        content += row.join(',').toUtf8() + "\n";
+    }
+    return content;
 }
 
 // Company 2 gets the account and department names of company 1 under other
@@ -51,6 +107,14 @@ class HeadCsvTest : public QObject
 private slots:
     void roundTripIntoAnotherCompany_data();
     void roundTripIntoAnotherCompany();
+    void awkwardTextsComeBackExactly_data();
+    void awkwardTextsComeBackExactly();
+    void formulaGuard_data();
+    void formulaGuard();
+    void unwritableFileRaised_data();
+    void unwritableFileRaised();
+    void otherKindRefused_data();
+    void otherKindRefused();
     void refusedFiles_data();
     void refusedFiles();
     void problemsListedAndCounted();
@@ -62,6 +126,7 @@ private slots:
 
 private:
     QString writeFile(const QByteArray &content);
+    QString exportFile(HeadsFixture &fixture, const QString &name);
     int importFile(HeadsFixture &fixture, const QByteArray &content, HeadImport *result = nullptr);
 
     QTemporaryDir m_files;
@@ -102,16 +167,18 @@ void HeadCsvTest::roundTripIntoAnotherCompany()
     fixture.addHead(5, "OTHER", "Already in company 2", 1, 2);
     const QString path = m_files.filePath(QStringLiteral("export.csv"));
 
-    QCOMPARE(HeadCsvExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path), 2);
+    QCOMPARE(HeadExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path), 2);
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray exported = file.readAll();
-    QVERIFY(exported.startsWith("\"Code\",\"Head\",\"Currency\",\"Line kind\",\"Account\",\"Department\"\r\n"));
+    QVERIFY(exported.startsWith("\xEF\xBB\xBF\"" + fixture.word().toUtf8() + " heads\",\"A ' stands before each text that "
+                                "begins with = + - @ ' or a tab or line break\"\r\n"
+                                "\"Code\",\"Head\",\"Currency\",\"Line kind\",\"Account\",\"Department\"\r\n"));
     QVERIFY(exported.contains(QStringLiteral("\"Q\"\"1, two\",\"Ünïcödé — 名前, \"\"quoted\"\"\",\"Dollar\","
                                              "\"Department-wise\",\"Rent\",\"Head Office\"\r\n")
                                   .toUtf8()));
-    QCOMPARE(exported.count("\r\n"), 6);
+    QCOMPARE(exported.count("\r\n"), 7);
 
     fixture.session().gintCompanyId = 2;
     HeadImport importer(fixture.session(), fixture.headKind());
@@ -128,6 +195,176 @@ void HeadCsvTest::roundTripIntoAnotherCompany()
     QCOMPARE(importer.success(2), "2 " + fixture.word().toLower() + " heads were imported.");
 }
 
+QString HeadCsvTest::exportFile(HeadsFixture &fixture, const QString &name)
+{
+    const QString path = m_files.filePath(name);
+    HeadExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path);
+    return path;
+}
+
+void HeadCsvTest::awkwardTextsComeBackExactly_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("route");
+    for (const auto &[kind, word] : {std::pair{Kind::Budget, "budget"}, std::pair{Kind::Target, "target"}}) {
+        for (const char *route : {"CSV file", "CSV file saved by a spreadsheet", "workbook saved as CSV"})
+            QTest::addRow("%s, %s", word, route) << kind << QString(route);
+    }
+}
+
+// Each awkward text as a code and as a head: the CSV file holds it guarded,
+// the workbook as a text cell exactly, and the import stores it exactly,
+// whether it reads the program's file or what a spreadsheet saved of it.
+void HeadCsvTest::awkwardTextsComeBackExactly()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, route);
+    HeadsFixture fixture(kind);
+    mirrorLedgerInCompany2(fixture.db());
+    QList<QStringList> sheet{{fixture.word() + " heads"},
+                             {"Code", "Head", "Currency", "Line kind", "Account", "Department"}};
+    for (int id = 1; id <= awkwardTexts.size(); ++id) {
+        const QString text = awkwardTexts.at(id - 1).first;
+        fixture.addHead(id, text, text);
+        fixture.addLinks(id, {"1:101"});
+        sheet.append({text, text, "Rupee", "Account-wise", "Sales", ""});
+    }
+    QString path;
+
+    if (route.startsWith("CSV")) {
+        path = exportFile(fixture, "awkward.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString exported = QString::fromUtf8(file.readAll());
+        for (const auto &[text, field] : awkwardTexts) {
+            const QString row = quoted(field) + ',' + quoted(field) + ",\"Rupee\",\"Account-wise\",\"Sales\",\"\"\r\n";
+            QVERIFY2(exported.contains(row), qPrintable(row));
+        }
+        if (route.contains("spreadsheet")) {
+            QList<QStringList> guarded = sheet;
+            guarded.first().append(HeadFileFormat::guardNote());
+            for (qsizetype row = 2; row < guarded.size(); ++row)
+                guarded[row] = CsvFormulaGuard::guarded(guarded.at(row));
+            path = writeFile(spreadsheetCsv(guarded));
+        }
+    } else {
+        path = exportFile(fixture, "awkward.xlsx");
+        const WorkbookReader workbook(path);
+        QVERIFY2(workbook.error().isEmpty(), qPrintable(workbook.error()));
+        QCOMPARE(workbook.texts(), sheet);
+        for (qsizetype row = 0; row < workbook.rows().size(); ++row) {
+            for (const WorkbookReader::Cell &cell : workbook.rows().at(row)) {
+                QVERIFY2(cell.sharedText || cell.text.isEmpty(), qPrintable(cell.text));
+                QVERIFY(cell.textFormat);
+                QCOMPARE(cell.bold, row < 2);
+            }
+        }
+        QCOMPARE(workbook.frozenRows(), 2);
+        QCOMPARE(workbook.columnWidths().size(), 6);
+        for (int column = 1; column <= 6; ++column) {
+            qsizetype longest = 0;
+            for (const QStringList &row : sheet)
+                longest = std::max(longest, row.value(column - 1).size());
+            QVERIFY2(workbook.columnWidths().value(column) >= longest
+                         && workbook.columnWidths().value(column) <= longest + 3,
+                     qPrintable(QString::number(column)));
+            QVERIFY(workbook.columnTextFormat().value(column));
+        }
+        path = writeFile(spreadsheetCsv(workbook.texts()));
+    }
+
+    fixture.session().gintCompanyId = 2;
+    HeadImport importer(fixture.session(), fixture.headKind());
+    QCOMPARE(importer.run(path), int(awkwardTexts.size()));
+
+    for (int id = 1; id <= awkwardTexts.size(); ++id) {
+        const QString text = awkwardTexts.at(id - 1).first;
+        QCOMPARE(fixture.head(id, 2), text + '|' + text + "|1");
+        QCOMPARE(fixture.links(id, 2), QStringList{"1:301:-"});
+    }
+}
+
+void HeadCsvTest::formulaGuard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("tab") << "\tx" << "'\tx";
+    QTest::newRow("carriage return") << "\r1" << "'\r1";
+    QTest::newRow("guard before a tab") << "'\tx" << "''\tx";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("sign inside") << "a-1" << "a-1";
+}
+
+// Beyond what a code may hold: every text comes back from its field.
+void HeadCsvTest::formulaGuard()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+
+    QCOMPARE(CsvFormulaGuard::guarded(text), field);
+    QCOMPARE(CsvFormulaGuard::unguarded(field), text);
+}
+
+void HeadCsvTest::unwritableFileRaised_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("CSV file") << "heads.csv";
+    QTest::newRow("workbook") << "heads.xlsx";
+}
+
+// A file that cannot be written is reported with its name; none is left half written.
+void HeadCsvTest::unwritableFileRaised()
+{
+    QFETCH(QString, name);
+    HeadsFixture fixture;
+    fixture.addHead(1, "A", "Alpha");
+    const QString path = m_files.filePath("no such folder/" + name);
+
+    try {
+        HeadExport(fixture.session().adoConnection(), fixture.headKind(), 1).write(path);
+        QFAIL("the export did not fail");
+    } catch (const AppError &error) {
+        QVERIFY2(error.description().startsWith("The file \"" + path + "\" could not be written: "),
+                 qPrintable(error.description()));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void HeadCsvTest::otherKindRefused_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("file");
+    for (const auto &[kind, word] : {std::pair{Kind::Budget, "budget"}, std::pair{Kind::Target, "target"}}) {
+        QTest::addRow("%s heads, CSV file", word) << kind << "heads.csv";
+        QTest::addRow("%s heads, workbook saved as CSV", word) << kind << "heads.xlsx";
+    }
+}
+
+// The heads of one kind exported and imported into the list of the other:
+// refused, naming both kinds, and nothing written.
+void HeadCsvTest::otherKindRefused()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, file);
+    HeadsFixture fixture(kind);
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.addHead(1, "A", "Alpha");
+    fixture.addLinks(1, {"1:101"});
+    QString path = exportFile(fixture, file);
+    if (HeadExport::isWorkbook(path))
+        path = writeFile(spreadsheetCsv(WorkbookReader(path).texts()));
+    const HeadKind &other = kind == Kind::Budget ? HeadKind::target() : HeadKind::budget();
+    const QStringList before = fixture.snapshot();
+    HeadImport importer(fixture.session(), other);
+
+    QCOMPARE(importer.run(path), 0);
+
+    const QString own = fixture.word().toLower();
+    QCOMPARE(importer.problems(), QStringList{"line 1: the file holds " + own + " heads, not " + other.word.toLower()
+                                              + " heads: import it in the list of " + own + " heads"});
+    QCOMPARE(fixture.snapshot(), before);
+}
+
 void HeadCsvTest::refusedFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -135,67 +372,106 @@ void HeadCsvTest::refusedFiles_data()
 
     QTest::newRow("empty file") << QByteArray() << QStringList{"the file is empty"};
     QTest::newRow("blank lines only") << QByteArray("\r\n  \n") << QStringList{"the file is empty"};
-    QTest::newRow("header only") << header << QStringList{"the file holds no heads"};
-    QTest::newRow("another CSV file") << QByteArray("Name,Amount\nSales,12\n")
-                                      << QStringList{"line 1: the header is not Code,Head,Currency,Line kind,Account,Department"};
+    QTest::newRow("header only") << header() << QStringList{"the file holds no heads"};
+    QTest::newRow("another CSV file")
+        << QByteArray("Name,Amount\nSales,12\n")
+        << QStringList{"line 1: the file does not begin with \"Budget heads\": this is no file of budget heads"};
+    QTest::newRow("other columns") << QByteArray("Budget heads\nName,Amount\nSales,12\n")
+                                   << QStringList{"line 2: the header is not Code,Head,Currency,Line kind,Account,Department"};
+    QTest::newRow("target heads") << header(Kind::Target) + "A,Alpha,Rupee,Account-wise,Sales,\n"
+                                  << QStringList{"line 1: the file holds target heads, not budget heads: import it in "
+                                                 "the list of target heads"};
+    QTest::newRow("no kind: exported by an earlier version")
+        << columns + "A,Alpha,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 1: the file does not say whether it holds budget or target heads (a file exported by an "
+                       "earlier version): if it holds budget heads, put a line \"Budget heads\" above its first line "
+                       "and import it again"};
+    QTest::newRow("a title with more") << "\r\nBudget heads,of 2024,,\r\n" + columns + "A,Alpha,Rupee,Account-wise,Sales,\n"
+                                       << QStringList{"line 2: after \"Budget heads\" the line holds more than the "
+                                                      "note the program writes there"};
+    QTest::newRow("separated by semicolons")
+        << QByteArray("Budget heads;;;;;\r\nCode;Head;Currency;Line kind;Account;Department\r\n")
+        << QStringList{"line 1: the fields are separated by semicolons, not commas: save the file as CSV with commas "
+                       "between the fields"};
+    QTest::newRow("separated by semicolons, quoted")
+        << QByteArray("\"Budget heads\"\r\n\"Code\";\"Head\";\"Currency\";\"Line kind\";\"Account\";\"Department\"\r\n")
+        << QStringList{"line 2: the fields are separated by semicolons, not commas: save the file as CSV with commas "
+                       "between the fields"};
+    QTest::newRow("separated by tabs")
+        << QByteArray("Budget heads\t\t\t\t\t\nCode\tHead\tCurrency\tLine kind\tAccount\tDepartment\n")
+        << QStringList{"line 1: the fields are separated by tabs, not commas: save the file as CSV with commas between "
+                       "the fields"};
+    QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10)
+                                << QStringList{"line 1: this is a workbook, not a CSV file: save it as CSV (UTF-8)"};
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"Budget heads\r\n"), 28)
+                            << QStringList{"line 1: the file is in UTF-16, not UTF-8: save it as CSV (UTF-8)"};
+    QTest::newRow("UTF-16, separated by tabs")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"Budget heads\t\t\r\nCode\tHead\r\n"), 54)
+        << QStringList{"line 1: the file is in UTF-16, not UTF-8: save it as CSV (UTF-8)"};
     QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                  << QStringList{"line 3: this is not a CSV file: the file is not text"};
-    QTest::newRow("quote inside a field") << header + "A,Bad \"quote,Rupee,Account-wise,Sales,\n"
-                                          << QStringList{"line 2: this is not a CSV file: a quote stands where none "
+    QTest::newRow("quote inside a field") << header() + "A,Bad \"quote,Rupee,Account-wise,Sales,\n"
+                                          << QStringList{"line 3: this is not a CSV file: a quote stands where none "
                                                          "may, or a quoted field is not closed"};
-    QTest::newRow("quoted field not closed") << header + "A,\"Open,Rupee,Account-wise,Sales,\n"
-                                             << QStringList{"line 2: this is not a CSV file: a quoted field is not closed"};
-    QTest::newRow("not UTF-8") << header + "A,Caf\xe9,Rupee,Account-wise,Sales,\n"
-                               << QStringList{"line 2: this is not a CSV file: the text is not UTF-8"};
-    QTest::newRow("fields missing") << header + "A,Head,Rupee\n" << QStringList{"line 2: 6 fields expected, 3 found"};
+    QTest::newRow("quoted field not closed") << header() + "A,\"Open,Rupee,Account-wise,Sales,\n"
+                                             << QStringList{"line 3: this is not a CSV file: a quoted field is not closed"};
+    QTest::newRow("not UTF-8") << header() + "A,Caf\xe9,Rupee,Account-wise,Sales,\n"
+                               << QStringList{"line 3: the text is in another character set than UTF-8: save it as "
+                                              "CSV (UTF-8)"};
+    QTest::newRow("fields missing") << header() + "A,Head,Rupee\n" << QStringList{"line 3: 6 fields expected, 3 found"};
     QTest::newRow("names that do not resolve")
-        << header + "A,Alpha,Yen,Account-wise,Nonesuch,\nA,Alpha,Yen,Account-wise,Bank,\n"
+        << header() + "A,Alpha,Yen,Account-wise,Nonesuch,\nA,Alpha,Yen,Account-wise,Bank,\n"
                     "A,Alpha,Yen,Account-wise,Export sales,\nA,Alpha,Yen,Department-wise,Sales,Harbour\n"
                     "A,Alpha,Yen,Account-wise,Rent,\n"
-        << QStringList{"line 2: no currency of this company is named \"Yen\"",
-                       "line 2: no income or expense account of this company is named \"Nonesuch\"",
-                       "line 3: no income or expense account of this company is named \"Bank\"",
-                       "line 4: no income or expense account of this company is named \"Export sales\"",
-                       "line 5: no department of this company is named \"Harbour\""};
+        << QStringList{"line 3: no currency of this company is named \"Yen\"",
+                       "line 3: no income or expense account of this company is named \"Nonesuch\"",
+                       "line 4: no income or expense account of this company is named \"Bank\"",
+                       "line 5: no income or expense account of this company is named \"Export sales\"",
+                       "line 6: no department of this company is named \"Harbour\""};
     QTest::newRow("code twice in the file")
-        << header + "A,Alpha,Rupee,Account-wise,Sales,\nB,Beta,Rupee,Account-wise,Sales,\na,Gamma,Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 4: Budget code \"a\" is also on line 2"};
+        << header() + "A,Alpha,Rupee,Account-wise,Sales,\nB,Beta,Rupee,Account-wise,Sales,\na,Gamma,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 5: Budget code \"a\" is also on line 3"};
     QTest::newRow("head twice in the file")
-        << header + "A,Alpha,Rupee,Account-wise,Sales,\nB,ALPHA,Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 3: Budget head \"ALPHA\" is also on line 2"};
+        << header() + "A,Alpha,Rupee,Account-wise,Sales,\nB,ALPHA,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 4: Budget head \"ALPHA\" is also on line 3"};
     QTest::newRow("code and head the company has")
-        << header + "old,Fresh,Rupee,Account-wise,Sales,\nNEW,old head,Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 2: Budget code already existed: \"old\"", "line 3: Budget head already existed: \"old head\""};
+        << header() + "old,Fresh,Rupee,Account-wise,Sales,\nNEW,old head,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 3: Budget code already existed: \"old\"", "line 4: Budget head already existed: \"old head\""};
     QTest::newRow("an account twice")
-        << header + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha,Rupee,Account-wise,sales,\n"
+        << header() + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha,Rupee,Account-wise,sales,\n"
                     "A,Alpha,Rupee,Department-wise,Sales,Branch\nA,Alpha,Rupee,Department-wise,Rent,Branch\n"
                     "A,Alpha,Rupee,Department-wise,Rent,branch\nA,Alpha,Rupee,Department-wise,Rent,Head Office\n"
-        << QStringList{"line 3: the account is already on line 2", "line 4: the account is already on line 2",
-                       "line 6: the account is already on line 5"};
+        << QStringList{"line 4: the account is already on line 3", "line 5: the account is already on line 3",
+                       "line 7: the account is already on line 6"};
     QTest::newRow("a head's rows disagree")
-        << header + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha2,Dollar,Account-wise,Rent,\n"
-        << QStringList{"line 3: the head differs from line 2, where this code begins",
-                       "line 3: the currency differs from line 2, where this code begins"};
+        << header() + "A,Alpha,Rupee,Account-wise,Sales,\nA,Alpha2,Dollar,Account-wise,Rent,\n"
+        << QStringList{"line 4: the head differs from line 3, where this code begins",
+                       "line 4: the currency differs from line 3, where this code begins"};
     QTest::newRow("line kinds")
-        << header + "A,Alpha,Rupee,Plain,Sales,\nA,Alpha,Rupee,,Sales,\nA,Alpha,Rupee,Account-wise,Rent,Branch\n"
+        << header() + "A,Alpha,Rupee,Plain,Sales,\nA,Alpha,Rupee,,Sales,\nA,Alpha,Rupee,Account-wise,Rent,Branch\n"
                     "A,Alpha,Rupee,Department-wise,Wages,\nA,Alpha,Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 2: the line kind is \"Plain\", not \"Account-wise\" or \"Department-wise\"",
-                       "line 3: an account or department without a line kind",
-                       "line 4: an account-wise line names no department", "line 5: the department is empty"};
+        << QStringList{"line 3: the line kind is \"Plain\", not \"Account-wise\" or \"Department-wise\"",
+                       "line 4: an account or department without a line kind",
+                       "line 5: an account-wise line names no department", "line 6: the department is empty"};
+    QTest::newRow("a head whose every line has a problem")
+        << header() + "A,Alpha,Rupee,Account-wise,Nonesuch,\nA,Alpha,Rupee,Department-wise,Sales,\n"
+                      "B,Beta,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 3: no income or expense account of this company is named \"Nonesuch\"",
+                       "line 4: the department is empty"};
     QTest::newRow("a head without lines")
-        << header + "A,Alpha,Rupee,,,\nB,Beta,Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 2: Budget code \"A\" has no account lines"};
+        << header() + "A,Alpha,Rupee,,,\nB,Beta,Rupee,Account-wise,Sales,\n"
+        << QStringList{"line 3: Budget code \"A\" has no account lines"};
     QTest::newRow("empty and overlong texts")
-        << header + ",Alpha,Rupee,Account-wise,Sales,\nB,,Rupee,Account-wise,Sales,\n"
+        << header() + ",Alpha,Rupee,Account-wise,Sales,\nB,,Rupee,Account-wise,Sales,\n"
                     + QByteArray(51, 'C') + ",Gamma," + QByteArray(3, ' ') + "Rupee,Account-wise,Sales,\n"
-        << QStringList{"line 2: the budget code is empty", "line 3: the budget head is empty",
-                       "line 4: Budget code is longer than 50 characters"};
+        << QStringList{"line 3: the budget code is empty", "line 4: the budget head is empty",
+                       "line 5: Budget code is longer than 50 characters"};
     // The quoted line break is the save's to refuse; the lines after it keep their numbers.
     QTest::newRow("line break in a head")
-        << header + "A,\"Two\r\nlines\",Rupee,Account-wise,Sales,\r\nB,Beta,Rupee,Account-wise,Nonesuch,\r\n"
+        << header() + "A,\"Two\r\nlines\",Rupee,Account-wise,Sales,\r\nB,Beta,Rupee,Account-wise,Nonesuch,\r\n"
                     "B,Beta,Rupee,Account-wise,Rent,\r\n"
-        << QStringList{"line 2: Budget head may not contain a tab, a line break or another control character",
-                       "line 4: no income or expense account of this company is named \"Nonesuch\""};
+        << QStringList{"line 3: Budget head may not contain a tab, a line break or another control character",
+                       "line 5: no income or expense account of this company is named \"Nonesuch\""};
 }
 
 void HeadCsvTest::refusedFiles()
@@ -221,7 +497,7 @@ void HeadCsvTest::problemsListedAndCounted()
 {
     HeadsFixture fixture;
     fixture.db().exec("insert into asettings (companyid) values (1)");
-    QByteArray content = header;
+    QByteArray content = header();
     for (int head = 1; head <= 25; ++head)
         content += "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Yen,Account-wise,Sales,\n";
     HeadImport importer(fixture.session(), fixture.headKind());
@@ -231,8 +507,8 @@ void HeadCsvTest::problemsListedAndCounted()
     const QStringList message = importer.refusal().split('\n');
     QCOMPARE(message.constFirst(), QString("Nothing was imported: the file has 25 problems."));
     QCOMPARE(message.size(), 2 + HeadImport::ProblemsListed + 1);
-    QCOMPARE(message.at(2), QString("line 2: no currency of this company is named \"Yen\""));
-    QVERIFY(message.at(21).startsWith("line 21: "));
+    QCOMPARE(message.at(2), QString("line 3: no currency of this company is named \"Yen\""));
+    QVERIFY(message.at(21).startsWith("line 22: "));
     QCOMPARE(message.constLast(), QString("… and 5 more."));
 }
 
@@ -250,7 +526,7 @@ void HeadCsvTest::failedWriteLeavesNothing()
     fixture.refuseAccount(104);
     const QStringList before = fixture.snapshot();
 
-    QVERIFY_THROWS_EXCEPTION(AppError, importFile(fixture, header + "A,Alpha,Rupee,Account-wise,Sales,\n"
+    QVERIFY_THROWS_EXCEPTION(AppError, importFile(fixture, header(kind) + "A,Alpha,Rupee,Account-wise,Sales,\n"
                                                                 "B,Beta,Rupee,Account-wise,Wages,\n"));
 
     QCOMPARE(fixture.snapshot(), before);
@@ -269,7 +545,7 @@ void HeadCsvTest::tenThousandLines()
     QFETCH(Kind, kind);
     HeadsFixture fixture(kind);
     fixture.db().exec("insert into asettings (companyid) values (1)");
-    QByteArray content = header;
+    QByteArray content = header(kind);
     for (int head = 1; head <= 2000; ++head) {
         const QByteArray row = "C" + QByteArray::number(head) + ",Head " + QByteArray::number(head) + ",Rupee,";
         content += row + "Account-wise,Sales,\n" + row + "Department-wise,Rent,Head Office\n" + row
@@ -311,6 +587,22 @@ void HeadCsvTest::commandsOfTheBrowser()
     });
     browser.cmdExport->click();
     QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was written to " + exported});
+
+    // The workbook's file type, as the user picks it, names a file without an ending as a workbook.
+    fixture.prompter().clear();
+    QStringList fileTypes;
+    scripts.on("HeadExportDialog", [&](QDialog *dialog) {
+        auto *files = static_cast<QFileDialog *>(dialog);
+        fileTypes = files->nameFilters();
+        QTest::keyClick(files->findChild<QComboBox *>("fileTypeCombo"), Qt::Key_Down);
+        files->selectFile(m_files.filePath(QStringLiteral("browser")));
+        dialog->accept();
+    });
+    browser.cmdExport->click();
+    QCOMPARE(fileTypes, (QStringList{"CSV files (*.csv)", "Excel workbooks (*.xlsx)"}));
+    const QString workbook = m_files.filePath(QStringLiteral("browser.xlsx"));
+    QCOMPARE(fixture.prompter().texts(), QStringList{"1 budget head was written to " + workbook});
+    QCOMPARE(WorkbookReader(workbook).texts().value(2), (QStringList{"OLD", "Old head", "Rupee", "Account-wise", "Sales", ""}));
 
     fixture.db().exec("delete from BudgetAccountsLink");
     fixture.db().exec("delete from budgetmaster");

@@ -3,7 +3,7 @@
 #include "TestSession.h"
 #include "data/AppError.h"
 #include "data/HeadKind.h"
-#include "masters/HeadCsvExport.h"
+#include "masters/HeadExport.h"
 #include "masters/SearchColumnStore.h"
 #include "session/AppSettings.h"
 #include "suite/ErrorDetails.h"
@@ -97,6 +97,7 @@ void UserFilesTest::exportRefusesAPlantedLink_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("report as PDF") << "pdf";
     QTest::newRow("heads as CSV") << "csv";
+    QTest::newRow("heads as a workbook") << "xlsx";
 }
 
 void UserFilesTest::exportRefusesAPlantedLink()
@@ -126,7 +127,7 @@ void UserFilesTest::exportRefusesAPlantedLink()
             report->parameters().item(2).setValue(1);
             report->exportPdf(planted);
         } else {
-            HeadCsvExport(db.connection(), HeadKind::budget(), 1).write(planted);
+            HeadExport(db.connection(), HeadKind::budget(), 1).write(planted);
         }
         QFAIL("the export wrote through the link");
     } catch (const AppError &error) {

@@ -22,6 +22,17 @@ qsizetype lineEnd(const QByteArray &data, qsizetype from)
     return data.size();
 }
 
+// What a user does with text in another character set.
+QString saveAsUtf8()
+{
+    return QStringLiteral("save it as CSV (UTF-8)");
+}
+
+QString notUtf8()
+{
+    return QStringLiteral("the text is in another character set than UTF-8: ") + saveAsUtf8();
+}
+
 // Between records the parser passes over blanks and line ends alone.
 bool isBlank(QByteArrayView line)
 {
@@ -39,9 +50,11 @@ bool CsvReader::read(const QByteArray &bytes)
     m_textValid = true;
     m_error.clear();
     m_errorLine = 0;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return fail(QStringLiteral("the file is in UTF-16, not UTF-8: ") + saveAsUtf8(), 1);
     const QByteArray data = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
-        return fail(QStringLiteral("the file is not text"), int(data.left(nul).count('\n')) + 1);
+        return fail(QStringLiteral("this is not a CSV file: the file is not text"), int(data.left(nul).count('\n')) + 1);
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw std::bad_alloc();
@@ -64,14 +77,15 @@ bool CsvReader::parseLines(csv_parser &parser, const QByteArray &data)
         }
         if (csv_parse(&parser, line.data(), std::size_t(line.size()), fieldRead, recordRead, this)
             != std::size_t(line.size()))
-            return fail(QStringLiteral("a quote stands where none may, or a quoted field is not closed"), m_line);
+            return fail(QStringLiteral("this is not a CSV file: a quote stands where none may, or a quoted field is not closed"),
+                        m_line);
         if (!m_textValid)
-            return fail(QStringLiteral("the text is not UTF-8"), m_record.line);
+            return fail(notUtf8(), m_record.line);
         from = to;
     }
     if (csv_fini(&parser, fieldRead, recordRead, this) != 0)
-        return fail(QStringLiteral("a quoted field is not closed"), m_record.line);
-    return m_textValid || fail(QStringLiteral("the text is not UTF-8"), m_record.line);
+        return fail(QStringLiteral("this is not a CSV file: a quoted field is not closed"), m_record.line);
+    return m_textValid || fail(notUtf8(), m_record.line);
 }
 
 void CsvReader::fieldRead(void *text, std::size_t length, void *reader)

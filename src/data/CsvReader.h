@@ -21,7 +21,8 @@ public:
         QStringList fields;
     };
 
-    // False when the data is not CSV text: error() then says why and
+    // False when the data is not CSV text in UTF-8: error() then says why,
+    // and what to do where the file is text in another character set, and
     // errorLine() where. Blank lines hold no record; a byte-order mark is skipped.
     bool read(const QByteArray &data);
 

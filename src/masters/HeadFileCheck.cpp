@@ -1,7 +1,7 @@
 #include "HeadFileCheck.h"
 
 #include "HeadCatalogue.h"
-#include "HeadCsvFormat.h"
+#include "HeadFileFormat.h"
 
 #include "data/HeadKind.h"
 #include "editor/HeadRules.h"
@@ -15,7 +15,7 @@ QString quoted(const QString &text)
     return u'"' + text + u'"';
 }
 
-QString field(const QStringList &fields, HeadCsvFormat::Column column)
+QString field(const QStringList &fields, HeadFileFormat::Column column)
 {
     return fields.at(column).trimmed();
 }
@@ -32,7 +32,8 @@ void HeadFileCheck::check(const QList<CsvReader::Record> &rows)
 {
     for (const CsvReader::Record &row : rows)
         readRow(row);
-    checkLineCounts();
+    if (!m_heads.isEmpty())
+        checkLineCount();
 }
 
 QStringList HeadFileCheck::problems() const
@@ -48,12 +49,12 @@ QStringList HeadFileCheck::problems() const
 // A row whose code is the code of the row before it is one more line of the same head.
 void HeadFileCheck::readRow(const CsvReader::Record &row)
 {
-    if (row.fields.size() != HeadCsvFormat::Columns) {
-        problem(row.line, QString::number(HeadCsvFormat::Columns) + QStringLiteral(" fields expected, ")
+    if (row.fields.size() != HeadFileFormat::Columns) {
+        problem(row.line, QString::number(HeadFileFormat::Columns) + QStringLiteral(" fields expected, ")
                               + QString::number(row.fields.size()) + QStringLiteral(" found"));
         return;
     }
-    const QString code = field(row.fields, HeadCsvFormat::Code);
+    const QString code = field(row.fields, HeadFileFormat::Code);
     if (m_heads.isEmpty() || HeadCatalogue::key(code) != HeadCatalogue::key(m_heads.last().code))
         beginHead(row.line, row.fields);
     else
@@ -63,10 +64,12 @@ void HeadFileCheck::readRow(const CsvReader::Record &row)
 
 void HeadFileCheck::beginHead(int line, const QStringList &fields)
 {
+    if (!m_heads.isEmpty())
+        checkLineCount();
     ImportedHead head;
     head.line = line;
-    head.code = field(fields, HeadCsvFormat::Code);
-    head.head = field(fields, HeadCsvFormat::Head);
+    head.code = field(fields, HeadFileFormat::Code);
+    head.head = field(fields, HeadFileFormat::Head);
     const QString word = m_kind.word.toLower();
     const QString codeProblem = HeadRules::codeProblem(m_kind.word, head.code);
     if (head.code.isEmpty())
@@ -90,21 +93,22 @@ void HeadFileCheck::beginHead(int line, const QStringList &fields)
         problem(line, m_kind.headTaken + QStringLiteral(": ") + quoted(head.head));
     m_codeLines.insert(HeadCatalogue::key(head.code), line);
     m_headLines.insert(HeadCatalogue::key(head.head), line);
-    const QString currency = field(fields, HeadCsvFormat::Currency);
+    const QString currency = field(fields, HeadFileFormat::Currency);
     head.currencyId = resolve(line, m_catalogue.currencies(currency), currency, QStringLiteral("currency")).value_or(0);
     m_heads.append(head);
     m_headRow = fields;
     m_accountLines.clear();
     m_accountwiseLines.clear();
     m_pairLines.clear();
+    m_lineRows = 0;
 }
 
 // Each row of a head repeats its head and currency.
 void HeadFileCheck::checkSameHead(int line, const QStringList &fields)
 {
-    for (const HeadCsvFormat::Column column : {HeadCsvFormat::Head, HeadCsvFormat::Currency}) {
+    for (const HeadFileFormat::Column column : {HeadFileFormat::Head, HeadFileFormat::Currency}) {
         if (field(fields, column) != field(m_headRow, column)) {
-            problem(line, QStringLiteral("the ") + HeadCsvFormat::header().at(column).toLower()
+            problem(line, QStringLiteral("the ") + HeadFileFormat::header().at(column).toLower()
                               + QStringLiteral(" differs from line ") + QString::number(m_heads.last().line)
                               + QStringLiteral(", where this code begins"));
         }
@@ -113,20 +117,22 @@ void HeadFileCheck::checkSameHead(int line, const QStringList &fields)
 
 void HeadFileCheck::readLine(int line, const QStringList &fields)
 {
-    const QString lineKind = field(fields, HeadCsvFormat::LineKind);
-    const QString account = field(fields, HeadCsvFormat::Account);
-    const QString department = field(fields, HeadCsvFormat::Department);
-    const bool accountwise = lineKind.compare(HeadCsvFormat::accountwise(), Qt::CaseInsensitive) == 0;
-    const bool departmentwise = lineKind.compare(HeadCsvFormat::departmentwise(), Qt::CaseInsensitive) == 0;
+    const QString lineKind = field(fields, HeadFileFormat::LineKind);
+    const QString account = field(fields, HeadFileFormat::Account);
+    const QString department = field(fields, HeadFileFormat::Department);
+    const bool accountwise = lineKind.compare(HeadFileFormat::accountwise(), Qt::CaseInsensitive) == 0;
+    const bool departmentwise = lineKind.compare(HeadFileFormat::departmentwise(), Qt::CaseInsensitive) == 0;
+    if (lineKind.isEmpty() && account.isEmpty() && department.isEmpty())
+        return;
+    ++m_lineRows;
     if (lineKind.isEmpty()) {
-        if (!account.isEmpty() || !department.isEmpty())
-            problem(line, QStringLiteral("an account or department without a line kind"));
+        problem(line, QStringLiteral("an account or department without a line kind"));
         return;
     }
     if (!accountwise && !departmentwise) {
         problem(line, QStringLiteral("the line kind is ") + quoted(lineKind) + QStringLiteral(", not ")
-                          + quoted(HeadCsvFormat::accountwise()) + QStringLiteral(" or ")
-                          + quoted(HeadCsvFormat::departmentwise()));
+                          + quoted(HeadFileFormat::accountwise()) + QStringLiteral(" or ")
+                          + quoted(HeadFileFormat::departmentwise()));
         return;
     }
     if (accountwise && !department.isEmpty()) {
@@ -172,17 +178,17 @@ void HeadFileCheck::addDepartmentwise(int line, double account, double departmen
     m_heads.last().lines.departmentwise.append({account, department});
 }
 
-void HeadFileCheck::checkLineCounts()
+// A head whose line rows all have problems has those problems, not one more for having no lines.
+void HeadFileCheck::checkLineCount()
 {
-    for (const ImportedHead &head : std::as_const(m_heads)) {
-        if (head.lines.count() == 0)
-            problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
-                                   + QStringLiteral(" has no account lines"));
-        else if (head.lines.count() > HeadRules::MaxDetailNumber)
-            problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
-                                   + QStringLiteral(" has more than ") + QString::number(HeadRules::MaxDetailNumber)
-                                   + QStringLiteral(" lines"));
-    }
+    const ImportedHead &head = m_heads.constLast();
+    if (head.lines.count() == 0 && m_lineRows == 0)
+        problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+                               + QStringLiteral(" has no account lines"));
+    else if (head.lines.count() > HeadRules::MaxDetailNumber)
+        problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+                               + QStringLiteral(" has more than ") + QString::number(HeadRules::MaxDetailNumber)
+                               + QStringLiteral(" lines"));
 }
 
 std::optional<double> HeadFileCheck::resolve(int line, const QList<double> &ids, const QString &name,

@@ -41,7 +41,7 @@ private:
     void readLine(int line, const QStringList &fields);
     void addAccountwise(int line, double account);
     void addDepartmentwise(int line, double account, double department);
-    void checkLineCounts();
+    void checkLineCount();
     std::optional<double> resolve(int line, const QList<double> &ids, const QString &name, const QString &what);
     void problem(int line, const QString &text);
 
@@ -58,4 +58,6 @@ private:
     QHash<double, int> m_accountLines;
     QHash<double, int> m_accountwiseLines;
     QHash<QPair<double, double>, int> m_pairLines;
+    // How many of its rows name a line, sound or not.
+    int m_lineRows = 0;
 };

@@ -1,12 +1,13 @@
 #include "HeadImport.h"
 
 #include "HeadCatalogue.h"
-#include "HeadCsvFormat.h"
+#include "HeadFileFormat.h"
 #include "HeadFileCheck.h"
 
 #include "data/AppError.h"
 #include "data/BatchInsert.h"
 #include "data/Connection.h"
+#include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"
 #include "data/ITrailmark.h"
 #include "data/TextConversion.h"
@@ -36,7 +37,7 @@ HeadImport::HeadImport(Session &session, const HeadKind &kind)
 int HeadImport::run(const QString &path)
 {
     m_problems.clear();
-    if (!readFile(path) || !checkHeader())
+    if (!readFile(path) || !checkTitle() || !checkHeader())
         return 0;
     for (int retry = 0;; ++retry) {
         Transaction transaction(m_connection);
@@ -80,37 +81,129 @@ bool HeadImport::readFile(const QString &path)
                        QStringLiteral("The file \"") + path + QStringLiteral("\" could not be read: ")
                            + file.errorString());
     }
+    const QByteArray bytes = file.readAll();
+    if (const QString problem = spreadsheetProblem(bytes); !problem.isEmpty()) {
+        m_problems.append(problem);
+        return false;
+    }
     CsvReader reader;
-    if (!reader.read(file.readAll())) {
-        m_problems.append(QStringLiteral("line ") + QString::number(reader.errorLine())
-                          + QStringLiteral(": this is not a CSV file: ") + reader.error());
+    if (!reader.read(bytes)) {
+        m_problems.append(QStringLiteral("line ") + QString::number(reader.errorLine()) + QStringLiteral(": ")
+                          + reader.error());
         return false;
     }
     m_rows = reader.records();
     return true;
 }
 
-// The header row tells a file of head definitions from any other CSV file.
-bool HeadImport::checkHeader()
+// What a spreadsheet may have saved instead of a CSV file with commas: a
+// workbook, or text whose fields are separated by semicolons or tabs, told by
+// the first two lines (the title and the header), of which a CSV file of
+// heads separates the fields of at least one by commas. Text in UTF-16 is the
+// reader's to name, whatever separates its fields.
+QString HeadImport::spreadsheetProblem(const QByteArray &bytes)
+{
+    if (bytes.startsWith("PK\x03\x04"))
+        return QStringLiteral("line 1: this is a workbook, not a CSV file: save it as CSV (UTF-8)");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return {};
+    qsizetype from = 0;
+    for (int line = 1; line <= 2 && from < bytes.size(); ++line) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        const QByteArray text = bytes.mid(from, (end < 0 ? bytes.size() : end) - from);
+        from = end < 0 ? bytes.size() : end + 1;
+        if (text.contains(','))
+            continue;
+        for (const auto &[separator, name] : {std::pair{';', "semicolons"}, std::pair{'\t', "tabs"}}) {
+            if (text.contains(separator)) {
+                return QStringLiteral("line ") + QString::number(line) + QStringLiteral(": the fields are separated by ")
+                    + QLatin1String(name) + QStringLiteral(", not commas: save the file as CSV with commas between the fields");
+            }
+        }
+    }
+    return {};
+}
+
+// The title row tells a file of this kind of heads from one of the other kind,
+// and from one that does not say.
+bool HeadImport::checkTitle()
 {
     if (m_rows.isEmpty()) {
         m_problems.append(QStringLiteral("the file is empty"));
         return false;
     }
+    const CsvReader::Record title = m_rows.takeFirst();
+    QStringList fields = trimmed(title.fields);
+    while (fields.size() > 1 && fields.constLast().isEmpty())
+        fields.removeLast();
+    const QString line = QStringLiteral("line ") + QString::number(title.line) + QStringLiteral(": ");
+    const QString ownTitle = HeadFileFormat::title(m_kind);
+    if (fields.constFirst().compare(ownTitle, Qt::CaseInsensitive) == 0) {
+        m_guarded = fields.size() == 2 && fields.at(1) == HeadFileFormat::guardNote();
+        if (fields.size() == 1 || m_guarded)
+            return true;
+        m_problems.append(line + QStringLiteral("after \"") + ownTitle
+                          + QStringLiteral("\" the line holds more than the note the program writes there"));
+        return false;
+    }
+    for (const HeadKind *other : {&HeadKind::budget(), &HeadKind::target()}) {
+        if (other != &m_kind && fields.constFirst().compare(HeadFileFormat::title(*other), Qt::CaseInsensitive) == 0) {
+            m_problems.append(line + QStringLiteral("the file holds ") + other->word.toLower()
+                              + QStringLiteral(" heads, not ") + m_kind.word.toLower()
+                              + QStringLiteral(" heads: import it in the list of ") + other->word.toLower()
+                              + QStringLiteral(" heads"));
+            return false;
+        }
+    }
+    if (isHeader(fields)) {
+        m_problems.append(line + QStringLiteral("the file does not say whether it holds budget or target heads "
+                                                "(a file exported by an earlier version): if it holds ")
+                          + m_kind.word.toLower() + QStringLiteral(" heads, put a line \"") + ownTitle
+                          + QStringLiteral("\" above its first line and import it again"));
+        return false;
+    }
+    m_problems.append(line + QStringLiteral("the file does not begin with \"") + ownTitle
+                      + QStringLiteral("\": this is no file of ") + m_kind.word.toLower() + QStringLiteral(" heads"));
+    return false;
+}
+
+// The header row names the columns; the rows after it lose the guard the program put on them.
+bool HeadImport::checkHeader()
+{
+    if (m_rows.isEmpty()) {
+        m_problems.append(QStringLiteral("the file holds no heads"));
+        return false;
+    }
     const CsvReader::Record header = m_rows.takeFirst();
-    QStringList names;
-    for (const QString &name : header.fields)
-        names.append(name.trimmed());
-    if (names.join(u',').compare(HeadCsvFormat::header().join(u','), Qt::CaseInsensitive) != 0) {
+    if (!isHeader(trimmed(header.fields))) {
         m_problems.append(QStringLiteral("line ") + QString::number(header.line)
-                          + QStringLiteral(": the header is not ") + HeadCsvFormat::header().join(u','));
+                          + QStringLiteral(": the header is not ") + HeadFileFormat::header().join(u','));
         return false;
     }
     if (m_rows.isEmpty()) {
         m_problems.append(QStringLiteral("the file holds no heads"));
         return false;
     }
+    if (m_guarded) {
+        for (CsvReader::Record &row : m_rows) {
+            for (QString &field : row.fields)
+                field = CsvFormulaGuard::unguarded(field);
+        }
+    }
     return true;
+}
+
+bool HeadImport::isHeader(const QStringList &fields)
+{
+    return fields.join(u',').compare(HeadFileFormat::header().join(u','), Qt::CaseInsensitive) == 0;
+}
+
+QStringList HeadImport::trimmed(const QStringList &fields)
+{
+    QStringList texts;
+    for (const QString &field : fields)
+        texts.append(field.trimmed());
+    return texts;
 }
 
 bool HeadImport::check()

@@ -14,7 +14,7 @@ class Session;
 class Transaction;
 struct HeadKind;
 
-// Reads a file of head definitions (HeadCsvFormat), possibly written in
+// Reads a file of head definitions (HeadFileFormat), possibly written in
 // another company, and creates its heads in this company: all of them, in one
 // transaction behind the company's lock, or none when any row has a problem.
 // The heads and their links go out in multi-row inserts; a kind that is
@@ -40,7 +40,11 @@ public:
 
 private:
     bool readFile(const QString &path);
+    static QString spreadsheetProblem(const QByteArray &bytes);
+    bool checkTitle();
     bool checkHeader();
+    static bool isHeader(const QStringList &fields);
+    static QStringList trimmed(const QStringList &fields);
     bool check();
     bool insertMasters(qint32 firstId, Transaction &transaction, int retry);
     void insertLinks(qint32 firstId);
@@ -51,6 +55,8 @@ private:
     const HeadKind &m_kind;
     qint16 m_companyId;
     QList<CsvReader::Record> m_rows;
+    // Whether the file's fields carry the formula guard (HeadFileFormat).
+    bool m_guarded = false;
     QList<ImportedHead> m_heads;
     QStringList m_problems;
 };

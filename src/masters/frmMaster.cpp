@@ -1,6 +1,6 @@
 #include "frmMaster.h"
 
-#include "HeadCsvExport.h"
+#include "HeadExport.h"
 #include "HeadImport.h"
 #include "HeadCopy.h"
 #include "HeadLoad.h"
@@ -540,7 +540,7 @@ void frmMaster::cmdExport_Click()
             const QString path = chosenFile(QStringLiteral("HeadExportDialog"), QStringLiteral("Export heads"), true);
             if (path.isEmpty())
                 return;
-            HeadCsvExport exporter(m_session.adoConnection(), *m_kind, m_session.gintCompanyId);
+            HeadExport exporter(m_session.adoConnection(), *m_kind, m_session.gintCompanyId);
             inform(m_session, exporter.written(exporter.write(path), path));
         },
         [this](const AppError &error) { inform(m_session, error.description()); });
@@ -598,16 +598,24 @@ void frmMaster::cmdCopy_Click()
         [this](const AppError &error) { inform(m_session, error.description()); });
 }
 
-// The file the user names; empty when the user cancels.
+// The file the user names; empty when the user cancels. The export writes a
+// CSV file or a workbook, as the file's name ends.
 QString frmMaster::chosenFile(const QString &objectName, const QString &caption, bool toWrite)
 {
-    QFileDialog dialog(this, caption, QDir::homePath(), QStringLiteral("CSV files (*.csv)"));
+    const QString csv = QStringLiteral("CSV files (*.csv)");
+    const QString workbook = QStringLiteral("Excel workbooks (*.xlsx)");
+    QFileDialog dialog(this, caption, QDir::homePath());
     dialog.setObjectName(objectName);
+    dialog.setNameFilters(toWrite ? QStringList{csv, workbook} : QStringList{csv});
     dialog.setAcceptMode(toWrite ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(toWrite ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (toWrite)
+    if (toWrite) {
         dialog.selectFile(m_kind->word + QStringLiteral(" heads.csv"));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook](const QString &filter) {
+            dialog.setDefaultSuffix(filter == workbook ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+        });
+    }
     if (showModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
