@@ -4,12 +4,20 @@
 #include "Command.h"
 #include "DataSourceNotFound.h"
 #include "OdbcInfo.h"
+#include "SqliteHandle.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +40,36 @@ bool refusedStep(const QSqlError &error)
     static const QStringList lostFile{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("14"),
                                       QStringLiteral("26")};
     return error.driverText() == QLatin1String("Unable to fetch row") && !lostFile.contains(error.nativeErrorCode());
+}
+
+// SQLite's extended codes, as QSQLITE gives them: a foreign key, a busy file.
+// The servers: PostgreSQL's SQLSTATEs, MariaDB's native numbers.
+AppError::Cause causeOf(const QSqlError &error, const QString &sqlState)
+{
+    static const QStringList foreignKey{QStringLiteral("787"), QStringLiteral("1451"), QStringLiteral("1452")};
+    static const QStringList lockNotAvailable{QStringLiteral("5"), QStringLiteral("517"), QStringLiteral("1205")};
+    if (sqlState == QLatin1String("23503") || foreignKey.contains(error.nativeErrorCode()))
+        return AppError::Cause::ForeignKey;
+    if (sqlState == QLatin1String("55P03") || lockNotAvailable.contains(error.nativeErrorCode()))
+        return AppError::Cause::LockNotAvailable;
+    return AppError::Cause::Other;
+}
+
+// Whether this user may write a file or folder. One that nobody may write by
+// its mode counts as read-only for the superuser too, whom the system would
+// let write it: whoever took the write permission away meant it.
+bool mayWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    return ::stat(name.constData(), &info) == 0 && (info.st_mode & 0222) != 0 && ::access(name.constData(), W_OK) == 0;
+}
+
+// SQLite writes its journal beside the file: the folder must take it.
+bool mayWriteDatabase(const QString &path)
+{
+    const QFileInfo file(path);
+    return mayWrite(file.absoluteFilePath()) && mayWrite(file.absolutePath());
 }
 
 [[noreturn]] void raiseConnectionError(const QString &description)
@@ -82,6 +120,7 @@ void Connection::open(const ConnectionTarget &target)
     m_inTransaction = false;
     m_lost = false;
     m_textAsUtf8 = false;
+    m_readOnly = false;
     try {
         if (target.driver == ConnectionTarget::Driver::Sqlite)
             openSqlite(target);
@@ -101,16 +140,78 @@ void Connection::openSqlite(const ConnectionTarget &target)
     // Opening a missing file would create an empty database: a missing data source.
     if (!QFileInfo::exists(target.dataSource))
         throw DataSourceNotFound(errorSource, QStringLiteral("Data source name not found: %1").arg(target.dataSource));
+    m_readOnly = !mayWriteDatabase(target.dataSource);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(target.dataSource);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000);
+    if (m_readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
+    installBusyHandler(db);
     // SQLite reads the file on the first statement: a folder or a file that is
-    // no database fails here, with SQLite's own words, rather than at the first read.
+    // no database fails here, with SQLite's own words, rather than at the first
+    // read. A database that declares references between its tables has them kept.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
         raiseConnectionError(describe(probe.lastError()));
+    if (!probe.exec(QStringLiteral("pragma foreign_keys = on")))
+        raiseConnectionError(describe(probe.lastError()));
+}
+
+// In place of the driver's silent busy time-out: the same limit, with the
+// user kept informed and free to give the wait up.
+void Connection::installBusyHandler(QSqlDatabase &db)
+{
+    if (sqlite3 *handle = sqliteHandle(db))
+        sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
+}
+
+int Connection::sqliteBusy(void *connection, int attempt)
+{
+    auto *self = static_cast<Connection *>(connection);
+    if (!self->keepWaitingForLock(attempt))
+        return 0;
+    sqlite3_sleep(std::min(1 << std::min(attempt, 6), 50));
+    return 1;
+}
+
+// One more step of a wait for another user's lock: false when the command
+// time-out is reached or the user gave the wait up.
+bool Connection::keepWaitingForLock(int attempt)
+{
+    if (attempt == 0) {
+        m_lockWaitClock.start();
+        m_waitCancelled = false;
+    }
+    if (m_lockWaitClock.elapsed() >= qint64(m_commandTimeout) * 1000)
+        return false;
+    if (m_lockWait && !m_lockWait()) {
+        m_waitCancelled = true;
+        return false;
+    }
+    return true;
+}
+
+QString Connection::readOnlyDescription() const
+{
+    return QStringLiteral("The database %1 cannot be written: the file or its folder does not allow this user to "
+                          "write. Nothing can be saved until the permissions allow it; the program then opens it "
+                          "for writing again at the next save.")
+        .arg(QFileInfo(m_target.dataSource).absoluteFilePath());
+}
+
+void Connection::requireWritable()
+{
+    if (!m_readOnly)
+        return;
+    if (!mayWriteDatabase(m_target.dataSource) || m_inTransaction || m_heldStatements > 0)
+        raiseConnectionError(readOnlyDescription());
+    open(m_target);
+    if (m_readOnly)
+        raiseConnectionError(readOnlyDescription());
+    qInfo("budgeting: the database can be written again");
 }
 
 void Connection::openOdbc(const ConnectionTarget &target)
@@ -167,6 +268,8 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database(Use use)
 {
+    if (use == Use::Write)
+        requireWritable();
     if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen() && !answers())
         markLost();
     if (m_lost)
@@ -179,6 +282,12 @@ QString Connection::lostDescription()
 {
     return QStringLiteral("The connection to the database was lost, and nothing of this command was saved. "
                           "Try it again: the program connects to the database again first.");
+}
+
+QString Connection::waitCancelledDescription()
+{
+    return QStringLiteral("The database was busy with another user's work, and the wait was cancelled: "
+                          "this command stopped there, and nothing of it was saved.");
 }
 
 QString Connection::notReconnectedDescription(const QString &reason)
@@ -211,6 +320,7 @@ int Connection::execute(const QString &sql)
 // sure of it first and opens it again when it is gone.
 void Connection::beginTrans()
 {
+    requireWritable();
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!database(Use::Write).transaction()) {
@@ -229,24 +339,78 @@ void Connection::commitTrans()
     m_inTransaction = false;
 }
 
-// On a lost connection the server has rolled the transaction back already.
+// On a lost connection the server has rolled the transaction back already;
+// SQLite may have ended it itself after a full disk or a failed write.
 void Connection::rollbackTrans()
 {
     m_inTransaction = false;
     if (m_lost)
         return;
-    if (isSqlite())
-        runTransactionStatement(QStringLiteral("ROLLBACK"));
+    if (isSqlite()) {
+        if (sqliteTransactionOpen())
+            runTransactionStatement(QStringLiteral("ROLLBACK"));
+    }
     else if (!database().rollback())
         raiseError(database().lastError());
 }
 
+// Unknown, the transaction counts as open: a ROLLBACK too many only fails.
+bool Connection::sqliteTransactionOpen()
+{
+    sqlite3 *handle = sqliteHandle(database());
+    return !handle || sqlite3_get_autocommit(handle) == 0;
+}
+
+// The lock is asked for without waiting first, which costs nothing when no
+// one holds it; while another user's save holds it, the wait goes on in short
+// steps so that the user sees it and can give it up.
 void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
         return;
-    Command(*this, QStringLiteral("select companyid from acompanymaster where companyid = ? for update"))
-        .execute({int(companyId)});
+    const QString lockRow = QStringLiteral("select companyid from acompanymaster where companyid = ? for update");
+    const QVariantList company{int(companyId)};
+    if (m_server == Server::Other) {
+        Command(*this, lockRow).execute(company);
+        return;
+    }
+    try {
+        Command(*this, lockRow + QStringLiteral(" nowait")).execute(company);
+        return;
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::LockNotAvailable)
+            throw;
+    }
+    waitForCompanyLock(lockRow, company);
+}
+
+// PostgreSQL bounds each step by its lock time-out, for this transaction only;
+// MariaDB by the statement's own wait.
+void Connection::waitForCompanyLock(const QString &lockRow, const QVariantList &company)
+{
+    const bool postgreSql = m_server == Server::PostgreSql;
+    if (postgreSql)
+        execute(QStringLiteral("set local lock_timeout = 250"));
+    const QString step = postgreSql ? lockRow : lockRow + QStringLiteral(" wait 1");
+    for (int attempt = 0;; ++attempt) {
+        if (!keepWaitingForLock(attempt)) {
+            if (m_waitCancelled) {
+                m_waitCancelled = false;
+                throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
+            }
+            throw AppError(ErrorNumber::StatementFailed, errorSource,
+                           QStringLiteral("Lock wait timeout exceeded"), AppError::Cause::LockNotAvailable);
+        }
+        try {
+            Command(*this, step).execute(company);
+            break;
+        } catch (const AppError &error) {
+            if (error.cause() != AppError::Cause::LockNotAvailable)
+                throw;
+        }
+    }
+    if (postgreSql)
+        execute(QStringLiteral("set local lock_timeout to default"));
 }
 
 void Connection::runTransactionStatement(const QString &sql)
@@ -301,11 +465,15 @@ void Connection::reconnect()
     qInfo("budgeting: connected to the database again");
 }
 
-void Connection::raiseError(const QSqlError &error)
+void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
+    if (m_waitCancelled) {
+        m_waitCancelled = false;
+        throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
+    }
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
-    raiseStatementError(error);
+    raiseStatementError(error, sqlState);
 }
 
 void Connection::reconnectAfter(const QSqlError &error)
@@ -318,9 +486,9 @@ void Connection::reconnectAfter(const QSqlError &error)
     reconnect();
 }
 
-void Connection::raiseStatementError(const QSqlError &error)
+void Connection::raiseStatementError(const QSqlError &error, const QString &sqlState)
 {
     if (error.type() == QSqlError::ConnectionError && !refusedStep(error))
         raiseConnectionError(describe(error));
-    throw AppError(ErrorNumber::StatementFailed, errorSource, describe(error));
+    throw AppError(ErrorNumber::StatementFailed, errorSource, describe(error), causeOf(error, sqlState));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // What the ODBC driver manager and the driver tell about a data source and an
 // open connection: the little that the servers and drivers behind a data
@@ -20,5 +21,9 @@ QString driverName(const QSqlDatabase &db);
 // followed by attributes, "admindsnv2;DATABASE=adminv2") gives. A connection
 // string that names a driver instead counts as known.
 bool hasDataSource(const QString &name);
+
+// The SQLSTATE of the last failure of a QODBC statement ("23503", "55P03" ...),
+// which QtSql does not pass on; empty when there is none or the driver is another.
+QString sqlState(const QSqlQuery &query);
 
 }
