@@ -3,6 +3,7 @@
 #include "ModalScripts.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/HeadKind.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/HeadImport.h"
@@ -193,7 +194,8 @@ void DatabaseFaultsTest::fullDiskNamesTheRealCause()
         });
         fixture.browser().cmdCopy->click();
         QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
-        verifyTheRealCause(fixture.prompter().texts(), errorLog());
+        // The editor, closed after the failed save, asks whether to save its changes.
+        verifyTheRealCause(fixture.prompter().texts().filter(QRegularExpression("^(?!Save Changes)")), errorLog());
     }
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), heads);
     QVERIFY(!fixture.session().adoConnection().inTransaction());
@@ -363,8 +365,10 @@ void DatabaseFaultsTest::lockWaitEndsWhenTheLockIsReleased()
         lock.release();
     });
 
-    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
 
+    QVERIFY2(fixture.prompter().texts().isEmpty(), qPrintable(fixture.prompter().texts().join('|')));
+    QCOMPARE(outcome, HeadSave::Outcome::Saved);
     QVERIFY(busyPointer);
     QCOMPARE(scripts.shown(), QStringList{});
     QCOMPARE(fixture.prompter().texts(), QStringList{});

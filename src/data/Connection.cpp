@@ -7,13 +7,13 @@
 #include "SqliteHandle.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QStringList>
-
-#include <algorithm>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -22,6 +22,9 @@
 namespace {
 
 QAtomicInt connectionCounter;
+
+// How long one step of a visible lock wait lasts before the user's windows are tended to again.
+constexpr int lockWaitStepMs = 100;
 
 const QString errorSource = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
 
@@ -149,7 +152,6 @@ void Connection::openSqlite(const ConnectionTarget &target)
     db.setConnectOptions(options);
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
-    installBusyHandler(db);
     // SQLite reads the file on the first statement: a folder or a file that is
     // no database fails here, with SQLite's own words, rather than at the first
     // read. A database that declares references between its tables has them kept.
@@ -160,38 +162,24 @@ void Connection::openSqlite(const ConnectionTarget &target)
         raiseConnectionError(describe(probe.lastError()));
 }
 
-// In place of the driver's silent busy time-out: the same limit, with the
-// user kept informed and free to give the wait up.
-void Connection::installBusyHandler(QSqlDatabase &db)
+// A wait for another user's lock goes on out here, between attempts of a
+// statement that did nothing when it found the lock taken, and never inside
+// the driver: the windows may repaint meanwhile and run reads of their own.
+void Connection::waitForLock(const std::function<void()> &attempt)
 {
-    if (sqlite3 *handle = sqliteHandle(db))
-        sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
-}
-
-int Connection::sqliteBusy(void *connection, int attempt)
-{
-    auto *self = static_cast<Connection *>(connection);
-    if (!self->keepWaitingForLock(attempt))
-        return 0;
-    sqlite3_sleep(std::min(1 << std::min(attempt, 6), 50));
-    return 1;
-}
-
-// One more step of a wait for another user's lock: false when the command
-// time-out is reached or the user gave the wait up.
-bool Connection::keepWaitingForLock(int attempt)
-{
-    if (attempt == 0) {
-        m_lockWaitClock.start();
-        m_waitCancelled = false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (m_lockWait && !m_lockWait())
+            throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
+        try {
+            attempt();
+            return;
+        } catch (const AppError &error) {
+            if (error.cause() != AppError::Cause::LockNotAvailable || waited.elapsed() >= qint64(m_commandTimeout) * 1000)
+                throw;
+        }
     }
-    if (m_lockWaitClock.elapsed() >= qint64(m_commandTimeout) * 1000)
-        return false;
-    if (m_lockWait && !m_lockWait()) {
-        m_waitCancelled = true;
-        return false;
-    }
-    return true;
 }
 
 QString Connection::readOnlyDescription() const
@@ -322,7 +310,7 @@ void Connection::beginTrans()
 {
     requireWritable();
     if (isSqlite()) {
-        runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
+        beginSqliteTransaction();
     } else if (!database(Use::Write).transaction()) {
         raiseError(database().lastError());
     }
@@ -361,9 +349,30 @@ bool Connection::sqliteTransactionOpen()
     return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
+// Another program holding SQLite's write lock is waited for in steps of a
+// tenth of a second; any other statement waits, silently, up to the command time-out.
+void Connection::beginSqliteTransaction()
+{
+    const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    sqlite3 *handle = sqliteHandle(database());
+    if (handle)
+        sqlite3_busy_timeout(handle, lockWaitStepMs);
+    const auto restore = qScopeGuard([this, handle] {
+        if (handle)
+            sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
+    });
+    try {
+        runTransactionStatement(begin);
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::LockNotAvailable)
+            throw;
+        waitForLock([this, &begin] { runTransactionStatement(begin); });
+    }
+}
+
 // The lock is asked for without waiting first, which costs nothing when no
-// one holds it; while another user's save holds it, the wait goes on in short
-// steps so that the user sees it and can give it up.
+// one holds it; while another user's save holds it, the wait goes on in steps
+// (PostgreSQL's lock time-out, for this transaction only; MariaDB's own wait).
 void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
@@ -381,34 +390,11 @@ void Connection::lockCompany(qint16 companyId)
         if (error.cause() != AppError::Cause::LockNotAvailable)
             throw;
     }
-    waitForCompanyLock(lockRow, company);
-}
-
-// PostgreSQL bounds each step by its lock time-out, for this transaction only;
-// MariaDB by the statement's own wait.
-void Connection::waitForCompanyLock(const QString &lockRow, const QVariantList &company)
-{
     const bool postgreSql = m_server == Server::PostgreSql;
     if (postgreSql)
-        execute(QStringLiteral("set local lock_timeout = 250"));
+        execute(QStringLiteral("set local lock_timeout = %1").arg(lockWaitStepMs));
     const QString step = postgreSql ? lockRow : lockRow + QStringLiteral(" wait 1");
-    for (int attempt = 0;; ++attempt) {
-        if (!keepWaitingForLock(attempt)) {
-            if (m_waitCancelled) {
-                m_waitCancelled = false;
-                throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
-            }
-            throw AppError(ErrorNumber::StatementFailed, errorSource,
-                           QStringLiteral("Lock wait timeout exceeded"), AppError::Cause::LockNotAvailable);
-        }
-        try {
-            Command(*this, step).execute(company);
-            break;
-        } catch (const AppError &error) {
-            if (error.cause() != AppError::Cause::LockNotAvailable)
-                throw;
-        }
-    }
+    waitForLock([&] { Command(*this, step).execute(company); });
     if (postgreSql)
         execute(QStringLiteral("set local lock_timeout to default"));
 }
@@ -467,10 +453,6 @@ void Connection::reconnect()
 
 void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
-    if (m_waitCancelled) {
-        m_waitCancelled = false;
-        throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
-    }
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
     raiseStatementError(error, sqlState);

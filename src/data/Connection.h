@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -42,10 +41,11 @@ public:
     int connectionTimeout() const { return m_connectionTimeout; }
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
-    // Called again and again while a statement waits for another user's lock
-    // (SQLite's busy file, a server's locked row), with the events of the
-    // windows processed in between; false gives the wait up, and the statement
-    // fails with waitCancelledDescription(). Without one, a wait is silent.
+    // Called again and again while a writer waits for another user's lock
+    // (SQLite's write lock, a server's lock on the company), between steps of
+    // the wait; it may process the windows' events. False gives the wait up,
+    // and the command fails with waitCancelledDescription(). Without one, the
+    // wait is silent.
     using LockWaitHandler = std::function<bool()>;
     void setLockWaitHandler(LockWaitHandler handler) { m_lockWait = std::move(handler); }
 
@@ -121,10 +121,8 @@ private:
     void markLost();
     [[noreturn]] void raiseLost();
     void reconnect();
-    void installBusyHandler(QSqlDatabase &db);
-    static int sqliteBusy(void *connection, int attempt);
-    bool keepWaitingForLock(int attempt);
-    void waitForCompanyLock(const QString &lockRow, const QVariantList &company);
+    void beginSqliteTransaction();
+    void waitForLock(const std::function<void()> &attempt);
     bool sqliteTransactionOpen();
 
     QString m_name;
@@ -136,8 +134,6 @@ private:
     bool m_lost = false;
     bool m_readOnly = false;
     LockWaitHandler m_lockWait;
-    QElapsedTimer m_lockWaitClock;
-    bool m_waitCancelled = false;
     ConnectionTarget m_target;
     int m_heldStatements = 0;
     int m_statementsRun = 0;
