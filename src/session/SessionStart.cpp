@@ -51,8 +51,8 @@ void storeField(Session &session, int index, const QString &field)
 // program) is no log-on: the program would open with nothing to show.
 void requireSuiteTables(Connection &connection, const QString &dataSource)
 {
-    const QString noRow = QStringLiteral("select 1 from ausers, acompanymaster, budgetmaster, BudgetAccountsLink, "
-                                         "targetmaster, targetaccountslink where 1 = 0");
+    const QString noRow = QStringLiteral("select 1 from ausers, budgetmaster, BudgetAccountsLink, targetmaster, "
+                                         "targetaccountslink where 1 = 0");
     try {
         const Recordset tables(connection, noRow);
     } catch (const AppError &error) {
