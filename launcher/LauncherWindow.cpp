@@ -23,12 +23,13 @@ LauncherWindow::LauncherWindow(VendralLauncher &launcher, QWidget *parent)
     , m_launcher(launcher)
 {
     setObjectName(windowName);
-    setWindowTitle(QStringLiteral("Orvane Vendral"));
+    // A test tool: it asks for no password, so it says what it is.
+    setWindowTitle(QStringLiteral("Orvane Vendral - test launcher"));
     setWindowIcon(ModuleImages::image(QStringLiteral("Logo")));
 
     auto *logo = new QLabel(this);
     logo->setPixmap(ModuleImages::image(QStringLiteral("Logo")).pixmap(48, 48));
-    auto *heading = new QLabel(QStringLiteral("Sign in to Orvane Vendral"), this);
+    auto *heading = new QLabel(QStringLiteral("Start a test session (no password is asked)"), this);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);

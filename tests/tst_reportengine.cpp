@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/Recordset.h"
 #include "data/ReportParameterFields.h"
 #include "data/ReportWindowOptions.h"
 #include "session/AppSettings.h"
@@ -171,6 +172,8 @@ private slots:
     void previewPagesZoomsPrintsAndExports();
     void previewRefreshRunsTheQueriesAgain();
     void previewExportFailureIsShown();
+    void engineSessionOnlyReads_data();
+    void engineSessionOnlyReads();
     void exportOffersHeadCode_data();
     void exportOffersHeadCode();
 
@@ -413,6 +416,22 @@ void ReportEngineTest::malformedFile_data()
     QTest::newRow("list without column") << 14 << "" << format << 10 << "this [list] has no column";
     QTest::newRow("not a select") << 7 << "query = delete from budgetmaster where BudgetID = ?" << format << 7
                                   << "must be a select statement";
+    // One statement that only reads: the check looks past quotes and comments, and a write the
+    // check missed would still fail in the engine's read-only session.
+    QTest::newRow("a second statement") << 7
+        << "query = select BudgetID from budgetmaster where BudgetID = ?; update auserrights set functionrights = 'NEDPU'"
+        << format << 7 << "must be one statement";
+    QTest::newRow("a second statement after a comment") << 7
+        << "query = select BudgetID from budgetmaster /* ; */ where BudgetID = ?; delete from budgetmaster -- ;"
+        << format << 7 << "must be one statement";
+    QTest::newRow("a second statement behind an escaped quote") << 7
+        << "query = select BudgetID, '\\'' from budgetmaster where BudgetID = ?; delete from budgetmaster -- '"
+        << format << 7 << "must be one statement";
+    QTest::newRow("a second statement behind a backslash") << 7
+        << "query = select BudgetID, 'a\\' from budgetmaster where BudgetID = ?; delete from budgetmaster -- '"
+        << format << 7 << "must be one statement";
+    QTest::newRow("select into a new table") << 7 << "query = select * into stolen from budgetmaster where BudgetID = ?"
+                                             << format << 7 << "must not select into";
     QTest::newRow("more values than placeholders") << 8 << "bind = parameter 1, parameter 1" << format << 8
                                                    << "the query has 1 '?' but 'bind' names 2 values";
     QTest::newRow("quoted question mark is text") << 7
@@ -429,6 +448,9 @@ void ReportEngineTest::malformedFile_data()
                                              << "{bacdetail} names neither";
     QTest::newRow("binding an unknown group field") << 13 << "bind = field BudgetCodeX" << format << 13
                                                     << "'field budgetcodex' names no field of the [group] query";
+    QTest::newRow("semicolon and into inside quotes are text") << 7
+        << "query = select BudgetID, 'a; into' as BudgetCode, \"x;\" from budgetmaster"
+        << format << 8 << "the query has 0 '?' but 'bind' names 1 values";
     QTest::newRow("query the database rejects")
         << 12 << "query = select nosuchcolumn from BudgetAccountsLink where bacBudgetID = ?" << ErrorNumber::StatementFailed
         << 12 << "the query failed";
@@ -702,6 +724,38 @@ void ReportEngineTest::previewRefreshRunsTheQueriesAgain()
 
     const QStringList lines = nonEmptyLines(pdfText(exported));
     QVERIFY(findLine(lines, "3|Telephone and Internet|Rs", 0) > 0);
+}
+
+void ReportEngineTest::engineSessionOnlyReads_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("update") << "update auserrights set functionrights = 'NEDPU' where userid = 2";
+    QTest::newRow("insert") << "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) values (1, 99, 'X', 'X')";
+    QTest::newRow("delete") << "delete from budgetmaster";
+    QTest::newRow("create table") << "create table stolen (id integer)";
+}
+
+// The engine's session refuses a write on every engine, whatever got past the definition's checks.
+void ReportEngineTest::engineSessionOnlyReads()
+{
+    QFETCH(QString, statement);
+    TestSession session;
+    TestDatabase db;
+    const int heads = db.count("select count(*) from budgetmaster");
+    const int fullRights = db.count("select count(*) from auserrights where functionrights = 'NEDPU'");
+    ConnectionTarget target = db.target();
+    target.readOnly = true;
+    Connection reader;
+    reader.open(target);
+    QCOMPARE(Recordset(reader, QStringLiteral("select count(*) from budgetmaster")).field(0).toInt(), heads);
+    try {
+        reader.execute(statement);
+        QFAIL("the read-only session wrote");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::StatementFailed);
+    }
+    QCOMPARE(db.count("select count(*) from budgetmaster"), heads);
+    QCOMPARE(db.count("select count(*) from auserrights where functionrights = 'NEDPU'"), fullRights);
 }
 
 void ReportEngineTest::previewExportFailureIsShown()

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QWidget>
 #include <QtTest>
 
@@ -69,9 +68,8 @@ QString windowTexts()
 // The settings point at a data source that does not exist, with the shipped password.
 void logOnToMissingDataSource(TestDatabase &db)
 {
-    db.writeSettings(QStringLiteral("database/dsn"), QStringLiteral("nosuchdsn"));
-    QSettings(db.settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("database/driver"), QStringLiteral("odbc"));
-    reloadAppSettings();
+    db.writeSettings({{QStringLiteral("database/dsn"), QStringLiteral("nosuchdsn")},
+                      {QStringLiteral("database/driver"), QStringLiteral("odbc")}});
 }
 
 }

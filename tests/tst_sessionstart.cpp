@@ -2,16 +2,21 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/TrackError.h"
 #include "session/AppSettings.h"
 #include "session/SessionStart.h"
+#include "session/SettingsFile.h"
 #include "suite/ErrorDetails.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -29,6 +34,12 @@ private slots:
     void numberReading();
     void settingsFallBackToDefaults();
     void unknownDriverNamesTheKey();
+    void connectionStringInANameIsRefused_data();
+    void connectionStringInANameIsRefused();
+    void awkwardPasswordLogsOn_data();
+    void awkwardPasswordLogsOn();
+    void settingsAreReadAsWritten_data();
+    void settingsAreReadAsWritten();
     void passwordFromEnvironment();
     void missingDataSourceEndsTheProgram();
     void unreadableSettingsFileIsNamed_data();
@@ -41,6 +52,45 @@ private slots:
 };
 
 namespace {
+
+// Points the driver manager at another data-source file while it lives.
+class OdbcIniOverride
+{
+public:
+    explicit OdbcIniOverride(const QString &path) : m_saved(qgetenv("ODBCINI")) { qputenv("ODBCINI", path.toUtf8()); }
+    ~OdbcIniOverride() { qputenv("ODBCINI", m_saved); }
+    OdbcIniOverride(const OdbcIniOverride &) = delete;
+    OdbcIniOverride &operator=(const OdbcIniOverride &) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+// Gives the test's login another password on the server while it lives.
+class ServerPassword
+{
+public:
+    ServerPassword(TestDatabase &db, const QString &password) : m_db(db), m_original(db.target().password)
+    {
+        set(password);
+    }
+    ~ServerPassword() { set(m_original); }
+    ServerPassword(const ServerPassword &) = delete;
+    ServerPassword &operator=(const ServerPassword &) = delete;
+
+private:
+    // The servers take no placeholder here; the test's passwords hold no backslash.
+    void set(const QString &password)
+    {
+        const QString literal = u'\'' + QString(password).replace(u'\'', QStringLiteral("''")) + u'\'';
+        m_db.exec(m_db.connection().server() == Connection::Server::MariaDb
+                      ? QStringLiteral("set password = password(%1)").arg(literal)
+                      : QStringLiteral("alter role admin password %1").arg(literal));
+    }
+
+    TestDatabase &m_db;
+    QString m_original;
+};
 
 const QString token = TestDatabase::shippedSetting(QStringLiteral("session/access_token"));
 
@@ -188,6 +238,125 @@ void SessionStartTest::unknownDriverNamesTheKey()
     }
 }
 
+void SessionStartTest::connectionStringInANameIsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a driver library as the data source") << "database/dsn" << "DRIVER=/tmp/evil.so;SERVER=x";
+    QTest::newRow("attributes after the data source") << "database/dsn" << "admindsnv2;DRIVER=/tmp/evil.so";
+    QTest::newRow("a file data source") << "database/dsn" << "/tmp/evil.dsn";
+    QTest::newRow("braces in the data source") << "database/dsn" << "{admindsnv2}";
+    QTest::newRow("attributes after the login") << "database/user" << "admin;DRIVER=/tmp/evil.so";
+    QTest::newRow("a brace in the login") << "database/user" << "ad}min";
+    QTest::newRow("attributes after the database") << "database/name" << "adminv2;DRIVER=/tmp/evil.so";
+    QTest::newRow("a control character in the database") << "database/name" << "admin\tv2";
+}
+
+// Each name becomes one attribute of the ODBC connection string: a name that would add
+// attributes of its own (a driver library to load) is refused before anything connects, and
+// the message names the key. The connection refuses such names as well, for any other caller.
+void SessionStartTest::connectionStringInANameIsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TestSession session;
+    TestDatabase database(false);
+    database.writeSettings({{"database/driver", "odbc"}, {key, value}});
+    try {
+        AppSettings::load();
+        QFAIL("a name holding a connection string was accepted");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QVERIFY2(error.description().contains(key), qPrintable(error.description()));
+    }
+
+    ConnectionTarget target;
+    target.dataSource = key == "database/dsn" ? value : QStringLiteral("admindsnv2");
+    target.user = key == "database/user" ? value : QStringLiteral("admin");
+    target.database = key == "database/name" ? value : QStringLiteral("adminv2");
+    Connection connection;
+    try {
+        connection.open(target);
+        QFAIL("the connection took a name holding a connection string");
+    } catch (const AppError &error) {
+        QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
+        QVERIFY2(error.description().contains("is not a plain name"), qPrintable(error.description()));
+    }
+}
+
+void SessionStartTest::awkwardPasswordLogsOn_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("semicolon") << "pa;ss";
+    QTest::newRow("attribute") << "x;DRIVER=/tmp/evil.so";
+    QTest::newRow("closing brace") << "pa}ss";
+    QTest::newRow("braces") << "{pass}";
+    QTest::newRow("equals and comma") << "h2,pa=ss";
+    QTest::newRow("quote and blank") << "it's a pass";
+}
+
+// The password is one quoted attribute of the connection string: whatever it holds, the
+// server gets it whole and nothing of it becomes an attribute of its own.
+void SessionStartTest::awkwardPasswordLogsOn()
+{
+    QFETCH(QString, password);
+    if (!TestDatabase::onOdbc())
+        QSKIP("a SQLite file has no password");
+    TestSession session;
+    TestDatabase db(false);
+    ConnectionTarget target = db.target();
+    const ServerPassword changed(db, password);
+    target.password = password;
+    Connection connection;
+    connection.open(target);
+    QCOMPARE(Recordset(connection, QStringLiteral("select count(*) from ausers")).field(0).toInt(), 0);
+}
+
+void SessionStartTest::settingsAreReadAsWritten_data()
+{
+    QTest::addColumn<QString>("line");       // as someone types it in the file
+    QTest::addColumn<QString>("password");   // what the program must read
+    QTest::newRow("comma") << "password=h2,pass" << "h2,pass";
+    QTest::newRow("semicolon") << "password=pa;ss" << "pa;ss";
+    QTest::newRow("backslash") << "password=back\\slash\\" << "back\\slash\\";
+    QTest::newRow("quote inside") << "password=say\"what" << "say\"what";
+    QTest::newRow("hash") << "password=#1pass" << "#1pass";
+    QTest::newRow("equals") << "password=a=b=c" << "a=b=c";
+    QTest::newRow("blanks around the equals sign") << "password = pass " << "pass";
+    QTest::newRow("blanks kept in quotes") << "password=\" pa ss \"" << " pa ss ";
+    QTest::newRow("quotes kept in quotes") << "password=\"\"quoted\"\"" << "\"quoted\"";
+    QTest::newRow("line ends of another system") << "password=pass\r" << "pass";
+}
+
+// The password and the token are read exactly as written: the file follows a plain rule
+// (the rest of the line; one pair of surrounding quotes dropped) that every password
+// survives. The keys after the password are read too.
+void SessionStartTest::settingsAreReadAsWritten()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, password);
+    TestSession session;
+    TestDatabase database(false);
+    QFile file(database.settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[database]\ndriver=sqlite\n" + line + "\nuser=clerk\n[session]\naccess_token=t/o;k,en\n").toUtf8());
+    file.close();
+    reloadAppSettings();
+    QCOMPARE(appSettings().password, password);
+    QCOMPARE(appSettings().user, QString("clerk"));
+    QCOMPARE(appSettings().accessToken, QString("t/o;k,en"));
+    QCOMPARE(SettingsFile::read(database.settingsPath()).value("database/password"), password);
+    // The scripts that start the test servers read the password by the same rule.
+    QProcess bash;
+    bash.start("bash", {"-c", "INI=\"$1\"; eval \"$(sed -n '/^read_ini_password()/,/^}/p' \"$2\")\"; read_ini_password",
+                        "bash", database.settingsPath(), TestDatabase::sourcePath("scripts/pg-start")});
+    QVERIFY(bash.waitForFinished());
+    QString read = QString::fromUtf8(bash.readAllStandardOutput());
+    if (read.endsWith(u'\n'))
+        read.chop(1);
+    QCOMPARE(read, password);
+}
+
 void SessionStartTest::passwordFromEnvironment()
 {
     TestSession session;
@@ -290,6 +459,7 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
     ScriptedPrompter prompter;
     TestDatabase database(false);
     QTemporaryDir dir;
+    std::optional<OdbcIniOverride> odbcIni;
     if (value == "folder") {
         value = dir.filePath("budgeting.db");
         QVERIFY(QDir().mkpath(value));
@@ -305,16 +475,25 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         if (other) {
+            ConnectionTarget target;
+            target.driver = ConnectionTarget::Driver::Sqlite;
+            target.dataSource = value;
             Connection another;
-            another.open({ConnectionTarget::Driver::Sqlite, value, {}, {}});
+            another.open(target);
             another.execute("create table notes (id integer primary key, text varchar(50))");
         }
         described = value + " " + described;
     } else if (value == "unreachable") {
-        // A closed port on this machine, named by a connection string of the server's own driver.
+        // A data source of the server's own driver that leads to a closed port on this machine.
         const bool mariaDb = database.connection().server() == Connection::Server::MariaDb;
-        value = mariaDb ? "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=adminv2"
-                        : "DRIVER={PostgreSQL Unicode};SERVERNAME=127.0.0.1;PORT=1;DATABASE=adminv2";
+        QFile shared(qEnvironmentVariable("ODBCINI"));
+        QFile ini(dir.filePath("odbc.ini"));
+        QVERIFY(shared.open(QIODevice::ReadOnly) && ini.open(QIODevice::WriteOnly));
+        ini.write(shared.readAll());
+        ini.write(mariaDb ? "\n[unreachable]\nDriver=MariaDB Unicode\nServer=127.0.0.1\nPort=1\nDatabase=adminv2\n"
+                          : "\n[unreachable]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=1\nDatabase=adminv2\n");
+        ini.close();
+        odbcIni.emplace(ini.fileName());
     }
     database.writeSettings(key, value);
     const QString password = appSettings().password;

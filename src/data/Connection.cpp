@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Command.h"
 #include "DataSourceNotFound.h"
+#include "OdbcAttribute.h"
 #include "OdbcInfo.h"
 #include "SqliteHandle.h"
 
@@ -87,6 +88,18 @@ QString masked(QString text, const QString &password)
     return text;
 }
 
+// A name that is not plain would add attributes of its own to the connection string: a
+// driver library of someone else's choosing, or a file data source.
+void requirePlainNames(const ConnectionTarget &target)
+{
+    if (!OdbcAttribute::isPlainDataSourceName(target.dataSource))
+        raiseConnectionError(QStringLiteral("The data source name '%1' is not a plain name.").arg(target.dataSource));
+    if (!target.database.isEmpty() && !OdbcAttribute::isPlainName(target.database))
+        raiseConnectionError(QStringLiteral("The database name '%1' is not a plain name.").arg(target.database));
+    if (!target.user.isEmpty() && !OdbcAttribute::isPlainName(target.user))
+        raiseConnectionError(QStringLiteral("The login name '%1' is not a plain name.").arg(target.user));
+}
+
 Connection::Server serverNamed(const QString &dbmsName)
 {
     if (dbmsName.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
@@ -143,13 +156,12 @@ void Connection::openSqlite(const ConnectionTarget &target)
     // Opening a missing file would create an empty database: a missing data source.
     if (!QFileInfo::exists(target.dataSource))
         throw DataSourceNotFound(errorSource, QStringLiteral("Data source name not found: %1").arg(target.dataSource));
-    m_readOnly = !mayWriteDatabase(target.dataSource);
+    // A session meant for reading only never writes: only the others learn of the file's permissions.
+    m_readOnly = !target.readOnly && !mayWriteDatabase(target.dataSource);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(target.dataSource);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000);
-    if (m_readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000)
+                         + (target.readOnly || m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
     // SQLite reads the file on the first statement: a folder or a file that is
@@ -205,10 +217,15 @@ void Connection::requireWritable()
 void Connection::openOdbc(const ConnectionTarget &target)
 {
     m_server = Server::Other;
+    requirePlainNames(target);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-    db.setDatabaseName(target.dataSource);
+    // Qt's driver makes "DSN=<name>;UID=<user>;PWD=<password>" of these: each value is one
+    // attribute, the names plain and the password quoted.
+    db.setDatabaseName(target.database.isEmpty() ? target.dataSource
+                                                 : target.dataSource + QStringLiteral(";DATABASE=") + target.database);
     db.setUserName(target.user);
-    db.setPassword(target.password);
+    if (!target.password.isEmpty())
+        db.setPassword(OdbcAttribute::quoted(target.password));
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(m_connectionTimeout));
     if (!db.open()) {
         if (!OdbcInfo::hasDataSource(target.dataSource))
@@ -220,6 +237,8 @@ void Connection::openOdbc(const ConnectionTarget &target)
     // stores a NUL after the text; its UTF-8 bytes are stored exactly.
     m_textAsUtf8 = OdbcInfo::driverName(db).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
     applySessionSettings(db);
+    if (target.readOnly)
+        makeReadOnly(db);
 }
 
 // What the session needs of each server. ADO's command time-out, which ODBC
@@ -235,6 +254,22 @@ void Connection::applySessionSettings(QSqlDatabase &db)
     else if (m_server == Server::MariaDb)
         statement = QStringLiteral("set max_statement_time = %1, sql_mode = concat(@@sql_mode, ',PIPES_AS_CONCAT')")
                         .arg(m_commandTimeout);
+    if (statement.isEmpty())
+        return;
+    QSqlQuery settings(db);
+    if (!settings.exec(statement))
+        raiseConnectionError(describe(settings.lastError()));
+}
+
+// Every transaction of the session, a single statement's own too, is read-only: a write
+// fails on the server whatever a statement's text hides.
+void Connection::makeReadOnly(QSqlDatabase &db)
+{
+    QString statement;
+    if (m_server == Server::PostgreSql)
+        statement = QStringLiteral("set session characteristics as transaction read only");
+    else if (m_server == Server::MariaDb)
+        statement = QStringLiteral("set session transaction read only");
     if (statement.isEmpty())
         return;
     QSqlQuery settings(db);

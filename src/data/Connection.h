@@ -15,8 +15,11 @@ struct ConnectionTarget
     enum class Driver { Odbc, Sqlite };
     Driver driver = Driver::Odbc;
     QString dataSource;   // ODBC data source name, or the SQLite file
+    QString database;     // ODBC: the database to use instead of the data source's own; empty for its own
     QString user;
     QString password;
+    // Every statement of the session only reads: the server refuses a write (the report engine's).
+    bool readOnly = false;
 };
 
 // The module's one database connection. Statement failures become AppErrors
@@ -115,6 +118,7 @@ private:
     void openSqlite(const ConnectionTarget &target);
     void openOdbc(const ConnectionTarget &target);
     void applySessionSettings(QSqlDatabase &db);
+    void makeReadOnly(QSqlDatabase &db);
     void requireOpen() const;
     void runTransactionStatement(const QString &sql);
     bool answers();

@@ -72,16 +72,11 @@ QString driverName(const QSqlDatabase &db)
 
 bool hasDataSource(const QString &name)
 {
-    // "admindsnv2;DATABASE=adminv2" names the data source first; a connection
-    // string proper ("DRIVER={...};SERVER=...") names none.
-    const QString dataSource = name.section(u';', 0, 0).trimmed();
-    if (dataSource.contains(u'='))
-        return true;
     SQLHENV environment = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
         return true;   // The driver manager cannot tell: let the log-on's own error speak.
     SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    const bool listed = listsDataSource(environment, dataSource);
+    const bool listed = listsDataSource(environment, name.trimmed());
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
     return listed;
 }

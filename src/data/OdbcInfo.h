@@ -17,9 +17,7 @@ QString dbmsName(const QSqlDatabase &db);
 // The driver's library name ("psqlodbcw.so", "libmaodbc.so" ...); empty when unknown.
 QString driverName(const QSqlDatabase &db);
 
-// Whether the driver manager knows the data source that a name (or a name
-// followed by attributes, "admindsnv2;DATABASE=adminv2") gives. A connection
-// string that names a driver instead counts as known.
+// Whether the driver manager knows the data source of that name.
 bool hasDataSource(const QString &name);
 
 // The SQLSTATE of the last failure of a QODBC statement ("23503", "55P03" ...),

@@ -6,6 +6,7 @@
 #include "data/CsvWriter.h"
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
+#include "platform/UserFile.h"
 
 #include <QSaveFile>
 
@@ -25,6 +26,7 @@ HeadCsvExport::HeadCsvExport(Connection &connection, const HeadKind &kind, qint1
 
 int HeadCsvExport::write(const QString &path)
 {
+    UserFile::refuseLink(path, QStringLiteral("file"), QStringLiteral("Budgeting"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         raiseFileError(file);

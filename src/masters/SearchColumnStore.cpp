@@ -1,5 +1,7 @@
 #include "SearchColumnStore.h"
 
+#include "platform/UserFile.h"
+
 #include <QSettings>
 
 namespace {
@@ -26,5 +28,6 @@ QString SearchColumnStore::chosenHeader() const
 void SearchColumnStore::remember(const QString &header)
 {
     QSettings settings = userSettings();
+    UserFile::makePrivate(settings.fileName());
     settings.setValue(m_key, header);
 }

@@ -1,12 +1,14 @@
 #include "AppSettings.h"
 
+#include "SettingsFile.h"
+
 #include "data/AppError.h"
+#include "data/OdbcAttribute.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <optional>
 
@@ -18,7 +20,7 @@ std::optional<AppSettings> &cached()
     return settings;
 }
 
-// QSettings reads a file it cannot open as an empty one, which would start
+// A file that cannot be opened reads as an empty one, which would start
 // the program with the defaults and an empty password. A missing file gives
 // the defaults; one that is there but cannot be read stops the program.
 void requireReadable(const QString &path)
@@ -31,6 +33,18 @@ void requireReadable(const QString &path)
         return;
     throw AppError(ErrorNumber::FileNotFound, QStringLiteral("budgeting.ini"),
                    QStringLiteral("The settings file %1 cannot be read.").arg(QDir::toNativeSeparators(path)));
+}
+
+// The names become attributes of an ODBC connection string: one that is not plain would add
+// attributes of its own, such as a driver library to load.
+void requirePlain(const QString &key, const QString &value, bool (*isPlain)(const QString &))
+{
+    if (isPlain(value))
+        return;
+    throw AppError(ErrorNumber::ConnectionFailed, QStringLiteral("budgeting.ini"),
+                   QStringLiteral("The setting %1 in %2 must be a plain name, without '=', ';', '{', '}' or "
+                                  "control characters.")
+                       .arg(key, QDir::toNativeSeparators(AppSettings::filePath())));
 }
 
 }
@@ -47,9 +61,9 @@ AppSettings AppSettings::load()
 {
     requireReadable(filePath());
     AppSettings settings;
-    const QSettings file(filePath(), QSettings::IniFormat);
+    const SettingsFile file = SettingsFile::read(filePath());
 
-    const QString driver = file.value(QStringLiteral("database/driver"), QStringLiteral("odbc")).toString().trimmed().toLower();
+    const QString driver = file.value(QStringLiteral("database/driver"), QStringLiteral("odbc")).trimmed().toLower();
     if (driver == QLatin1String("odbc"))
         settings.driver = ConnectionTarget::Driver::Odbc;
     else if (driver == QLatin1String("sqlite"))
@@ -59,13 +73,18 @@ AppSettings AppSettings::load()
                        QStringLiteral("The setting database/driver in %1 must be odbc or sqlite, not '%2'.")
                            .arg(QDir::toNativeSeparators(filePath()), driver));
 
-    settings.dsn = file.value(QStringLiteral("database/dsn"), settings.dsn).toString();
-    settings.user = file.value(QStringLiteral("database/user"), settings.user).toString();
-    settings.password = file.value(QStringLiteral("database/password")).toString();
-    settings.databaseName = file.value(QStringLiteral("database/name"), settings.databaseName).toString();
-    settings.sqlitePath = file.value(QStringLiteral("database/path")).toString();
-    settings.accessToken = file.value(QStringLiteral("session/access_token")).toString();
+    settings.dsn = file.value(QStringLiteral("database/dsn"), settings.dsn);
+    settings.user = file.value(QStringLiteral("database/user"), settings.user);
+    settings.password = file.value(QStringLiteral("database/password"));
+    settings.databaseName = file.value(QStringLiteral("database/name"), settings.databaseName);
+    settings.sqlitePath = file.value(QStringLiteral("database/path"));
+    settings.accessToken = file.value(QStringLiteral("session/access_token"));
 
+    if (settings.driver == ConnectionTarget::Driver::Odbc) {
+        requirePlain(QStringLiteral("database/dsn"), settings.dsn, OdbcAttribute::isPlainDataSourceName);
+        requirePlain(QStringLiteral("database/user"), settings.user, OdbcAttribute::isPlainName);
+        requirePlain(QStringLiteral("database/name"), settings.databaseName, OdbcAttribute::isPlainName);
+    }
     if (settings.driver == ConnectionTarget::Driver::Sqlite && QFileInfo(settings.sqlitePath).isRelative()
         && !settings.sqlitePath.isEmpty()) {
         settings.sqlitePath = QFileInfo(filePath()).dir().filePath(settings.sqlitePath);

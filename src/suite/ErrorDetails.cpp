@@ -1,6 +1,7 @@
 #include "ErrorDetails.h"
 
 #include "platform/Prompter.h"
+#include "platform/UserFile.h"
 #include "session/Session.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ bool ErrorDetails::ErrorTrack(QString &windowName, QString &userName, QString &r
     QStringList line;
     for (const QString &field : fields)
         line.append(oneLine(field));
-    QDir().mkpath(QFileInfo(logFilePath()).path());
+    UserFile::makePrivate(logFilePath());
     QFile log(logFilePath());
     if (log.open(QIODevice::Append | QIODevice::Text))
         log.write((line.join(u'\t') + u'\n').toUtf8());

@@ -5,6 +5,7 @@
 #include "ReportValues.h"
 #include "data/AppError.h"
 #include "platform/Modal.h"
+#include "platform/UserFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +64,7 @@ void Report::render(QPagedPaintDevice &device) const
 void Report::writePdf(const QString &path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("ReportEngine"),
-                       QStringLiteral("The PDF file %1 cannot be written: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    UserFile::openForExport(file, QStringLiteral("PDF file"), QStringLiteral("ReportEngine"));
     QPdfWriter writer(&file);
     writer.setTitle(m_definition.title);
     writer.setCreator(QStringLiteral("Budgeting"));

@@ -16,22 +16,52 @@ bool startsWithBlank(const QString &line)
     return !line.isEmpty() && (line.front() == u' ' || line.front() == u'\t');
 }
 
-// The '?' placeholders of a statement; a '?' inside quotes is text, not a placeholder.
-int placeholderCount(const QString &sql)
+// How a server reads a backslash inside quotes: as a character (the standard, PostgreSQL), or
+// as escaping the next one (MariaDB's default).
+enum class Backslash { Literal, Escapes };
+
+// The statement as the server parses it: text in quotes ('…', "…", `…`) and comments
+// (-- to the end, /* … */) each become one blank, so that what is left is the statement's own code.
+QString outsideQuotesAndComments(const QString &sql, Backslash backslash = Backslash::Literal)
 {
-    int count = 0;
-    QChar quote;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            ++count;
+    QString code;
+    code.reserve(sql.size());
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    auto skipTo = [&](const QString &end) {
+        const qsizetype at = sql.indexOf(end, i);
+        i = at < 0 ? n : at + end.size();
+        code += u' ';
+    };
+    auto skipQuoted = [&](QChar quote) {
+        while (i < n && sql[i] != quote)
+            i += backslash == Backslash::Escapes && sql[i] == u'\\' ? 2 : 1;
+        i = qMin(i + 1, n);
+        code += u' ';
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            ++i;
+            skipQuoted(c);
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            i += 2;
+            skipTo(QStringLiteral("\n"));
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            i += 2;
+            skipTo(QStringLiteral("*/"));
+        } else {
+            code += c;
+            ++i;
         }
     }
-    return count;
+    return code;
+}
+
+// The '?' placeholders of a statement; a '?' inside quotes or a comment is not one.
+int placeholderCount(const QString &sql)
+{
+    return int(outsideQuotesAndComments(sql).count(u'?'));
 }
 
 }
@@ -295,10 +325,20 @@ ReportDefinition::Column ReportDefinitionReader::column() const
 
 QString ReportDefinitionReader::query() const
 {
-    // Reports only read: a file that someone changed must not write to the database.
+    // Reports only read: a file that someone changed must not write to the database. The
+    // engine's session is read-only as well; these checks name the fault with its line.
     static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression into(QStringLiteral("\\binto\\b"), QRegularExpression::CaseInsensitiveOption);
     if (!select.match(m_value).hasMatch())
         fail(m_valueLine, QStringLiteral("a query must be a select statement."));
+    // Read both ways a server may read a backslash, so that neither hides a second statement.
+    for (const Backslash backslash : {Backslash::Literal, Backslash::Escapes}) {
+        const QString code = outsideQuotesAndComments(m_value, backslash);
+        if (code.contains(u';'))
+            fail(m_valueLine, QStringLiteral("a query must be one statement: it holds a ';' outside quotes and comments."));
+        if (into.match(code).hasMatch())
+            fail(m_valueLine, QStringLiteral("a query must not select into a table, a variable or a file."));
+    }
     return m_value;
 }
 

@@ -16,14 +16,16 @@ ConnectionTarget targetOf(const QString &dataSource, const QString &database, co
                           const QString &password)
 {
     ConnectionTarget target;
+    // Reports only read, whatever a definition file asks.
+    target.readOnly = true;
     const AppSettings &settings = appSettings();
     if (settings.driver == ConnectionTarget::Driver::Sqlite) {
         target.driver = ConnectionTarget::Driver::Sqlite;
         target.dataSource = settings.sqlitePath;
         return target;
     }
-    // The ODBC driver manager takes the database as an attribute beside the data source's name.
-    target.dataSource = database.isEmpty() ? dataSource : dataSource + QStringLiteral(";DATABASE=") + database;
+    target.dataSource = dataSource;
+    target.database = database;
     target.user = user;
     target.password = password;
     return target;

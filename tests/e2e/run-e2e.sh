@@ -10,6 +10,8 @@ shots=${2:-}
 work=$(mktemp -d /tmp/budgeting-e2e.XXXXXX)
 db="$work/e2e.db"
 pids=()
+xvfb_pid=""
+openbox_pid=""
 
 finish() {
   local pid
@@ -20,10 +22,32 @@ trap finish EXIT
 
 fail() {
   echo "e2e: FAILED: $*" >&2
+  echo "e2e: display ${DISPLAY:-(none)}" >&2
   echo "e2e: visible windows: $(visible_titles | paste -sd '|')" >&2
-  echo "e2e: the program's output:" >&2
-  cat "$work/program.log" >&2 2>/dev/null || true
+  process_state "the X server" "$xvfb_pid"
+  process_state "the window manager" "$openbox_pid"
+  show_log "the X server's log" "$work/xvfb.log"
+  show_log "the window manager's log" "$work/openbox.log"
+  show_log "the program's output" "$work/program.log"
   exit 1
+}
+
+# process_state <what> <pid>: whether a helper process still runs, and how it ended if not.
+process_state() {
+  local what=$1 pid=$2 status
+  if [ -z "$pid" ]; then
+    echo "e2e: $what: not started" >&2
+  elif kill -0 "$pid" 2>/dev/null; then
+    echo "e2e: $what (pid $pid): running" >&2
+  else
+    wait "$pid" 2>/dev/null && status=0 || status=$?
+    echo "e2e: $what (pid $pid): exited with status $status" >&2
+  fi
+}
+
+show_log() {
+  echo "e2e: $1:" >&2
+  if [ -s "$2" ]; then sed 's/^/    /' "$2" >&2; else echo "    (empty)" >&2; fi
 }
 
 step() { echo "e2e: $*"; }
@@ -72,18 +96,45 @@ pick() {
 }
 
 # The X server picks a free display itself and writes its number on a pipe:
-# two runs on one machine never race for the same one.
+# two runs on one machine never race for the same one. -noreset keeps the server from
+# regenerating when its last client leaves: the probe below is such a client, and a window
+# manager connecting during the reset can lose its display.
 start_display() {
   local fifo="$work/displayfd" n
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  read -r -t 60 n <"$fifo" || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  read -r -t 60 n <"$fifo" || fail "the X server did not give its display number"
   export DISPLAY=":$n"
   wait_until "the X server $DISPLAY" xdpyinfo
+  start_window_manager || {
+    echo "e2e: the window manager ended before it was ready; starting it once more" >&2
+    show_log "the window manager's log" "$work/openbox.log"
+    start_window_manager || fail "the window manager did not become ready"
+  }
+}
+
+# start_window_manager: starts openbox and waits until it manages the screen, or until it ends.
+start_window_manager() {
   openbox >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_until "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  openbox_pid=$!
+  pids+=("$openbox_pid")
+  local tries=300
+  until window_manager_ready; do
+    kill -0 "$openbox_pid" 2>/dev/null || return 1
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "timed out waiting for the window manager"
+    sleep 0.2
+  done
+}
+
+# The window manager is ready when the root window names its check window and that window
+# carries the manager's own name: a stale property of an earlier manager does not count.
+window_manager_ready() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
 }
 
 make_database() {

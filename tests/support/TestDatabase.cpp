@@ -4,9 +4,12 @@
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "session/AppSettings.h"
+#include "session/SettingsFile.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,7 @@ QString TestDatabase::sourcePath(const QString &relative)
 
 QString TestDatabase::shippedSetting(const QString &key)
 {
-    return QSettings(sourcePath(QStringLiteral("config/budgeting.ini")), QSettings::IniFormat).value(key).toString();
+    return SettingsFile::read(sourcePath(QStringLiteral("config/budgeting.ini"))).value(key);
 }
 
 TestDatabase::TestDatabase(bool withDemo)
@@ -61,7 +64,7 @@ TestDatabase::TestDatabase(bool withDemo)
         file.open(QIODevice::WriteOnly);
     }
     m_connection = std::make_unique<Connection>();
-    m_connection->open(targetFor(sqlitePath));
+    m_connection->open(target());
     SqlScript::run(*m_connection, sourcePath(schemaFor(m_connection->server())));
     if (withDemo)
         SqlScript::run(*m_connection, sourcePath(QStringLiteral("db/demo.sql")));
@@ -74,6 +77,11 @@ TestDatabase::~TestDatabase()
     reloadAppSettings();
 }
 
+ConnectionTarget TestDatabase::target() const
+{
+    return targetFor(m_dir.filePath(QStringLiteral("budgeting.db")));
+}
+
 QString TestDatabase::settingsPath() const
 {
     return m_dir.filePath(QStringLiteral("budgeting.ini"));
@@ -81,18 +89,41 @@ QString TestDatabase::settingsPath() const
 
 void TestDatabase::writeSettings(const QString &key, const QString &value)
 {
-    {
-        QSettings settings(settingsPath(), QSettings::IniFormat);
-        settings.clear();
-        settings.setValue(QStringLiteral("database/driver"), onOdbc() ? QStringLiteral("odbc") : QStringLiteral("sqlite"));
-        settings.setValue(QStringLiteral("database/dsn"), QStringLiteral("admindsnv2"));
-        settings.setValue(QStringLiteral("database/user"), QStringLiteral("admin"));
-        settings.setValue(QStringLiteral("database/password"), shippedSetting(QStringLiteral("database/password")));
-        settings.setValue(QStringLiteral("database/path"), m_dir.filePath(QStringLiteral("budgeting.db")));
-        settings.setValue(QStringLiteral("session/access_token"), shippedSetting(QStringLiteral("session/access_token")));
-        if (!key.isEmpty())
-            settings.setValue(key, value);
+    writeSettings(key.isEmpty() ? QList<std::pair<QString, QString>>{} : QList<std::pair<QString, QString>>{{key, value}});
+}
+
+void TestDatabase::writeSettings(const QList<std::pair<QString, QString>> &changes)
+{
+    QList<std::pair<QString, QString>> values{
+        {QStringLiteral("database/driver"), onOdbc() ? QStringLiteral("odbc") : QStringLiteral("sqlite")},
+        {QStringLiteral("database/dsn"), QStringLiteral("admindsnv2")},
+        {QStringLiteral("database/user"), QStringLiteral("admin")},
+        {QStringLiteral("database/password"), shippedSetting(QStringLiteral("database/password"))},
+        {QStringLiteral("database/path"), m_dir.filePath(QStringLiteral("budgeting.db"))},
+        {QStringLiteral("session/access_token"), shippedSetting(QStringLiteral("session/access_token"))},
+    };
+    for (const auto &[key, value] : changes) {
+        auto known = std::find_if(values.begin(), values.end(), [&](const auto &entry) { return entry.first == key; });
+        if (known != values.end())
+            known->second = value;
+        else
+            values.append({key, value});
     }
+    // Written as a person would, each value as the program reads it back exactly.
+    QString text;
+    QString section;
+    for (const auto &[key, value] : values) {
+        const QString keySection = key.section(u'/', 0, 0);
+        if (keySection != section) {
+            section = keySection;
+            text += QStringLiteral("\n[") + section + QStringLiteral("]\n");
+        }
+        text += key.section(u'/', 1) + u'=' + SettingsFile::written(value) + u'\n';
+    }
+    QFile file(settingsPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toUtf8());
+    file.close();
     qputenv("BUDGETING_CONFIG", settingsPath().toUtf8());
     reloadAppSettings();
 }

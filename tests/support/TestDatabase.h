@@ -2,10 +2,12 @@
 
 #include "data/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <utility>
 
 // A fresh database for one test, on the engine the test run chose: SQLite by
 // default, the server behind the ODBC data source (PostgreSQL or MariaDB, with
@@ -25,6 +27,8 @@ public:
 
     // The test's own connection, separate from the module's.
     Connection &connection() { return *m_connection; }
+    // Where that connection logged on, for opening another one.
+    ConnectionTarget target() const;
     void exec(const QString &sql);
     // The first value of a query, as text.
     QString value(const QString &sql);
@@ -33,6 +37,8 @@ public:
     QString settingsPath() const;
     // Rewrites the settings file with one key changed.
     void writeSettings(const QString &key = {}, const QString &value = {});
+    // Rewrites the settings file with these keys ("section/key") changed.
+    void writeSettings(const QList<std::pair<QString, QString>> &changes);
 
 private:
     QTemporaryDir m_dir;
