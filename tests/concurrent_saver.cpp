@@ -12,8 +12,10 @@
 //                                        which is given the same id
 //
 // New heads get accounts by their tag: tags starting with A, C, E or G write
-// accounts 101, 102 and 104/11, the others 104, 101/12 and 102/11, so that a
-// check can tell whose links a head has; shared codes get account 101 alone.
+// accounts 101, 102 and 104/11, tags starting with L 1,200 account-wise lines
+// (accounts 100001 to 101200: a link insert of three chunks), the others 104,
+// 101/12 and 102/11, so that a check can tell whose links a head has; shared
+// codes get account 101 alone.
 //
 // With BUDGETING_START_AT set (milliseconds since the epoch) it connects, then
 // waits for that moment before its first save, so that many savers start
@@ -74,6 +76,9 @@ void fillLines(frmBudandTarget &editor, const QString &tag)
 {
     if (tag == QLatin1String("S")) {
         addAccountLine(*editor.lvwAccountwise, 101);
+    } else if (tag.startsWith(u'L')) {
+        for (int account = 100001; account <= 101200; ++account)
+            addAccountLine(*editor.lvwAccountwise, account);
     } else if (QStringLiteral("ACEG").contains(tag.left(1))) {
         addAccountLine(*editor.lvwAccountwise, 101);
         addAccountLine(*editor.lvwAccountwise, 102);

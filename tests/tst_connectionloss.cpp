@@ -300,8 +300,8 @@ void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
     QCOMPARE(fixture.links(1).size(), 2);
     QVERIFY(fixture.session().adoConnection().isLost());
     const QStringList texts = fixture.prompter().texts();
-    QCOMPARE(texts.size(), 3);   // the confirmation, the message, the report
-    QCOMPARE(texts.mid(1), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
+    QCOMPARE(texts.size(), 2);   // the confirmation, the report
+    QCOMPARE(texts.mid(1), QStringList{Connection::lostDescription()});
     QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
     checkDeletedAfterwards(fixture);
 }

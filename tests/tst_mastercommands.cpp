@@ -437,12 +437,10 @@ void MasterCommandsTest::deleteFailureKeepsHeadAndLines()
     QCOMPARE(fixture.snapshot(), before);
     QCOMPARE(fixture.links(2).size(), 4);
     QCOMPARE(fixture.listedIds(), (QStringList{"1", "2"}));
+    // Not a head in use: the failure is shown in its own words, once.
     const QList<Prompt> &prompts = fixture.prompter().prompts();
-    QCOMPARE(prompts.size(), 3);
-    QCOMPARE(prompts[1].text, QString(" in use"));
-    QCOMPARE(prompts[1].icon, MsgIcon::Information);
-    QCOMPARE(prompts[1].title, title);
-    QVERIFY2(prompts[2].text.contains("heads are kept"), qPrintable(prompts[2].text));
+    QCOMPARE(prompts.size(), 2);
+    QVERIFY2(prompts[1].text.contains("heads are kept"), qPrintable(prompts[1].text));
     QVERIFY2(errorLog().contains("frmMaster\tadmin\tCmdDelete_Click\t17900\t"), qPrintable(errorLog()));
     // The connection is free again: the next statement of the session runs.
     fixture.listHeads();

@@ -437,6 +437,9 @@ void SessionStartTest::failedLogOnShowsTheDriversWords_data()
     QTest::newRow("missing file") << "sqlite" << "database/path" << "/nonexistent/folder/budgeting.db" << "";
     QTest::newRow("file that is a folder") << "sqlite" << "database/path" << "folder" << "unable to open";
     QTest::newRow("file that is no database") << "sqlite" << "database/path" << "text" << "not a database";
+    // Named with its path: SQLite opens either as a database, without the suite's tables.
+    QTest::newRow("file of no bytes") << "sqlite" << "database/path" << "empty" << "is not the suite's database";
+    QTest::newRow("database of another program") << "sqlite" << "database/path" << "other" << "is not the suite's database";
     QTest::newRow("unknown data source") << "odbc" << "database/dsn" << "nosuchdsn" << "";
     QTest::newRow("wrong password") << "odbc" << "database/password" << "not-the-password" << "admin";
     QTest::newRow("unreachable server") << "odbc" << "database/dsn" << "unreachable" << "127.0.0.1";
@@ -465,6 +468,21 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
         QFile file(value);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
+    } else if (value == "empty" || value == "other") {
+        const bool other = value == "other";
+        value = dir.filePath("budgeting.db");
+        QFile file(value);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (other) {
+            ConnectionTarget target;
+            target.driver = ConnectionTarget::Driver::Sqlite;
+            target.dataSource = value;
+            Connection another;
+            another.open(target);
+            another.execute("create table notes (id integer primary key, text varchar(50))");
+        }
+        described = value + " " + described;
     } else if (value == "unreachable") {
         // A data source of the server's own driver that leads to a closed port on this machine.
         const bool mariaDb = database.connection().server() == Connection::Server::MariaDb;

@@ -1,9 +1,10 @@
 #include "AppError.h"
 
-AppError::AppError(qint32 number, QString source, QString description)
+AppError::AppError(qint32 number, QString source, QString description, Cause cause)
     : m_number(number)
     , m_source(std::move(source))
     , m_description(std::move(description))
+    , m_cause(cause)
     , m_what(m_description.toUtf8())
 {
 }

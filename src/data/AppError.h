@@ -28,9 +28,17 @@ inline constexpr qint32 Unexpected = -2147418113;
 class AppError : public std::exception
 {
 public:
-    AppError(qint32 number, QString source, QString description);
+    // What a statement that the database refused meant, where a command acts on it.
+    enum class Cause {
+        Other,
+        ForeignKey,          // the row is still referred to by another table, or refers to a missing one
+        LockNotAvailable     // another user's lock was not released in the time given
+    };
+
+    AppError(qint32 number, QString source, QString description, Cause cause = Cause::Other);
 
     qint32 number() const { return m_number; }
+    Cause cause() const { return m_cause; }
     const QString &source() const { return m_source; }
     const QString &description() const { return m_description; }
     const char *what() const noexcept override { return m_what.constData(); }
@@ -39,6 +47,7 @@ private:
     qint32 m_number;
     QString m_source;
     QString m_description;
+    Cause m_cause;
     QByteArray m_what;
 };
 

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Connection.h"
+#include "OdbcInfo.h"
 
 #include <QSqlError>
 
@@ -18,6 +19,6 @@ int Command::execute(const QVariantList &parameters)
         m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
     m_connection.countStatement();
     if (!m_query.exec())
-        m_connection.raiseError(m_query.lastError());
+        m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
     return m_query.numRowsAffected();
 }

@@ -5,16 +5,27 @@
 #include "DataSourceNotFound.h"
 #include "OdbcAttribute.h"
 #include "OdbcInfo.h"
+#include "SqliteHandle.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QStringList>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+// How long one step of a visible lock wait lasts before the user's windows are tended to again.
+constexpr int lockWaitStepMs = 100;
 
 const QString errorSource = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
 
@@ -33,6 +44,36 @@ bool refusedStep(const QSqlError &error)
     static const QStringList lostFile{QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("14"),
                                       QStringLiteral("26")};
     return error.driverText() == QLatin1String("Unable to fetch row") && !lostFile.contains(error.nativeErrorCode());
+}
+
+// SQLite's extended codes, as QSQLITE gives them: a foreign key, a busy file.
+// The servers: PostgreSQL's SQLSTATEs, MariaDB's native numbers.
+AppError::Cause causeOf(const QSqlError &error, const QString &sqlState)
+{
+    static const QStringList foreignKey{QStringLiteral("787"), QStringLiteral("1451"), QStringLiteral("1452")};
+    static const QStringList lockNotAvailable{QStringLiteral("5"), QStringLiteral("517"), QStringLiteral("1205")};
+    if (sqlState == QLatin1String("23503") || foreignKey.contains(error.nativeErrorCode()))
+        return AppError::Cause::ForeignKey;
+    if (sqlState == QLatin1String("55P03") || lockNotAvailable.contains(error.nativeErrorCode()))
+        return AppError::Cause::LockNotAvailable;
+    return AppError::Cause::Other;
+}
+
+// Whether this user may write a file or folder. One that nobody may write by
+// its mode counts as read-only for the superuser too, whom the system would
+// let write it: whoever took the write permission away meant it.
+bool mayWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    return ::stat(name.constData(), &info) == 0 && (info.st_mode & 0222) != 0 && ::access(name.constData(), W_OK) == 0;
+}
+
+// SQLite writes its journal beside the file: the folder must take it.
+bool mayWriteDatabase(const QString &path)
+{
+    const QFileInfo file(path);
+    return mayWrite(file.absoluteFilePath()) && mayWrite(file.absolutePath());
 }
 
 [[noreturn]] void raiseConnectionError(const QString &description)
@@ -88,6 +129,7 @@ void Connection::open(const ConnectionTarget &target)
     m_inTransaction = false;
     m_lost = false;
     m_textAsUtf8 = false;
+    m_readOnly = false;
     try {
         if (target.driver == ConnectionTarget::Driver::Sqlite)
             openSqlite(target);
@@ -107,17 +149,62 @@ void Connection::openSqlite(const ConnectionTarget &target)
     // Opening a missing file would create an empty database: a missing data source.
     if (!QFileInfo::exists(target.dataSource))
         throw DataSourceNotFound(errorSource, QStringLiteral("Data source name not found: %1").arg(target.dataSource));
+    // A session meant for reading only never writes: only the others learn of the file's permissions.
+    m_readOnly = !target.readOnly && !mayWriteDatabase(target.dataSource);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(target.dataSource);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(m_commandTimeout) * 1000)
-                         + (target.readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+                         + (target.readOnly || m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
     // SQLite reads the file on the first statement: a folder or a file that is
-    // no database fails here, with SQLite's own words, rather than at the first read.
+    // no database fails here, with SQLite's own words, rather than at the first
+    // read. A database that declares references between its tables has them kept.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
         raiseConnectionError(describe(probe.lastError()));
+    if (!probe.exec(QStringLiteral("pragma foreign_keys = on")))
+        raiseConnectionError(describe(probe.lastError()));
+}
+
+// A wait for another user's lock goes on out here, between attempts of a
+// statement that did nothing when it found the lock taken, and never inside
+// the driver: the windows may repaint meanwhile and run reads of their own.
+void Connection::waitForLock(const std::function<void()> &attempt)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (m_lockWait && !m_lockWait())
+            throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
+        try {
+            attempt();
+            return;
+        } catch (const AppError &error) {
+            if (error.cause() != AppError::Cause::LockNotAvailable || waited.elapsed() >= qint64(m_commandTimeout) * 1000)
+                throw;
+        }
+    }
+}
+
+QString Connection::readOnlyDescription() const
+{
+    return QStringLiteral("The database %1 cannot be written: the file or its folder does not allow this user to "
+                          "write. Nothing can be saved until the permissions allow it; the program then opens it "
+                          "for writing again at the next save.")
+        .arg(QFileInfo(m_target.dataSource).absoluteFilePath());
+}
+
+void Connection::requireWritable()
+{
+    if (!m_readOnly)
+        return;
+    if (!mayWriteDatabase(m_target.dataSource) || m_inTransaction || m_heldStatements > 0)
+        raiseConnectionError(readOnlyDescription());
+    open(m_target);
+    if (m_readOnly)
+        raiseConnectionError(readOnlyDescription());
+    qInfo("budgeting: the database can be written again");
 }
 
 void Connection::openOdbc(const ConnectionTarget &target)
@@ -197,6 +284,8 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database(Use use)
 {
+    if (use == Use::Write)
+        requireWritable();
     if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen() && !answers())
         markLost();
     if (m_lost)
@@ -209,6 +298,12 @@ QString Connection::lostDescription()
 {
     return QStringLiteral("The connection to the database was lost, and nothing of this command was saved. "
                           "Try it again: the program connects to the database again first.");
+}
+
+QString Connection::waitCancelledDescription()
+{
+    return QStringLiteral("The database was busy with another user's work, and the wait was cancelled: "
+                          "this command stopped there, and nothing of it was saved.");
 }
 
 QString Connection::notReconnectedDescription(const QString &reason)
@@ -241,8 +336,9 @@ int Connection::execute(const QString &sql)
 // sure of it first and opens it again when it is gone.
 void Connection::beginTrans()
 {
+    requireWritable();
     if (isSqlite()) {
-        runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
+        beginSqliteTransaction();
     } else if (!database(Use::Write).transaction()) {
         raiseError(database().lastError());
     }
@@ -259,24 +355,76 @@ void Connection::commitTrans()
     m_inTransaction = false;
 }
 
-// On a lost connection the server has rolled the transaction back already.
+// On a lost connection the server has rolled the transaction back already;
+// SQLite may have ended it itself after a full disk or a failed write.
 void Connection::rollbackTrans()
 {
     m_inTransaction = false;
     if (m_lost)
         return;
-    if (isSqlite())
-        runTransactionStatement(QStringLiteral("ROLLBACK"));
+    if (isSqlite()) {
+        if (sqliteTransactionOpen())
+            runTransactionStatement(QStringLiteral("ROLLBACK"));
+    }
     else if (!database().rollback())
         raiseError(database().lastError());
 }
 
+// Unknown, the transaction counts as open: a ROLLBACK too many only fails.
+bool Connection::sqliteTransactionOpen()
+{
+    sqlite3 *handle = sqliteHandle(database());
+    return !handle || sqlite3_get_autocommit(handle) == 0;
+}
+
+// Another program holding SQLite's write lock is waited for in steps of a
+// tenth of a second; any other statement waits, silently, up to the command time-out.
+void Connection::beginSqliteTransaction()
+{
+    const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    sqlite3 *handle = sqliteHandle(database());
+    if (handle)
+        sqlite3_busy_timeout(handle, lockWaitStepMs);
+    const auto restore = qScopeGuard([this, handle] {
+        if (handle)
+            sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
+    });
+    try {
+        runTransactionStatement(begin);
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::LockNotAvailable)
+            throw;
+        waitForLock([this, &begin] { runTransactionStatement(begin); });
+    }
+}
+
+// The lock is asked for without waiting first, which costs nothing when no
+// one holds it; while another user's save holds it, the wait goes on in steps
+// (PostgreSQL's lock time-out, for this transaction only; MariaDB's own wait).
 void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
         return;
-    Command(*this, QStringLiteral("select companyid from acompanymaster where companyid = ? for update"))
-        .execute({int(companyId)});
+    const QString lockRow = QStringLiteral("select companyid from acompanymaster where companyid = ? for update");
+    const QVariantList company{int(companyId)};
+    if (m_server == Server::Other) {
+        Command(*this, lockRow).execute(company);
+        return;
+    }
+    try {
+        Command(*this, lockRow + QStringLiteral(" nowait")).execute(company);
+        return;
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::LockNotAvailable)
+            throw;
+    }
+    const bool postgreSql = m_server == Server::PostgreSql;
+    if (postgreSql)
+        execute(QStringLiteral("set local lock_timeout = %1").arg(lockWaitStepMs));
+    const QString step = postgreSql ? lockRow : lockRow + QStringLiteral(" wait 1");
+    waitForLock([&] { Command(*this, step).execute(company); });
+    if (postgreSql)
+        execute(QStringLiteral("set local lock_timeout to default"));
 }
 
 void Connection::runTransactionStatement(const QString &sql)
@@ -331,11 +479,11 @@ void Connection::reconnect()
     qInfo("budgeting: connected to the database again");
 }
 
-void Connection::raiseError(const QSqlError &error)
+void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
-    raiseStatementError(error);
+    raiseStatementError(error, sqlState);
 }
 
 void Connection::reconnectAfter(const QSqlError &error)
@@ -348,9 +496,9 @@ void Connection::reconnectAfter(const QSqlError &error)
     reconnect();
 }
 
-void Connection::raiseStatementError(const QSqlError &error)
+void Connection::raiseStatementError(const QSqlError &error, const QString &sqlState)
 {
     if (error.type() == QSqlError::ConnectionError && !refusedStep(error))
         raiseConnectionError(describe(error));
-    throw AppError(ErrorNumber::StatementFailed, errorSource, describe(error));
+    throw AppError(ErrorNumber::StatementFailed, errorSource, describe(error), causeOf(error, sqlState));
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QSqlError;
 
 // Where and as whom the connection logs on. The password never leaves this
@@ -23,6 +25,8 @@ struct ConnectionTarget
 // The module's one database connection. Statement failures become AppErrors
 // with the system's numbers; a transaction on SQLite takes its write lock at
 // once, so that the next free id it reads cannot be taken by another writer.
+// A statement that must wait for another user's lock calls the lock-wait
+// handler again and again, so that the user sees the wait and can give it up.
 // A data source may lead to any SQL server: what the servers and their
 // drivers do differently (the command time-out, how text is bound) is
 // decided here, from the server and driver that the log-on found.
@@ -40,6 +44,13 @@ public:
     int connectionTimeout() const { return m_connectionTimeout; }
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
+    // Called again and again while a writer waits for another user's lock
+    // (SQLite's write lock, a server's lock on the company), between steps of
+    // the wait; it may process the windows' events. False gives the wait up,
+    // and the command fails with waitCancelledDescription(). Without one, the
+    // wait is silent.
+    using LockWaitHandler = std::function<bool()>;
+    void setLockWaitHandler(LockWaitHandler handler) { m_lockWait = std::move(handler); }
 
     // Logs on. A data source that does not exist raises DataSourceNotFound;
     // any other failure the driver's own description, the password masked.
@@ -47,6 +58,13 @@ public:
     bool isOpen() const;
     bool isSqlite() const { return m_server == Server::Sqlite; }
     Server server() const { return m_server; }
+    // A SQLite file or folder that the program may not write: the database
+    // opens for reading, and every write is refused with readOnlyDescription()
+    // until the file may be written again, when the next write opens it again
+    // for writing.
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyDescription() const;
+    void requireWritable();
 
     // A value as this connection's driver must be given it for a '?' placeholder.
     QVariant bindable(const QVariant &value) const;
@@ -78,8 +96,9 @@ public:
     // Raises the error a failed statement gives. On the server, a failure
     // after which the connection no longer answers marks it lost: the command
     // fails with lostDescription(), and the next one opens it again.
-    [[noreturn]] void raiseError(const QSqlError &error);
-    [[noreturn]] static void raiseStatementError(const QSqlError &error);
+    // 'sqlState' is the SQLSTATE of an ODBC statement, where it is known.
+    [[noreturn]] void raiseError(const QSqlError &error, const QString &sqlState = {});
+    [[noreturn]] static void raiseStatementError(const QSqlError &error, const QString &sqlState = {});
     // For a read that failed: returns when the failure was a connection lost
     // outside a transaction and the connection is open again, so that the read
     // can be run once more; raises the error otherwise.
@@ -87,6 +106,7 @@ public:
     bool isLost() const { return m_lost; }
     static QString lostDescription();
     static QString notReconnectedDescription(const QString &reason);
+    static QString waitCancelledDescription();
 
     // Reads whose rows are still held. The connection is not opened again
     // under one: its rows would go with the old session in the middle of the
@@ -105,6 +125,9 @@ private:
     void markLost();
     [[noreturn]] void raiseLost();
     void reconnect();
+    void beginSqliteTransaction();
+    void waitForLock(const std::function<void()> &attempt);
+    bool sqliteTransactionOpen();
 
     QString m_name;
     Server m_server = Server::Other;
@@ -113,6 +136,8 @@ private:
     int m_commandTimeout = 30;
     bool m_inTransaction = false;
     bool m_lost = false;
+    bool m_readOnly = false;
+    LockWaitHandler m_lockWait;
     ConnectionTarget m_target;
     int m_heldStatements = 0;
     int m_statementsRun = 0;

@@ -2,42 +2,17 @@
 
 #include "Connection.h"
 #include "Recordset.h"
+#include "SqliteHandle.h"
 #include "TextConversion.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace {
-
-// Whether the driver runs on the SQLite library this program is linked with:
-// a driver built with a SQLite of its own keeps its handles in that one's shape.
-bool sharesSqlite(const QSqlDriver *driver)
-{
-    Dl_info info{};
-    if (dladdr(driver->metaObject(), &info) == 0 || !info.dli_fname)
-        return false;
-    void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-    if (!plugin)
-        return false;
-    const bool shared = dlsym(plugin, "sqlite3_step") == reinterpret_cast<void *>(&sqlite3_step);
-    dlclose(plugin);
-    return shared;
-}
-
-// The connection's SQLite handle; null on any other driver.
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !sharesSqlite(db.driver()))
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 bool isAscii(const unsigned char *bytes, int size)
 {

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariant>
 
 #include <sql.h>
@@ -30,6 +32,14 @@ QString infoText(const QSqlDatabase &db, SQLUSMALLINT type)
     if (!SQL_SUCCEEDED(SQLGetInfo(handle, type, buffer, SQLSMALLINT(sizeof buffer), &length)))
         return {};
     return QString::fromLocal8Bit(reinterpret_cast<const char *>(buffer)).trimmed();
+}
+
+SQLHSTMT statementHandle(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return SQL_NULL_HSTMT;
+    return *static_cast<const SQLHSTMT *>(handle.constData());
 }
 
 bool listsDataSource(SQLHENV environment, const QString &name)
@@ -69,6 +79,21 @@ bool hasDataSource(const QString &name)
     const bool listed = listsDataSource(environment, name.trimmed());
     SQLFreeHandle(SQL_HANDLE_ENV, environment);
     return listed;
+}
+
+// The diagnostics of a statement stay until the next call on its handle;
+// QODBC reads their texts and numbers after a failure and calls nothing else.
+QString sqlState(const QSqlQuery &query)
+{
+    const SQLHSTMT handle = statementHandle(query);
+    if (handle == SQL_NULL_HSTMT)
+        return {};
+    SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, handle, 1, state, &native, nullptr, 0, &length)))
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char *>(state));
 }
 
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // What the ODBC driver manager and the driver tell about a data source and an
 // open connection: the little that the servers and drivers behind a data
@@ -18,5 +19,9 @@ QString driverName(const QSqlDatabase &db);
 
 // Whether the driver manager knows the data source of that name.
 bool hasDataSource(const QString &name);
+
+// The SQLSTATE of the last failure of a QODBC statement ("23503", "55P03" ...),
+// which QtSql does not pass on; empty when there is none or the driver is another.
+QString sqlState(const QSqlQuery &query);
 
 }

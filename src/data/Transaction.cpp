@@ -2,6 +2,10 @@
 
 #include "Connection.h"
 
+#include <QtGlobal>
+
+#include <exception>
+
 Transaction::Transaction(Connection &connection)
     : m_connection(connection)
 {
@@ -10,14 +14,8 @@ Transaction::Transaction(Connection &connection)
 
 Transaction::~Transaction()
 {
-    if (!m_open)
-        return;
-    // A rollback that fails here has nothing left to undo: the server ends the
-    // transaction with the session, and an exception may already be on its way.
-    try {
-        m_connection.rollbackTrans();
-    } catch (...) {
-    }
+    if (m_open)
+        rollback();
 }
 
 void Transaction::commit()
@@ -26,8 +24,16 @@ void Transaction::commit()
     m_open = false;
 }
 
-void Transaction::rollback()
+// The rollback usually runs because a statement failed, and that failure is
+// what the user and the error log must get: a rollback that fails as well
+// (SQLite may have ended the transaction itself after a full disk; a server
+// ends it with a lost session) is only written to the console.
+void Transaction::rollback() noexcept
 {
     m_open = false;
-    m_connection.rollbackTrans();
+    try {
+        m_connection.rollbackTrans();
+    } catch (const std::exception &failure) {
+        qWarning("budgeting: the rollback failed: %s", failure.what());
+    }
 }

@@ -5,7 +5,8 @@ class Connection;
 // A transaction that lives as long as its scope: begun on construction, rolled
 // back on destruction unless committed first. An error that leaves the scope,
 // or a check that returns early, undoes everything written since the begin, and
-// the rollback happens before any message can wait for the user.
+// the rollback happens before any message can wait for the user. A rollback
+// never raises: the error that led to it is the one reported.
 class Transaction
 {
 public:
@@ -16,7 +17,7 @@ public:
 
     void commit();
     // Ends the transaction at once, writing nothing; the destructor then does nothing.
-    void rollback();
+    void rollback() noexcept;
 
 private:
     Connection &m_connection;

@@ -585,6 +585,7 @@ void frmMaster::cmdCopy_Click()
             m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
             if (!m_kind)
                 return;
+            m_session.adoConnection().requireWritable();
             frmBudandTarget editor(m_session, *FlexMaster, *m_kind);
             titleEditor(editor, *m_kind);
             if (!HeadCopy(m_session, *m_kind)
@@ -627,6 +628,7 @@ void frmMaster::cmdnew_Click()
         m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
         if (!m_kind)
             return;
+        m_session.adoConnection().requireWritable();
         frmBudandTarget editor(m_session, *FlexMaster, *m_kind);
         titleEditor(editor, *m_kind);
         openEditor(editor);
@@ -641,6 +643,7 @@ void frmMaster::CmdEdit_Click()
             m_session.browser.GStrMasterNewEditFlag = QStringLiteral("E");
             if (!m_kind)
                 return;
+            m_session.adoConnection().requireWritable();
             const HeadKind &kind = *m_kind;
             const qint32 id = selectedHeadId();
             // The head as it is stored first, then its fields and lines: a change
@@ -698,8 +701,10 @@ void frmMaster::CmdDelete_Click()
 {
     trap(windowName, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
          [this](const AppError &error) {
-             inform(m_session,
-                    error.number() == ErrorNumber::StatementFailed ? QStringLiteral(" in use") : error.description());
+             // The error report shows every failure's own description; " in use" comes
+             // first only when another table still refers to the head.
+             if (error.cause() == AppError::Cause::ForeignKey)
+                 inform(m_session, QStringLiteral(" in use"));
          });
 }
 
@@ -707,7 +712,10 @@ void frmMaster::CmdDelete_Click()
 void frmMaster::deleteSelectedHead()
 {
     const HeadKind *kind = m_kind;
-    if (!kind || selectedHeadInUse())
+    if (!kind)
+        return;
+    m_session.adoConnection().requireWritable();
+    if (selectedHeadInUse())
         return;
     const QString code = FlexMaster->TextMatrix(FlexMaster->Row(), 1);
     if (msgBox(QStringLiteral("Are you sure want to delete the entry - ") + code, MsgButtons::YesNo, MsgIcon::Critical,

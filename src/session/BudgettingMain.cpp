@@ -73,6 +73,7 @@ BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
     , m_session(session)
     , m_panelTexts{QString(), QStringLiteral("Orvane Software Systems"), QString(),
                    QTime::currentTime().toString(QStringLiteral("hh:mm"))}
+    , m_busyWait(messageTitle)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("Budgeting"));
@@ -82,7 +83,12 @@ BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
     connectCommands();
 }
 
-BudgettingMain::~BudgettingMain() = default;
+// The session's connection outlives this window and its busy window.
+BudgettingMain::~BudgettingMain()
+{
+    if (m_connected)
+        m_session.adoConnection().setLockWaitHandler({});
+}
 
 QAction *BudgettingMain::newMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
                                      bool enabled)
@@ -227,6 +233,11 @@ void BudgettingMain::createStatusBar()
         bar->addPermanentWidget(panel, m_panels.isEmpty() ? 1 : 0);
         m_panels.append(panel);
     }
+    if (!m_statusNotice.isEmpty()) {
+        auto *notice = new QLabel(m_statusNotice, bar);
+        notice->setObjectName(QStringLiteral("lblStatusNotice"));
+        bar->addWidget(notice);
+    }
     // The fourth panel is a clock, as the suite's status bars show one.
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this,
@@ -339,6 +350,7 @@ bool BudgettingMain::openSession(const QString &argumentText)
         m_connected = true;
         if (!SessionStart::ConnectDatabase(m_session))
             return false;
+        watchTheConnection();
     }
     m_session.gstrMsgTitle = messageTitle;
     if (!SessionStart::fnValidUser(m_session, argumentText)) {
@@ -349,6 +361,17 @@ bool BudgettingMain::openSession(const QString &argumentText)
     }
     m_sessionAccepted = true;
     return true;
+}
+
+// The user learns at once what the database will not do: a file that cannot
+// be written is named in the status bar, and a wait for another user's lock
+// shows the busy pointer and then a window that can cancel it.
+void BudgettingMain::watchTheConnection()
+{
+    Connection &connection = m_session.adoConnection();
+    connection.setLockWaitHandler([this] { return m_busyWait.keepWaiting(); });
+    if (connection.isReadOnly())
+        m_statusNotice = QStringLiteral("Read only: this user cannot write the database, and nothing can be saved.");
 }
 
 ICommonDb &BudgettingMain::commonDb() const

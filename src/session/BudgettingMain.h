@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/BusyWait.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +43,8 @@ public:
 
     QAction *button(QToolBar *toolBar, const QString &key) const;
     QString statusPanel(int panel) const;
+    // The status bar's line about the database, such as that it cannot be written.
+    QString statusNotice() const { return m_statusNotice; }
 
     void setVisible(bool visible) override;
 
@@ -58,6 +62,7 @@ private:
     void createMenus();
     void createToolBars();
     void createStatusBar();
+    void watchTheConnection();
     void applyChromeColours();
     void setStatusPanel(int panel, const QString &text);
 
@@ -118,7 +123,9 @@ private:
     QList<QAction *> m_transactionButtons;
     QStringList m_panelTexts;
     QList<QLabel *> m_panels;
+    QString m_statusNotice;
     frmMaster *m_master = nullptr;
+    BusyWait m_busyWait;
 
 public:
     QAction *mnuexit = nullptr;

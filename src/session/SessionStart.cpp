@@ -7,6 +7,7 @@
 #include "data/DataSourceNotFound.h"
 #include "data/ITrailmark.h"
 #include "data/ProgIds.h"
+#include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/Trap.h"
 #include "platform/ComponentRegistry.h"
@@ -14,6 +15,7 @@
 #include "platform/Prompter.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -45,6 +47,21 @@ void storeField(Session &session, int index, const QString &field)
     }
 }
 
+// A database without the suite's tables (an empty SQLite file, one of another
+// program) is no log-on: the program would open with nothing to show.
+void requireSuiteTables(Connection &connection, const QString &dataSource)
+{
+    const QString noRow = QStringLiteral("select 1 from ausers, budgetmaster, BudgetAccountsLink, targetmaster, "
+                                         "targetaccountslink where 1 = 0");
+    try {
+        const Recordset tables(connection, noRow);
+    } catch (const AppError &error) {
+        const QString name = connection.isSqlite() ? QFileInfo(dataSource).absoluteFilePath() : dataSource;
+        throw AppError(ErrorNumber::ConnectionFailed, error.source(),
+                       QStringLiteral("%1 is not the suite's database: %2").arg(name, error.description()));
+    }
+}
+
 void openConnection(Session &session)
 {
     const AppSettings &settings = appSettings();
@@ -55,6 +72,7 @@ void openConnection(Session &session)
     connection.setConnectionTimeout(connectionTimeoutSeconds);
     connection.setCommandTimeout(commandTimeoutSeconds);
     connection.open(settings.connectionTarget());
+    requireSuiteTables(connection, settings.connectionTarget().dataSource);
     session.gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
 }
 

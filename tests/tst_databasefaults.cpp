@@ -1,0 +1,380 @@
+#include "HeadsFixture.h"
+#include "MainWindowFixture.h"
+#include "ModalScripts.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/HeadKind.h"
+#include "editor/HeadSave.h"
+#include "editor/frmBudandTarget.h"
+#include "masters/HeadImport.h"
+#include "masters/frmMaster.h"
+#include "platform/BusyWait.h"
+#include "session/BudgettingMain.h"
+#include "session/SessionStart.h"
+#include "suite/ErrorDetails.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(HeadsFixture::Kind)
+
+namespace {
+
+using Kind = HeadsFixture::Kind;
+
+QString errorLog()
+{
+    QFile log(ErrorDetails::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// Heads as small as a head can be fill the head table's last page, then the
+// module's connection may not grow the file: the next head finds the disk full.
+void fillTheDisk(HeadsFixture &fixture)
+{
+    TestDatabase &db = fixture.db();
+    Connection &filler = db.connection();
+    const QString table = fixture.masterTable();
+    for (int id = 100;; ++id) {
+        const int pages = db.count("pragma page_count");
+        filler.beginTrans();
+        db.exec(QString("insert into %1 (CompanyID, %2, %3, %4, %5) values (1, %6, 'F%6', 'F', 1)")
+                    .arg(table, fixture.idColumn(), fixture.headKind().codeColumn, fixture.headKind().headColumn,
+                         fixture.currencyColumn())
+                    .arg(id));
+        if (db.count("pragma page_count") > pages) {
+            filler.rollbackTrans();
+            break;
+        }
+        filler.commitTrans();
+    }
+    fixture.session().adoConnection().execute(
+        QString("pragma max_page_count = %1").arg(db.count("pragma page_count")));
+}
+
+// Every message and the error log name the full disk, and nothing else.
+void verifyTheRealCause(const QStringList &texts, const QString &log)
+{
+    QVERIFY(!texts.isEmpty());
+    for (const QString &text : texts) {
+        QVERIFY2(text.contains("database or disk is full"), qPrintable(text));
+        QVERIFY2(!text.contains("rollback"), qPrintable(text));
+    }
+    QVERIFY2(log.contains("database or disk is full"), qPrintable(log));
+    QVERIFY2(!log.contains("rollback"), qPrintable(log));
+}
+
+// A table of the suite's that refers to the heads; dropped again at the end,
+// since a server keeps it, and MariaDB would not drop the heads under it.
+class HeadUses
+{
+public:
+    explicit HeadUses(HeadsFixture &fixture)
+        : m_db(fixture.db())
+    {
+        m_db.exec("drop table if exists headuses");
+        m_db.exec(QString("create table headuses (CompanyID integer not null, HeadID integer not null, "
+                          "foreign key (CompanyID, HeadID) references %1 (CompanyID, %2))")
+                      .arg(fixture.masterTable(), fixture.idColumn()));
+    }
+    ~HeadUses() { m_db.exec("drop table if exists headuses"); }
+
+    void use(int id) { m_db.exec(QString("insert into headuses (CompanyID, HeadID) values (1, %1)").arg(id)); }
+
+private:
+    TestDatabase &m_db;
+};
+
+// Another user's transaction holding what the module's save needs: SQLite's
+// write lock, or the company's row on a server.
+class OtherUsersLock
+{
+public:
+    explicit OtherUsersLock(TestDatabase &db)
+        : m_connection(db.connection())
+    {
+        m_connection.beginTrans();
+        m_connection.lockCompany(1);
+    }
+    ~OtherUsersLock() { release(); }
+
+    void release()
+    {
+        if (m_connection.inTransaction())
+            m_connection.rollbackTrans();
+    }
+
+private:
+    Connection &m_connection;
+};
+
+}
+
+// What the user is told when the database fails under a command: the real
+// cause, at once, and a wait for another user that can be given up.
+class DatabaseFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void fullDiskNamesTheRealCause_data();
+    void fullDiskNamesTheRealCause();
+    void deleteSaysInUseOnlyForAReference_data();
+    void deleteSaysInUseOnlyForAReference();
+    void readOnlyDatabaseIsSaidAtOnce();
+    void readOnlyDatabaseInTheStatusBar();
+    void lockWaitCanBeCancelled();
+    void lockWaitEndsWhenTheLockIsReleased();
+};
+
+void DatabaseFaultsTest::init()
+{
+    QFile::remove(ErrorDetails::logFilePath());
+}
+
+void DatabaseFaultsTest::fullDiskNamesTheRealCause_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("save of a new head") << "save";
+    QTest::newRow("import of one head") << "import";
+    QTest::newRow("copy of a head") << "copy";
+}
+
+// SQLite ends the transaction itself when a one-row insert finds the disk
+// full: the rollback that follows must not put its own failure in the place
+// of the real cause.
+void DatabaseFaultsTest::fullDiskNamesTheRealCause()
+{
+    QFETCH(QString, writer);
+    if (TestDatabase::onOdbc())
+        QSKIP("a full disk is made through SQLite's page limit");
+    HeadsFixture fixture;
+    fixture.addHead(1, "ADM", "Administration");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    fixture.selectHead(1);
+    fillTheDisk(fixture);
+    const int heads = fixture.db().count("select count(*) from budgetmaster");
+    ModalScripts scripts;
+
+    if (writer == "save") {
+        auto editor = fixture.newHeadEditor();
+        QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
+        QVERIFY(editor->cmdOK->isEnabled());
+        verifyTheRealCause(fixture.prompter().texts(), errorLog());
+    } else if (writer == "import") {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("heads.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Code,Head,Currency,Line kind,Account,Department\r\nNEW,New head,Rupee,Account-wise,Sales,\r\n");
+        file.close();
+        QString description;
+        try {
+            HeadImport(fixture.session(), fixture.headKind()).run(path);
+        } catch (const AppError &error) {
+            description = error.description();
+        }
+        verifyTheRealCause({description}, "database or disk is full");
+    } else {
+        scripts.on("frmBudandTarget", [](QDialog *dialog) {
+            auto *editor = static_cast<frmBudandTarget *>(dialog);
+            editor->txtBudgetcode->setText("COPY");
+            editor->txtBudgethead->setText("Copied head");
+            editor->cmdOK->click();
+            editor->reject();
+        });
+        fixture.browser().cmdCopy->click();
+        QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
+        // The editor, closed after the failed save, asks whether to save its changes.
+        verifyTheRealCause(fixture.prompter().texts().filter(QRegularExpression("^(?!Save Changes)")), errorLog());
+    }
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), heads);
+    QVERIFY(!fixture.session().adoConnection().inTransaction());
+}
+
+void DatabaseFaultsTest::deleteSaysInUseOnlyForAReference_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("referenced");
+    QTest::newRow("budget head another table refers to") << Kind::Budget << true;
+    QTest::newRow("target head another table refers to") << Kind::Target << true;
+    QTest::newRow("budget head the database refuses to delete") << Kind::Budget << false;
+    QTest::newRow("target head the database refuses to delete") << Kind::Target << false;
+}
+
+// " in use" is the answer to a head that another table still refers to; any
+// other failure is shown in its own words, once, by the error report.
+void DatabaseFaultsTest::deleteSaysInUseOnlyForAReference()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, referenced);
+    HeadsFixture fixture(kind);
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.addHead(2, "ADM", "Administration");
+    fixture.addLinks(2, {"1:101", "2:102:11"});
+    HeadUses uses(fixture);
+    if (referenced)
+        uses.use(2);
+    else
+        fixture.refuseDeletingHeads();
+    fixture.listHeads();
+    fixture.selectHead(2);
+    const QStringList before = fixture.snapshot();
+    fixture.prompter().answer(MsgResult::Yes);
+
+    fixture.browser().CmdDelete->click();
+
+    QCOMPARE(fixture.snapshot(), before);
+    const QStringList texts = fixture.prompter().texts();
+    QVERIFY2(texts.size() == (referenced ? 3 : 2), qPrintable(texts.join('|')));
+    QVERIFY(texts[0].startsWith("Are you sure want to delete the entry - ADM"));
+    if (referenced) {
+        QCOMPARE(texts[1], QString(" in use"));
+    } else {
+        QVERIFY2(texts[1].contains("heads are kept"), qPrintable(texts[1]));
+        QVERIFY(!texts.contains(" in use"));
+    }
+    QVERIFY2(errorLog().contains("frmMaster\tadmin\tCmdDelete_Click\t17900\t"), qPrintable(errorLog()));
+    QVERIFY(!fixture.session().adoConnection().inTransaction());
+}
+
+// A file that nobody may write is read-only for the program, even when it runs
+// as the superuser (as the tests do), whom the system would let write it.
+// The first command that would write says so before the user types a head;
+// once the file may be written again, the next command writes.
+void DatabaseFaultsTest::readOnlyDatabaseIsSaidAtOnce()
+{
+    if (TestDatabase::onOdbc())
+        QSKIP("file permissions are SQLite's");
+    HeadsFixture fixture;
+    const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Connection &connection = fixture.session().adoConnection();
+    connection.open([&] {
+        ConnectionTarget target;
+        target.driver = ConnectionTarget::Driver::Sqlite;
+        target.dataSource = path;
+        return target;
+    }());
+    QVERIFY(connection.isReadOnly());
+    ModalScripts scripts;
+
+    fixture.browser().cmdnew->click();
+
+    QCOMPARE(scripts.shown(), QStringList{});
+    QCOMPARE(fixture.prompter().texts().size(), 1);
+    QVERIFY2(fixture.prompter().texts().constFirst().contains("cannot be written"),
+             qPrintable(fixture.prompter().texts().constFirst()));
+    QVERIFY(fixture.prompter().texts().constFirst().contains(path));
+
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    fixture.prompter().clear();
+    scripts.on("frmBudandTarget", [](QDialog *dialog) {
+        auto *editor = static_cast<frmBudandTarget *>(dialog);
+        HeadsFixture::fillHeader(*editor, "NEW", "New head", 1);
+        HeadsFixture::addAccountLine(*editor, "101");
+        editor->cmdOK->click();
+        editor->reject();
+    });
+    fixture.browser().cmdnew->click();
+
+    QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
+    QCOMPARE(fixture.prompter().texts(), QStringList{});
+    QVERIFY(!connection.isReadOnly());
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'NEW'"), 1);
+}
+
+void DatabaseFaultsTest::readOnlyDatabaseInTheStatusBar()
+{
+    if (TestDatabase::onOdbc())
+        QSKIP("file permissions are SQLite's");
+    MainWindowFixture fixture;
+    fixture.db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders')");
+    fixture.db.exec("insert into ausers (companyid, userid, username, FullName) values (5, 17, 'meera', 'Meera Nair')");
+    const QString folder = QFileInfo(fixture.db.settingsPath()).absolutePath();
+    fixture.scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    BudgettingMain main(fixture.session);
+    main.load("5:1:2:17:04/12/2026:" + TestDatabase::shippedSetting("session/access_token"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(main.sessionAccepted());
+    QVERIFY2(main.statusNotice().startsWith("Read only"), qPrintable(main.statusNotice()));
+}
+
+// The save waits for another user's lock with the busy pointer, then a window
+// with Cancel; Cancel ends the command and nothing of it is written.
+void DatabaseFaultsTest::lockWaitCanBeCancelled()
+{
+    HeadsFixture fixture;
+    BusyWait busyWait("Orvane Vendral Ver 5.0");
+    Connection &connection = fixture.session().adoConnection();
+    connection.setLockWaitHandler([&busyWait] { return busyWait.keepWaiting(); });
+    auto editor = fixture.newHeadEditor();
+    ModalScripts scripts;
+    QElapsedTimer waited;
+    qint64 windowAfter = 0;
+    bool busyPointer = false;
+    scripts.on("frmBusyWait", [&](QDialog *dialog) {
+        windowAfter = waited.elapsed();
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        dialog->reject();
+    });
+    OtherUsersLock lock(fixture.db());
+
+    waited.start();
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
+    lock.release();
+
+    QCOMPARE(scripts.shown(), QStringList{"frmBusyWait"});
+    QVERIFY2(windowAfter >= BusyWait::WindowAfterMs - 100 && windowAfter < 10000, qPrintable(QString::number(windowAfter)));
+    QVERIFY(busyPointer);
+    QVERIFY(!fixture.prompter().texts().isEmpty());
+    QCOMPARE(fixture.prompter().texts().constFirst(), Connection::waitCancelledDescription());
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+    QVERIFY(!connection.inTransaction());
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    // The lock is free: the same head saves.
+    fixture.prompter().clear();
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'NEW'"), 1);
+}
+
+// A lock released in time: the save goes on and writes the head, with no window.
+void DatabaseFaultsTest::lockWaitEndsWhenTheLockIsReleased()
+{
+    HeadsFixture fixture;
+    BusyWait busyWait("Orvane Vendral Ver 5.0");
+    fixture.session().adoConnection().setLockWaitHandler([&busyWait] { return busyWait.keepWaiting(); });
+    auto editor = fixture.newHeadEditor();
+    ModalScripts scripts;
+    OtherUsersLock lock(fixture.db());
+    bool busyPointer = false;
+    QTimer::singleShot(600, [&] {
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        lock.release();
+    });
+
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
+
+    QVERIFY2(fixture.prompter().texts().isEmpty(), qPrintable(fixture.prompter().texts().join('|')));
+    QCOMPARE(outcome, HeadSave::Outcome::Saved);
+    QVERIFY(busyPointer);
+    QCOMPARE(scripts.shown(), QStringList{});
+    QCOMPARE(fixture.prompter().texts(), QStringList{});
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'NEW'"), 1);
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(DatabaseFaultsTest)
+#include "tst_databasefaults.moc"
