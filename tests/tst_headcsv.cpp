@@ -84,6 +84,15 @@ QByteArray spreadsheetCsv(const QList<QStringList> &rows)
     return content;
 }
 
+// A file of heads, each with one line.
+QByteArray manyHeads(int heads)
+{
+    QByteArray content = header();
+    for (int head = 1; head <= heads; ++head)
+        content += "C" + QByteArray::number(head) + ",H" + QByteArray::number(head) + ",Rupee,Account-wise,Sales,\n";
+    return content;
+}
+
 // Company 2 gets the account and department names of company 1 under other
 // ids, and both companies the settings that make their accounts pickable.
 void mirrorLedgerInCompany2(TestDatabase &db)
@@ -118,11 +127,15 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void problemsListedAndCounted();
+    void limitsRefused_data();
+    void limitsRefused();
+    void cancelWritesNothing();
     void failedWriteLeavesNothing_data();
     void failedWriteLeavesNothing();
     void tenThousandLines_data();
     void tenThousandLines();
     void commandsOfTheBrowser();
+    void progressInTheBrowser();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -472,6 +485,9 @@ void HeadCsvTest::refusedFiles_data()
                     "B,Beta,Rupee,Account-wise,Rent,\r\n"
         << QStringList{"line 3: Budget head may not contain a tab, a line break or another control character",
                        "line 5: no income or expense account of this company is named \"Nonesuch\""};
+    QTest::newRow("a long name is quoted in part")
+        << header() + "A,Alpha,Rupee,Account-wise," + QByteArray(200, 'N') + ",\n"
+        << QStringList{"line 3: no income or expense account of this company is named \"" + QString(60, 'N') + "…\""};
 }
 
 void HeadCsvTest::refusedFiles()
@@ -510,6 +526,82 @@ void HeadCsvTest::problemsListedAndCounted()
     QCOMPARE(message.at(2), QString("line 3: no currency of this company is named \"Yen\""));
     QVERIFY(message.at(21).startsWith("line 22: "));
     QCOMPARE(message.constLast(), QString("… and 5 more."));
+}
+
+void HeadCsvTest::limitsRefused_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("problem");
+
+    const QByteArray row = "A,Alpha,Rupee,Account-wise,Sales,\n";
+    // A legal file as far as the limit, then space that reads as nothing but is no text.
+    QTest::newRow("200 MB") << header() + row << qint64(200) * 1024 * 1024
+                            << "the file is larger than 64 MiB, more than a file of heads ever holds";
+    QTest::newRow("a 20 MB account name")
+        << header() + row + "A,Alpha,Rupee,Account-wise," + QByteArray(20 * 1024 * 1024, 'N') + ",\n" + row
+        << qint64(0) << "line 4: the line is longer than 65,536 bytes, more than a file of this kind ever holds";
+    QTest::newRow("a quoted field over many lines")
+        << header() + "A,\"" + QByteArray(30000, 'x').replace("x", "ab\n") + "\",Rupee,Account-wise,Sales,\n"
+        << qint64(0) << "line 3: the line is longer than 65,536 bytes, more than a file of this kind ever holds";
+    QTest::newRow("a 1001-character head")
+        << header() + row + "B," + QString(1001, u'Ω').toUtf8() + ",Rupee,Account-wise,Sales,\n" << qint64(0)
+        << "line 4: a field is longer than 1,000 characters, more than a file of this kind ever holds";
+    QTest::newRow("a 1001-character account, no line break after it")
+        << header() + row + "B,Beta,Rupee,Account-wise," + QByteArray(1001, 'N') << qint64(0)
+        << "line 4: a field is longer than 1,000 characters, more than a file of this kind ever holds";
+    QTest::newRow("a million lines") << header() + row.repeated(1000000) << qint64(0)
+                                     << "line 1000001: the file has more than 1,000,000 lines, more than a file of "
+                                        "this kind ever holds";
+    QTest::newRow("100,001 heads") << manyHeads(100001) << qint64(0)
+                                   << "line 100003: the file holds more than 100,000 heads, more than a company ever has";
+}
+
+// A file beyond a limit no real file reaches is refused where the reading
+// reaches it, with a message of a few lines, and nothing is written.
+void HeadCsvTest::limitsRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, size);
+    QFETCH(QString, problem);
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    const QStringList before = fixture.snapshot();
+    const QString path = writeFile(content);
+    if (size > 0)
+        QVERIFY(QFile::resize(path, size));
+    HeadImport importer(fixture.session(), fixture.headKind());
+
+    QCOMPARE(importer.run(path), 0);
+
+    QCOMPARE(importer.problems().value(importer.problems().size() - 1), problem);
+    QVERIFY2(importer.refusal().size() < 3000, qPrintable(QString::number(importer.refusal().size())));
+    QCOMPARE(fixture.snapshot(), before);
+}
+
+// Told how far the reading has come, the caller may stop a long file; nothing is written.
+void HeadCsvTest::cancelWritesNothing()
+{
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    const QStringList before = fixture.snapshot();
+    const QByteArray content = manyHeads(20000);
+    QList<qint64> told;
+    qint64 totalTold = 0;
+    HeadImport importer(fixture.session(), fixture.headKind());
+    importer.setProgress([&](qint64 done, qint64 total) {
+        told.append(done);
+        totalTold = total;
+        return told.size() < 3;
+    });
+
+    QCOMPARE(importFile(fixture, content, &importer), 0);
+
+    QCOMPARE(totalTold, content.size());
+    QCOMPARE(told.size(), 3);
+    QVERIFY(0 < told.at(0) && told.at(0) < told.at(1) && told.at(1) < told.at(2) && told.at(2) < totalTold);
+    QCOMPARE(importer.refusal(), QString("Nothing was imported: the import was cancelled."));
+    QCOMPARE(fixture.snapshot(), before);
 }
 
 void HeadCsvTest::failedWriteLeavesNothing_data()
@@ -626,6 +718,38 @@ void HeadCsvTest::commandsOfTheBrowser()
     browser.SecurityCheck(2201);
     QVERIFY(!browser.cmdExport->isEnabled());
     QVERIFY(!browser.cmdImport->isEnabled());
+}
+
+// A long file shows how far the reading has come; Cancel there writes nothing
+// and says so, and the file imports when it is let run.
+void HeadCsvTest::progressInTheBrowser()
+{
+    HeadsFixture fixture;
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    const QStringList before = fixture.snapshot();
+    const QString path = writeFile(manyHeads(20000));
+    ModalScripts scripts;
+    const auto chooseFile = [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(path);
+        dialog->accept();
+    };
+    scripts.on("HeadImportDialog", chooseFile);
+    scripts.on("HeadImportProgress", [](QDialog *dialog) { dialog->findChild<QPushButton *>()->click(); });
+
+    fixture.browser().cmdImport->click();
+
+    QCOMPARE(fixture.prompter().texts(), QStringList{"Nothing was imported: the import was cancelled."});
+    QCOMPARE(fixture.snapshot(), before);
+
+    fixture.prompter().clear();
+    scripts.on("HeadImportDialog", chooseFile);
+    scripts.on("HeadImportProgress", [](QDialog *) {});
+    fixture.browser().cmdImport->click();
+
+    QCOMPARE(fixture.prompter().texts(), QStringList{"20000 budget heads were imported."});
+    QCOMPARE(fixture.db().count("select count(*) from " + fixture.masterTable()), 20000);
+    QVERIFY(scripts.unscripted().isEmpty());
 }
 
 QTEST_MAIN(HeadCsvTest)

@@ -6,13 +6,18 @@
 #include "data/HeadKind.h"
 #include "editor/HeadRules.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
 
+// A text of the file in quotes, cut where it is longer than a message can show.
 QString quoted(const QString &text)
 {
-    return u'"' + text + u'"';
+    if (text.size() <= HeadFileCheck::QuotedLength)
+        return u'"' + text + u'"';
+    return u'"' + text.left(HeadFileCheck::QuotedLength) + QStringLiteral("…\"");
 }
 
 QString field(const QStringList &fields, HeadFileFormat::Column column)
@@ -30,8 +35,10 @@ HeadFileCheck::HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogu
 
 void HeadFileCheck::check(const QList<CsvReader::Record> &rows)
 {
-    for (const CsvReader::Record &row : rows)
-        readRow(row);
+    for (const CsvReader::Record &row : rows) {
+        if (!readRow(row))
+            return;
+    }
     if (!m_heads.isEmpty())
         checkLineCount();
 }
@@ -46,26 +53,35 @@ QStringList HeadFileCheck::problems() const
     return texts;
 }
 
-// A row whose code is the code of the row before it is one more line of the same head.
-void HeadFileCheck::readRow(const CsvReader::Record &row)
+// A row whose code is the code of the row before it is one more line of the
+// same head. False when the file holds more heads than any company.
+bool HeadFileCheck::readRow(const CsvReader::Record &row)
 {
     if (row.fields.size() != HeadFileFormat::Columns) {
         problem(row.line, QString::number(HeadFileFormat::Columns) + QStringLiteral(" fields expected, ")
                               + QString::number(row.fields.size()) + QStringLiteral(" found"));
-        return;
+        return true;
     }
     const QString code = field(row.fields, HeadFileFormat::Code);
-    if (m_heads.isEmpty() || HeadCatalogue::key(code) != HeadCatalogue::key(m_heads.last().code))
-        beginHead(row.line, row.fields);
-    else
+    if (m_heads.isEmpty() || HeadCatalogue::key(code) != HeadCatalogue::key(m_heads.last().code)) {
+        if (!beginHead(row.line, row.fields))
+            return false;
+    } else {
         checkSameHead(row.line, row.fields);
+    }
     readLine(row.line, row.fields);
+    return true;
 }
 
-void HeadFileCheck::beginHead(int line, const QStringList &fields)
+bool HeadFileCheck::beginHead(int line, const QStringList &fields)
 {
     if (!m_heads.isEmpty())
         checkLineCount();
+    if (m_heads.size() == MaxHeads) {
+        problem(line, QStringLiteral("the file holds more than ") + QLocale(QLocale::English).toString(MaxHeads)
+                          + QStringLiteral(" heads, more than a company ever has"));
+        return false;
+    }
     ImportedHead head;
     head.line = line;
     head.code = field(fields, HeadFileFormat::Code);
@@ -101,6 +117,7 @@ void HeadFileCheck::beginHead(int line, const QStringList &fields)
     m_accountwiseLines.clear();
     m_pairLines.clear();
     m_lineRows = 0;
+    return true;
 }
 
 // Each row of a head repeats its head and currency.

@@ -25,6 +25,11 @@ struct HeadKind;
 class HeadFileCheck
 {
 public:
+    // More heads than a company ever has: the check stops at the head beyond.
+    static constexpr int MaxHeads = 100000;
+    // How much of a text of the file a problem quotes.
+    static constexpr int QuotedLength = 60;
+
     HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogue);
 
     // The rows after the header.
@@ -35,8 +40,8 @@ public:
     QStringList problems() const;
 
 private:
-    void readRow(const CsvReader::Record &row);
-    void beginHead(int line, const QStringList &fields);
+    bool readRow(const CsvReader::Record &row);
+    bool beginHead(int line, const QStringList &fields);
     void checkSameHead(int line, const QStringList &fields);
     void readLine(int line, const QStringList &fields);
     void addAccountwise(int line, double account);

@@ -81,13 +81,25 @@ bool HeadImport::readFile(const QString &path)
                        QStringLiteral("The file \"") + path + QStringLiteral("\" could not be read: ")
                            + file.errorString());
     }
+    if (file.size() > MaxFileBytes) {
+        m_problems.append(QStringLiteral("the file is larger than ") + QString::number(MaxFileBytes / (1024 * 1024))
+                          + QStringLiteral(" MiB, more than a file of heads ever holds"));
+        return false;
+    }
     const QByteArray bytes = file.readAll();
     if (const QString problem = spreadsheetProblem(bytes); !problem.isEmpty()) {
         m_problems.append(problem);
         return false;
     }
-    CsvReader reader;
-    if (!reader.read(bytes)) {
+    CsvReader reader(Limits);
+    std::function<bool(qsizetype)> carryOn;
+    if (m_progress)
+        carryOn = [this, total = bytes.size()](qsizetype done) { return m_progress(done, total); };
+    if (!reader.read(bytes, carryOn)) {
+        if (reader.cancelled()) {
+            m_problems.append(QStringLiteral("the import was cancelled"));
+            return false;
+        }
         m_problems.append(QStringLiteral("line ") + QString::number(reader.errorLine()) + QStringLiteral(": ")
                           + reader.error());
         return false;

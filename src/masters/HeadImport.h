@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class Connection;
 class Session;
 class Transaction;
@@ -24,9 +26,18 @@ class HeadImport
 public:
     // How many problems the refusal lists; it counts them all.
     static constexpr int ProblemsListed = 20;
+    // What no file of heads goes beyond; a file that does is refused as soon
+    // as the reading reaches the limit (its size before anything is read).
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+    static constexpr CsvReader::Limits Limits{64 * 1024, 1000, 1000000};
 
     // Into the session's company, audited with the session's user and values, as a save is.
     HeadImport(Session &session, const HeadKind &kind);
+
+    // Told how many bytes of how many the reading has come through, now and
+    // then; when it answers false the import stops and writes nothing.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // The number of heads created; 0, with problems(), when the file was
     // refused. A failure of the database or of reading the file is raised.
@@ -59,4 +70,5 @@ private:
     bool m_guarded = false;
     QList<ImportedHead> m_heads;
     QStringList m_problems;
+    Progress m_progress;
 };

@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -557,7 +558,7 @@ void frmMaster::cmdImport_Click()
             if (path.isEmpty())
                 return;
             HeadImport importer(m_session, *m_kind);
-            const int heads = importer.run(path);
+            const int heads = importHeads(importer, path);
             if (heads == 0) {
                 inform(m_session, importer.refusal());
                 return;
@@ -566,6 +567,30 @@ void frmMaster::cmdImport_Click()
             inform(m_session, importer.success(heads));
         },
         [this](const AppError &error) { inform(m_session, error.description()); });
+}
+
+// A file that takes a while to read shows how far the reading has come, with
+// Cancel; a small one shows nothing.
+int frmMaster::importHeads(HeadImport &importer, const QString &path)
+{
+    std::unique_ptr<QProgressDialog> progress;
+    importer.setProgress([&](qint64 done, qint64 total) {
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QStringLiteral("Reading ") + QDir::toNativeSeparators(path)
+                                                             + QStringLiteral("…"),
+                                                         QStringLiteral("Cancel"), 0, 100, this);
+            progress->setObjectName(QStringLiteral("HeadImportProgress"));
+            progress->setWindowTitle(windowTitle());
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+        }
+        // The last step closes the dialog, which forgets a Cancel: asked before it.
+        if (progress->wasCanceled())
+            return false;
+        progress->setValue(int(done * 100 / total));
+        return !progress->wasCanceled();
+    });
+    return importer.run(path);
 }
 
 void frmMaster::cmdCoverage_Click()

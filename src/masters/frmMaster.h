@@ -9,6 +9,7 @@
 #include <vector>
 
 class FlexGrid;
+class HeadImport;
 class ICommonDb;
 class ICommonGen;
 class ListReader;
@@ -113,6 +114,7 @@ private:
     void cmdPreview_Click();
     void cmdExport_Click();
     void cmdImport_Click();
+    int importHeads(HeadImport &importer, const QString &path);
     QString chosenFile(const QString &objectName, const QString &caption, bool toWrite);
     void cmdCopy_Click();
     void cmdCoverage_Click();
