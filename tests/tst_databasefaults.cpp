@@ -6,6 +6,7 @@
 #include "data/HeadKind.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
+#include "masters/HeadFileFormat.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 #include "platform/BusyWait.h"
@@ -175,7 +176,9 @@ void DatabaseFaultsTest::fullDiskNamesTheRealCause()
         const QString path = dir.filePath("heads.csv");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Code,Head,Currency,Line kind,Account,Department\r\nNEW,New head,Rupee,Account-wise,Sales,\r\n");
+        file.write((HeadFileFormat::title(fixture.headKind())
+                    + "\r\nCode,Head,Currency,Line kind,Account,Department\r\nNEW,New head,Rupee,Account-wise,Sales,\r\n")
+                       .toUtf8());
         file.close();
         QString description;
         try {
