@@ -4,6 +4,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
+#include "data/Recordset.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/HeadFileFormat.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -115,7 +117,57 @@ private:
     Connection &m_connection;
 };
 
+// Another program's hold on SQLite's file, through a connection of its own:
+// its write lock (readers go on), a read under way (a commit must wait for
+// it), or an exclusive lock (no one may even read).
+class OtherProgramsLock
+{
+public:
+    enum class Kind { Write, Read, Exclusive };
+
+    OtherProgramsLock(TestDatabase &db, Kind kind)
+        : m_db(db)
+    {
+        if (kind == Kind::Write) {
+            m_db.exec("begin immediate");
+        } else if (kind == Kind::Exclusive) {
+            m_db.exec("begin exclusive");
+        } else {
+            m_db.exec("begin");
+            m_db.count("select count(*) from sqlite_master");
+        }
+        m_held = true;
+    }
+    ~OtherProgramsLock() { release(); }
+
+    void release()
+    {
+        if (m_held)
+            m_db.exec("rollback");
+        m_held = false;
+    }
+
+private:
+    TestDatabase &m_db;
+    bool m_held = false;
+};
+
+// A head file of the fixture's kind holding one new head "NEW".
+QString writeHeadFile(const QTemporaryDir &dir, HeadsFixture &fixture)
+{
+    const QString path = dir.filePath("heads.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write((HeadFileFormat::title(fixture.headKind())
+                + "\r\nCode,Head,Currency,Line kind,Account,Department\r\nNEW,New head,Rupee,Account-wise,Sales,\r\n")
+                   .toUtf8());
+    return path;
 }
+
+}
+
+Q_DECLARE_METATYPE(OtherProgramsLock::Kind)
 
 // What the user is told when the database fails under a command: the real
 // cause, at once, and a wait for another user that can be given up.
@@ -133,6 +185,13 @@ private slots:
     void readOnlyDatabaseInTheStatusBar();
     void lockWaitCanBeCancelled();
     void lockWaitEndsWhenTheLockIsReleased();
+    void everyStatementWaitsVisibly_data();
+    void everyStatementWaitsVisibly();
+    void listRefillWaitsVisibly_data();
+    void listRefillWaitsVisibly();
+    void noStatementRunsWhileOneWaits();
+    void oneMessagePerFailure_data();
+    void oneMessagePerFailure();
 };
 
 void DatabaseFaultsTest::init()
@@ -313,6 +372,14 @@ void DatabaseFaultsTest::readOnlyDatabaseInTheStatusBar()
 
     QVERIFY(main.sessionAccepted());
     QVERIFY2(main.statusNotice().startsWith("Read only"), qPrintable(main.statusNotice()));
+    main.show();
+    QVERIFY(main.findChild<QLabel *>("lblStatusNotice"));
+
+    // The folder may be written again: the next write opens the file for it, and the notice goes.
+    fixture.session.adoConnection().execute("update acompanymaster set name = 'Acme Traders' where companyid = 5");
+    QVERIFY(!fixture.session.adoConnection().isReadOnly());
+    QCOMPARE(main.statusNotice(), QString());
+    QTRY_VERIFY(!main.findChild<QLabel *>("lblStatusNotice"));
 }
 
 // The save waits for another user's lock with the busy pointer, then a window
@@ -377,6 +444,252 @@ void DatabaseFaultsTest::lockWaitEndsWhenTheLockIsReleased()
     QCOMPARE(fixture.prompter().texts(), QStringList{});
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'NEW'"), 1);
     QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+void DatabaseFaultsTest::everyStatementWaitsVisibly_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<OtherProgramsLock::Kind>("lock");
+    QTest::addColumn<bool>("cancel");
+    for (const bool cancel : {true, false}) {
+        const char *end = cancel ? ", cancelled" : ", lock released";
+        QTest::newRow(qPrintable(QString("edit: the head's load under an exclusive lock") + end))
+            << "edit" << OtherProgramsLock::Kind::Exclusive << cancel;
+        QTest::newRow(qPrintable(QString("import: the commit waits for a reader") + end))
+            << "import" << OtherProgramsLock::Kind::Read << cancel;
+        QTest::newRow(qPrintable(QString("delete: the transaction waits for a writer") + end))
+            << "delete" << OtherProgramsLock::Kind::Write << cancel;
+    }
+}
+
+// Any statement that finds SQLite's file locked by another program waits in
+// view: the busy pointer, then the window with Cancel. Cancel stops the
+// command with one message that says so, and it writes nothing; a lock
+// released in time lets the command complete as if there had been none.
+void DatabaseFaultsTest::everyStatementWaitsVisibly()
+{
+    QFETCH(QString, command);
+    QFETCH(OtherProgramsLock::Kind, lock);
+    QFETCH(bool, cancel);
+    if (TestDatabase::onOdbc())
+        QSKIP("SQLite's file locks");
+    HeadsFixture fixture;
+    fixture.addHead(1, "ADM", "Administration");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    fixture.selectHead(1);
+    const QStringList before = fixture.snapshot();
+    BusyWait busyWait("Orvane Vendral Ver 5.0");
+    Connection &connection = fixture.session().adoConnection();
+    connection.setLockWaitHandler([&busyWait] { return busyWait.keepWaiting(); });
+    QTemporaryDir dir;
+    const QString file = writeHeadFile(dir, fixture);
+    ModalScripts scripts;
+    scripts.on("HeadImportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(file);
+        dialog->accept();
+    });
+    scripts.on("frmBudandTarget", [](QDialog *dialog) { dialog->reject(); });
+    fixture.prompter().answer(MsgResult::Yes);
+    OtherProgramsLock other(fixture.db(), lock);
+    bool busyPointer = false;
+    if (cancel) {
+        scripts.on("frmBusyWait", [&](QDialog *dialog) {
+            busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            dialog->reject();
+        });
+    } else {
+        QTimer::singleShot(400, [&] {
+            busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            other.release();
+        });
+    }
+
+    if (command == "edit")
+        fixture.browser().CmdEdit->click();
+    else if (command == "import")
+        fixture.browser().cmdImport->click();
+    else
+        fixture.browser().CmdDelete->click();
+    other.release();
+
+    QVERIFY(busyPointer);
+    QStringList texts = fixture.prompter().texts();
+    if (command == "delete") {
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(texts.takeFirst().startsWith("Are you sure want to delete the entry - ADM"));
+    }
+    QStringList shown = scripts.shown();
+    shown.removeAll("HeadImportDialog");
+    if (cancel) {
+        QCOMPARE(shown, QStringList{"frmBusyWait"});
+        QCOMPARE(texts, QStringList{command == "edit" ? Connection::readCancelledDescription()
+                                                      : Connection::waitCancelledDescription()});
+        QCOMPARE(fixture.snapshot(), before);
+        QVERIFY2(errorLog().contains("wait was cancelled"), qPrintable(errorLog()));
+    } else {
+        QCOMPARE(shown, command == "edit" ? QStringList{"frmBudandTarget"} : QStringList{});
+        if (command == "edit") {
+            QCOMPARE(texts, QStringList{});
+        } else if (command == "import") {
+            QCOMPARE(texts, QStringList{"1 budget head was imported."});
+            QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'NEW'"), 1);
+        } else {
+            QCOMPARE(texts, QStringList{});
+            QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+        }
+    }
+    QVERIFY(!connection.inTransaction());
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+void DatabaseFaultsTest::listRefillWaitsVisibly_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("lock released") << false;
+}
+
+// The main window's list of heads, read while another program holds an
+// exclusive lock: the wait shows, through the window the program starts with.
+void DatabaseFaultsTest::listRefillWaitsVisibly()
+{
+    QFETCH(bool, cancel);
+    if (TestDatabase::onOdbc())
+        QSKIP("SQLite's file locks");
+    MainWindowFixture fixture;
+    fixture.db.exec("insert into acompanymaster (companyid, name) values (5, 'Acme Traders')");
+    fixture.db.exec("insert into ausers (companyid, userid, username, FullName) values (5, 17, 'meera', 'Meera Nair')");
+    fixture.db.exec("insert into auserrights (companyid, userid, modulecode, interfaceid) values (5, 17, 'bgt', 2201)");
+    fixture.scripts.on("frmdeparment", [](QDialog *dialog) { dialog->reject(); });
+    BudgettingMain main(fixture.session);
+    main.load("5:1:2:17:04/12/2026:" + TestDatabase::shippedSetting("session/access_token"));
+    main.show();
+    QVERIFY(main.sessionAccepted());
+    fixture.scripts.on("frmMaster", [](QDialog *dialog) { dialog->reject(); });
+    OtherProgramsLock other(fixture.db, OtherProgramsLock::Kind::Exclusive);
+    if (cancel)
+        fixture.scripts.on("frmBusyWait", [](QDialog *dialog) { dialog->reject(); });
+    else
+        QTimer::singleShot(400, [&] { other.release(); });
+
+    main.findChild<QAction *>("mnuBudget")->trigger();
+    other.release();
+
+    QStringList shown = fixture.scripts.shown();
+    shown.removeAll("frmdeparment");
+    if (cancel) {
+        QCOMPARE(shown, QStringList{"frmBusyWait"});
+        QCOMPARE(fixture.prompter.texts(), QStringList{Connection::readCancelledDescription()});
+    } else {
+        QCOMPARE(shown, QStringList{"frmMaster"});
+        QCOMPARE(fixture.prompter.texts(), QStringList{});
+    }
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+// While a statement waits, the windows' events run; one that would run a
+// statement on the same connection is refused rather than run inside SQLite's
+// wait, and the lines' marking waits for the connection to be free.
+void DatabaseFaultsTest::noStatementRunsWhileOneWaits()
+{
+    if (TestDatabase::onOdbc())
+        QSKIP("SQLite's file locks");
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    QString refused;
+    bool waiting = false;
+    connection.setLockWaitHandler([&] {
+        waiting = connection.isWaitingForLock();
+        try {
+            connection.execute("update asettings set companyid = companyid");
+        } catch (const AppError &error) {
+            refused = error.description();
+        }
+        return false;
+    });
+    OtherProgramsLock other(fixture.db(), OtherProgramsLock::Kind::Exclusive);
+
+    QString description;
+    try {
+        Recordset rows(connection, "select count(*) from budgetmaster");
+    } catch (const AppError &error) {
+        description = error.description();
+    }
+
+    QVERIFY(waiting);
+    QCOMPARE(refused, Connection::busyDescription());
+    QCOMPARE(description, Connection::readCancelledDescription());
+    QVERIFY(!connection.isWaitingForLock());
+    other.release();
+    QCOMPARE(Recordset(connection, "select count(*) from budgetmaster").field(0).toInt(), 0);
+}
+
+void DatabaseFaultsTest::oneMessagePerFailure_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("edit: a read-only file") << "edit" << "read-only" << "cannot be written";
+    QTest::newRow("edit: a table missing") << "edit" << "missing table" << "budgetaccountslink";
+    QTest::newRow("import: a read-only file") << "import" << "read-only" << "cannot be written";
+    QTest::newRow("import: a full disk") << "import" << "full disk" << "database or disk is full";
+}
+
+// A failed Edit or Import shows its real cause in one message, the error
+// report's, and the error log holds it.
+void DatabaseFaultsTest::oneMessagePerFailure()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, cause);
+    if (TestDatabase::onOdbc() && fault != "missing table")
+        QSKIP("file permissions and the page limit are SQLite's");
+    HeadsFixture fixture;
+    fixture.addHead(1, "ADM", "Administration");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    fixture.selectHead(1);
+    QTemporaryDir dir;
+    const QString file = writeHeadFile(dir, fixture);
+    Connection &connection = fixture.session().adoConnection();
+    if (fault == "read-only") {
+        const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        connection.open([&] {
+            ConnectionTarget target;
+            target.driver = ConnectionTarget::Driver::Sqlite;
+            target.dataSource = path;
+            return target;
+        }());
+    } else if (fault == "full disk") {
+        fillTheDisk(fixture);
+    } else {
+        fixture.db().exec("drop table BudgetAccountsLink");
+    }
+    const QStringList before = fault == "missing table" ? QStringList{} : fixture.snapshot();
+    ModalScripts scripts;
+    scripts.on("HeadImportDialog", [&](QDialog *dialog) {
+        static_cast<QFileDialog *>(dialog)->selectFile(file);
+        dialog->accept();
+    });
+
+    if (command == "edit")
+        fixture.browser().CmdEdit->click();
+    else
+        fixture.browser().cmdImport->click();
+
+    const QList<Prompt> &prompts = fixture.prompter().prompts();
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts[0].icon, MsgIcon::Critical);
+    QVERIFY2(prompts[0].text.contains(cause, Qt::CaseInsensitive), qPrintable(prompts[0].text));
+    QVERIFY2(!prompts[0].text.contains("rollback"), qPrintable(prompts[0].text));
+    QVERIFY2(errorLog().contains(cause, Qt::CaseInsensitive), qPrintable(errorLog()));
+    QVERIFY(!scripts.shown().contains("frmBudandTarget"));
+    if (!before.isEmpty())
+        QCOMPARE(fixture.snapshot(), before);
 }
 
 QTEST_MAIN(DatabaseFaultsTest)

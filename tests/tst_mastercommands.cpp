@@ -293,7 +293,7 @@ void MasterCommandsTest::editOfAHeadNoLongerThere()
     QCOMPARE(fixture.listedIds(), QStringList{"1"});
 }
 
-// The browser's own message shows the description, then the error component reports it.
+// The error component reports the failure and shows its description, once.
 void MasterCommandsTest::editFailureIsReported()
 {
     HeadsFixture fixture;
@@ -305,11 +305,10 @@ void MasterCommandsTest::editFailureIsReported()
 
     QCOMPARE(scripts.shown(), QStringList{});
     const QList<Prompt> &prompts = fixture.prompter().prompts();
-    QCOMPARE(prompts.size(), 2);
-    QCOMPARE(prompts[0].icon, MsgIcon::Information);
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts[0].icon, MsgIcon::Critical);
     QCOMPARE(prompts[0].title, title);
     QVERIFY2(prompts[0].text.contains("budgetaccountslink", Qt::CaseInsensitive), qPrintable(prompts[0].text));
-    QCOMPARE(prompts[1].text, prompts[0].text);
     QVERIFY2(errorLog().contains("frmMaster\tadmin\tCmdEdit_Click\t17900\t"), qPrintable(errorLog()));
 }
 

@@ -20,12 +20,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <iterator>
+#include <thread>
+
 namespace {
 
 QAtomicInt connectionCounter;
 
 // How long one step of a visible lock wait lasts before the user's windows are tended to again.
 constexpr int lockWaitStepMs = 100;
+
+// The sleeps between SQLite's tries for a lock: short at first, since most
+// locks are a save of a few milliseconds, then steps after which the windows
+// are tended to.
+int sqliteWaitStepMs(int attempts)
+{
+    static constexpr int first[] = {1, 2, 5, 10, 15, 20, 25, 25, 25};
+    return attempts < int(std::size(first)) ? first[attempts] : 50;
+}
 
 const QString errorSource = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
 
@@ -157,6 +170,9 @@ void Connection::openSqlite(const ConnectionTarget &target)
                          + (target.readOnly || m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open())
         raiseConnectionError(describe(db.lastError()));
+    // Without the handle (a driver with a SQLite of its own) the driver's busy time-out waits, silently.
+    if (sqlite3 *handle = sqliteHandle(db))
+        sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
     // SQLite reads the file on the first statement: a folder or a file that is
     // no database fails here, with SQLite's own words, rather than at the first
     // read. A database that declares references between its tables has them kept.
@@ -167,15 +183,15 @@ void Connection::openSqlite(const ConnectionTarget &target)
         raiseConnectionError(describe(probe.lastError()));
 }
 
-// A wait for another user's lock goes on out here, between attempts of a
-// statement that did nothing when it found the lock taken, and never inside
-// the driver: the windows may repaint meanwhile and run reads of their own.
+// A server's wait for another user's lock goes on out here, between attempts
+// of a statement that did nothing when it found the lock taken: the windows
+// may repaint meanwhile.
 void Connection::waitForLock(const std::function<void()> &attempt)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (m_lockWait && !m_lockWait())
+        if (!askLockWait())
             throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
         try {
             attempt();
@@ -185,6 +201,53 @@ void Connection::waitForLock(const std::function<void()> &attempt)
                 throw;
         }
     }
+}
+
+// The windows' events run meanwhile; a statement they would start on this
+// connection is refused (database()), since the waiting one is not over.
+bool Connection::askLockWait()
+{
+    if (!m_lockWait || m_askingLockWait)
+        return true;
+    m_askingLockWait = true;
+    const auto asked = qScopeGuard([this] { m_askingLockWait = false; });
+    return m_lockWait();
+}
+
+// SQLite asks this from inside a statement that found another connection's
+// lock: true to sleep a step and try again. Each wait (the first attempt of a
+// lock) is given the command time-out, as SQLite's own busy time-out would.
+int Connection::sqliteBusy(void *connection, int attempts)
+{
+    return static_cast<Connection *>(connection)->waitForSqliteLock(attempts) ? 1 : 0;
+}
+
+bool Connection::waitForSqliteLock(int attempts)
+{
+    if (attempts == 0) {
+        m_waitCancelled = false;
+        m_sqliteWaited.start();
+    }
+    const qint64 left = qint64(m_commandTimeout) * 1000 - m_sqliteWaited.elapsed();
+    if (!m_lockWaitAllowed || left <= 0)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, sqliteWaitStepMs(attempts))));
+    if (askLockWait())
+        return true;
+    m_waitCancelled = true;
+    return false;
+}
+
+// A statement whose wait for a lock the user cancelled fails with that, not
+// with the database's "locked".
+void Connection::raiseIfWaitCancelled(const QSqlError &error)
+{
+    if (!m_waitCancelled || causeOf(error, {}) != AppError::Cause::LockNotAvailable)
+        return;
+    m_waitCancelled = false;
+    throw AppError(ErrorNumber::StatementFailed, errorSource,
+                   m_inTransaction || m_writing ? waitCancelledDescription() : readCancelledDescription(),
+                   AppError::Cause::LockNotAvailable);
 }
 
 QString Connection::readOnlyDescription() const
@@ -205,6 +268,8 @@ void Connection::requireWritable()
     if (m_readOnly)
         raiseConnectionError(readOnlyDescription());
     qInfo("budgeting: the database can be written again");
+    if (m_writableAgain)
+        m_writableAgain();
 }
 
 void Connection::openOdbc(const ConnectionTarget &target)
@@ -284,6 +349,9 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::database(Use use)
 {
+    if (m_askingLockWait)
+        throw AppError(ErrorNumber::StatementFailed, errorSource, busyDescription());
+    m_writing = use == Use::Write;
     if (use == Use::Write)
         requireWritable();
     if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen() && !answers())
@@ -304,6 +372,18 @@ QString Connection::waitCancelledDescription()
 {
     return QStringLiteral("The database was busy with another user's work, and the wait was cancelled: "
                           "this command stopped there, and nothing of it was saved.");
+}
+
+QString Connection::readCancelledDescription()
+{
+    return QStringLiteral("The database was busy with another user's work, and the wait was cancelled: "
+                          "this command stopped there, before it had read everything it needs.");
+}
+
+QString Connection::busyDescription()
+{
+    return QStringLiteral("The program is still waiting for the database for another command. "
+                          "Try this again when that command has ended.");
 }
 
 QString Connection::notReconnectedDescription(const QString &reason)
@@ -377,25 +457,13 @@ bool Connection::sqliteTransactionOpen()
     return !handle || sqlite3_get_autocommit(handle) == 0;
 }
 
-// Another program holding SQLite's write lock is waited for in steps of a
-// tenth of a second; any other statement waits, silently, up to the command time-out.
+// Another program holding SQLite's write lock is waited for by the busy
+// handler, as every statement's lock is.
 void Connection::beginSqliteTransaction()
 {
-    const QString begin = QStringLiteral("BEGIN IMMEDIATE");
-    sqlite3 *handle = sqliteHandle(database());
-    if (handle)
-        sqlite3_busy_timeout(handle, lockWaitStepMs);
-    const auto restore = qScopeGuard([this, handle] {
-        if (handle)
-            sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
-    });
-    try {
-        runTransactionStatement(begin);
-    } catch (const AppError &error) {
-        if (error.cause() != AppError::Cause::LockNotAvailable)
-            throw;
-        waitForLock([this, &begin] { runTransactionStatement(begin); });
-    }
+    QSqlQuery query(database(Use::Write));
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        raiseError(query.lastError());
 }
 
 // The lock is asked for without waiting first, which costs nothing when no
@@ -481,6 +549,7 @@ void Connection::reconnect()
 
 void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
+    raiseIfWaitCancelled(error);
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
     raiseStatementError(error, sqlState);
@@ -488,6 +557,7 @@ void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 
 void Connection::reconnectAfter(const QSqlError &error)
 {
+    raiseIfWaitCancelled(error);
     if (m_inTransaction)
         raiseError(error);
     if (isSqlite() || m_lost || answers())

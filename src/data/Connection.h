@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -44,13 +45,21 @@ public:
     int connectionTimeout() const { return m_connectionTimeout; }
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
-    // Called again and again while a writer waits for another user's lock
-    // (SQLite's write lock, a server's lock on the company), between steps of
-    // the wait; it may process the windows' events. False gives the wait up,
-    // and the command fails with waitCancelledDescription(). Without one, the
-    // wait is silent.
+    // Called again and again while a statement waits for another user's lock
+    // (any lock of SQLite's file, a server's lock on the company), between
+    // steps of the wait; it may process the windows' events, but no statement
+    // may run on this connection meanwhile: one that tries fails with
+    // busyDescription(). False gives the wait up, and the statement fails with
+    // waitCancelledDescription() (readCancelledDescription() for a read outside
+    // a transaction). Without one, the wait is silent.
     using LockWaitHandler = std::function<bool()>;
     void setLockWaitHandler(LockWaitHandler handler) { m_lockWait = std::move(handler); }
+    // Whether the lock-wait handler is being asked: a routine that the windows'
+    // events run (a timer) leaves the database alone until it is not.
+    bool isWaitingForLock() const { return m_askingLockWait; }
+    // Called once the file that was read-only at the log-on has been opened
+    // again for writing.
+    void setWritableAgainHandler(std::function<void()> handler) { m_writableAgain = std::move(handler); }
 
     // Logs on. A data source that does not exist raises DataSourceNotFound;
     // any other failure the driver's own description, the password masked.
@@ -107,6 +116,28 @@ public:
     static QString lostDescription();
     static QString notReconnectedDescription(const QString &reason);
     static QString waitCancelledDescription();
+    static QString readCancelledDescription();
+    static QString busyDescription();
+
+    // While one lives, a statement on the connection gives up at once when it
+    // finds another user's lock: for what may go without (an error report's user name).
+    class NoLockWait
+    {
+    public:
+        explicit NoLockWait(Connection &connection)
+            : m_connection(connection)
+            , m_allowed(connection.m_lockWaitAllowed)
+        {
+            connection.m_lockWaitAllowed = false;
+        }
+        ~NoLockWait() { m_connection.m_lockWaitAllowed = m_allowed; }
+        NoLockWait(const NoLockWait &) = delete;
+        NoLockWait &operator=(const NoLockWait &) = delete;
+
+    private:
+        Connection &m_connection;
+        bool m_allowed;
+    };
 
     // Reads whose rows are still held. The connection is not opened again
     // under one: its rows would go with the old session in the middle of the
@@ -127,6 +158,10 @@ private:
     void reconnect();
     void beginSqliteTransaction();
     void waitForLock(const std::function<void()> &attempt);
+    bool askLockWait();
+    static int sqliteBusy(void *connection, int attempts);
+    bool waitForSqliteLock(int attempts);
+    void raiseIfWaitCancelled(const QSqlError &error);
     bool sqliteTransactionOpen();
 
     QString m_name;
@@ -138,6 +173,12 @@ private:
     bool m_lost = false;
     bool m_readOnly = false;
     LockWaitHandler m_lockWait;
+    bool m_askingLockWait = false;
+    bool m_lockWaitAllowed = true;
+    bool m_waitCancelled = false;
+    bool m_writing = false;
+    QElapsedTimer m_sqliteWaited;
+    std::function<void()> m_writableAgain;
     ConnectionTarget m_target;
     int m_heldStatements = 0;
     int m_statementsRun = 0;

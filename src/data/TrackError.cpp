@@ -17,12 +17,14 @@ namespace {
 
 // The user's login name; empty when it cannot be read (no connection, no row).
 // A lost connection is left for the user's next command to open again: the
-// report of the failed command must not wait for the server a second time.
+// report of the failed command must not wait for the server a second time,
+// nor for another user's lock that the command may have given up on.
 QString userNameOf(qint32 userId, Connection *connection)
 {
     if (!connection || connection->isLost())
         return {};
     try {
+        const Connection::NoLockWait noWait(*connection);
         std::unique_ptr<ICommonDb> commonDb = createComponent<ICommonDb>(ProgId::CommonDb);
         commonDb->setAdocon(connection);
         commonDb->setStrTablename(QStringLiteral("aUSERS"));

@@ -1,5 +1,6 @@
 #include "ForeignCurrencyMarker.h"
 
+#include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Trap.h"
 #include "platform/ListView.h"
@@ -39,8 +40,13 @@ void ForeignCurrencyMarker::scheduleMarking()
     QTimer::singleShot(0, this, &ForeignCurrencyMarker::markAll);
 }
 
+// Lines added while a command waits for the database are marked once it is free.
 void ForeignCurrencyMarker::markAll()
 {
+    if (m_session.adoConnection().isWaitingForLock()) {
+        QTimer::singleShot(100, this, &ForeignCurrencyMarker::markAll);
+        return;
+    }
     m_scheduled = false;
     const QScopedValueRollback<bool> marking(m_marking, true);
     trap(QStringLiteral("frmBudandTarget"), QStringLiteral("markForeignCurrencyLines"), [this] {

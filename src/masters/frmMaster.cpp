@@ -543,8 +543,7 @@ void frmMaster::cmdExport_Click()
                 return;
             HeadExport exporter(m_session.adoConnection(), *m_kind, m_session.gintCompanyId);
             inform(m_session, exporter.written(exporter.write(path), path));
-        },
-        [this](const AppError &error) { inform(m_session, error.description()); });
+        });
 }
 
 void frmMaster::cmdImport_Click()
@@ -565,8 +564,7 @@ void frmMaster::cmdImport_Click()
             }
             refillList();
             inform(m_session, importer.success(heads));
-        },
-        [this](const AppError &error) { inform(m_session, error.description()); });
+        });
 }
 
 // A file that takes a while to read shows how far the reading has come, with
@@ -620,8 +618,7 @@ void frmMaster::cmdCopy_Click()
                 return;
             }
             openEditor(editor);
-        },
-        [this](const AppError &error) { inform(m_session, error.description()); });
+        });
 }
 
 // The file the user names; empty when the user cancels. The export writes a
@@ -689,8 +686,7 @@ void frmMaster::CmdEdit_Click()
             });
             SaveControlTags(&editor);
             openEditor(editor);
-        },
-        [this](const AppError &error) { inform(m_session, error.description()); });
+        });
 }
 
 void frmMaster::loadHeadInto(frmBudandTarget &editor, qint32 id)

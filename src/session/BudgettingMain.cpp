@@ -86,8 +86,10 @@ BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
 // The session's connection outlives this window and its busy window.
 BudgettingMain::~BudgettingMain()
 {
-    if (m_connected)
+    if (m_connected) {
         m_session.adoConnection().setLockWaitHandler({});
+        m_session.adoConnection().setWritableAgainHandler({});
+    }
 }
 
 QAction *BudgettingMain::newMenuItem(const QString &name, const QString &caption, const QKeySequence &shortcut,
@@ -372,6 +374,14 @@ void BudgettingMain::watchTheConnection()
     connection.setLockWaitHandler([this] { return m_busyWait.keepWaiting(); });
     if (connection.isReadOnly())
         m_statusNotice = QStringLiteral("Read only: this user cannot write the database, and nothing can be saved.");
+    // The notice goes as soon as the file may be written again.
+    connection.setWritableAgainHandler([this] {
+        m_statusNotice.clear();
+        if (QWidget *notice = statusBar()->findChild<QWidget *>(QStringLiteral("lblStatusNotice"))) {
+            statusBar()->removeWidget(notice);
+            notice->deleteLater();
+        }
+    });
 }
 
 ICommonDb &BudgettingMain::commonDb() const
