@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -758,6 +759,9 @@ void ReportEngineTest::previewByKeyboard()
         auto *pageNumber = window->findChild<QSpinBox *>("pageNumber");
         pageCount = preview->pageCount();
         const auto key = [window](QKeySequence::StandardKey standard) {
+            // A dialog that closed hands the activation back to the window.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
             const QKeyCombination combination = QKeySequence(standard)[0];
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, combination.key(),
                             combination.keyboardModifiers());
@@ -789,7 +793,7 @@ void ReportEngineTest::previewByKeyboard()
     });
     report->Preview("Budget Master", 0, 0, 800, 600);
 
-    QCOMPARE(scripts.shown(), (QStringList{"ReportPreviewWindow", "ReportPrintDialog", "ReportExportDialog"}));
+    QCOMPARE(scripts.shown().join(','), QString("ReportPreviewWindow,ReportPrintDialog,ReportExportDialog"));
     QVERIFY(pageCount >= 3);
     QCOMPARE(pagesSeen, (QList<QList<int>>{{2, 2}, {pageCount, pageCount}, {pageCount - 1, pageCount - 1}, {1, 1}}));
     QVERIFY(zoomedIn);
