@@ -1,4 +1,5 @@
 #include "data/AppError.h"
+#include "platform/ScreenFit.h"
 #include "session/AppSettings.h"
 #include "session/BudgettingMain.h"
 #include "session/Session.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
 
     BudgettingMain mainWindow(session);
     mainWindow.load(QApplication::arguments().mid(1).join(u' '));
+    ScreenFit::fitToScreen(mainWindow);
     mainWindow.show();
     return app.exec();
 }

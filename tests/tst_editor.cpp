@@ -133,7 +133,8 @@ private slots:
     void deleteLine();
     void deleteOnAnEmptyList_data();
     void deleteOnAnEmptyList();
-    void focusMovesOnAfterThePicker();
+    void focusStaysOnTheListAfterThePicker_data();
+    void focusStaysOnTheListAfterThePicker();
     void itemClickToolTips_data();
     void itemClickToolTips();
     void mouseMoveToolTips();
@@ -151,8 +152,8 @@ void EditorTest::windowAsLoaded()
     QCOMPARE(comboEntries(editor.cbocurrency), (QStringList{"Euro=3", "Rupee=1", "US Dollar=2"}));
     QCOMPARE(editor.cbocurrency->currentIndex(), -1);
     QCOMPARE(editor.sstabbudget->currentIndex(), 0);
-    QCOMPARE(editor.sstabbudget->tabText(0), QString("Accountwise"));
-    QCOMPARE(editor.sstabbudget->tabText(1), QString("Departmentwise"));
+    QCOMPARE(editor.sstabbudget->tabText(0), QString("&Accountwise"));
+    QCOMPARE(editor.sstabbudget->tabText(1), QString("&Departmentwise"));
     QCOMPARE(headersOf(*editor.lvwAccountwise), (QStringList{"SINo", "Account Description", "AccountID", "Currency"}));
     QCOMPARE(widthsOf(*editor.lvwAccountwise), (QList<double>{1000, 9100, 0, 3300}));
     QVERIFY(editor.lvwAccountwise->isColumnHidden(2));
@@ -196,6 +197,8 @@ void EditorTest::captionGivesTheWord_data()
     QTest::newRow("capitals") << "BUDGET" << "Target";
     QTest::newRow("trailing blank") << "Budget " << "Target";
     QTest::newRow("empty") << "" << "Target";
+    QTest::newRow("copy of a budget head") << frmBudandTarget::copyCaption("Budget", "MKT-2026") << "Budget";
+    QTest::newRow("copy of a target head") << frmBudandTarget::copyCaption("Target", "Budget") << "Target";
 }
 
 void EditorTest::captionGivesTheWord()
@@ -504,20 +507,42 @@ void EditorTest::deleteOnAnEmptyList()
     QCOMPARE(list.count(), 0);
 }
 
-void EditorTest::focusMovesOnAfterThePicker()
+void EditorTest::focusStaysOnTheListAfterThePicker_data()
 {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("account-wise, Insert") << 0 << "Insert";
+    QTest::newRow("account-wise, Enter on a line") << 0 << "Enter";
+    QTest::newRow("department-wise, Insert") << 1 << "Insert";
+    QTest::newRow("department-wise, menu Add") << 1 << "menu Add";
+}
+
+// After the picker closes, the next Insert adds the next line: the focus is
+// back on the list the picker wrote, whatever opened it.
+void EditorTest::focusStaysOnTheListAfterThePicker()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, gesture);
     EditorFixture fixture;
     frmBudandTarget editor = fixture.budgetEditor();
-    fillLines(editor, 1, 0);
+    fillLines(editor, 1, 1);
     showActive(editor);
-    editor.lvwAccountwise->setFocus();
+    editor.sstabbudget->setCurrentIndex(tab);
+    ListView &list = listOfTab(editor, tab);
+    list.setFocus();
     fixture.scripts().on("frmbudgetpopup", [](QDialog *popup) { popup->reject(); });
 
-    QTest::keyClick(editor.lvwAccountwise, Qt::Key_Return);
+    if (gesture == "Insert")
+        QTest::keyClick(&list, Qt::Key_Insert);
+    else
+        perform(editor, list, gesture);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(editor.focusWidget(), &list);
+    QTest::keyClick(editor.focusWidget(), Qt::Key_Insert);
     QCoreApplication::sendPostedEvents();
 
-    QCOMPARE(fixture.scripts().shown(), QStringList{"frmbudgetpopup"});
-    QCOMPARE(editor.focusWidget(), editor.cmdOK);
+    QCOMPARE(fixture.scripts().shown(), (QStringList{"frmbudgetpopup", "frmbudgetpopup"}));
+    QCOMPARE(editor.focusWidget(), &list);
 }
 
 void EditorTest::itemClickToolTips_data()

@@ -20,6 +20,7 @@ using Lines = QList<QStringList>;
 struct CopyView
 {
     QString caption;
+    QString word;   // the kind the editor takes from its caption
     QString code;
     QString head;
     QString currency;
@@ -34,6 +35,7 @@ struct CopyView
 void noteView(frmBudandTarget &editor, CopyView &view, const ScriptedPrompter &prompter)
 {
     view.caption = editor.windowTitle();
+    view.word = editor.strbudgettarget;
     view.code = editor.txtBudgetcode->text();
     view.head = editor.txtBudgethead->text();
     view.currency = editor.cbocurrency->currentText();
@@ -114,7 +116,8 @@ void HeadCopyTest::opensANewHeadWithTheLines()
 
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
     QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("N"));
-    QCOMPARE(view.caption, fixture.word());
+    QCOMPARE(view.caption, fixture.word() + QString::fromUtf8(" \u2014 copy of ADM"));
+    QCOMPARE(view.word, fixture.word());
     QCOMPARE(view.code, QString());
     QCOMPARE(view.head, QString());
     QCOMPARE(view.currency, QString("Dollar"));

@@ -152,8 +152,8 @@ void MasterCommandsTest::newOpensAnEmptyEditor()
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
     QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("N"));
     QCOMPARE(view.caption, fixture.word());
-    QCOMPARE(view.codeLabel, fixture.word() + " Code");
-    QCOMPARE(view.headLabel, fixture.word() + " Head");
+    QCOMPARE(view.codeLabel, "&" + fixture.word() + " Code");
+    QCOMPARE(view.headLabel, fixture.word() + " &Head");
     QCOMPARE(view.code, QString());
     QCOMPARE(view.head, QString());
     QCOMPARE(view.currency, QString());
@@ -219,8 +219,8 @@ void MasterCommandsTest::editLoadsHeadAndLines()
     QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
     QCOMPARE(fixture.session().browser.GStrMasterNewEditFlag, QString("E"));
     QCOMPARE(view.caption, fixture.word());
-    QCOMPARE(view.codeLabel, fixture.word() + " Code");
-    QCOMPARE(view.headLabel, fixture.word() + " Head");
+    QCOMPARE(view.codeLabel, "&" + fixture.word() + " Code");
+    QCOMPARE(view.headLabel, fixture.word() + " &Head");
     QCOMPARE(view.code, QString("ADM"));
     QCOMPARE(view.head, QString("Administration"));
     QCOMPARE(view.currency, QString("Dollar"));

@@ -106,6 +106,7 @@ private slots:
     void storedWidthsApplied();
     void userBeyondTheGridSettingsIds();
     void draggedWidthIsStored();
+    void noGridSettingsTable();
 };
 
 void MasterListTest::emptyList()
@@ -568,6 +569,33 @@ void MasterListTest::draggedWidthIsStored()
     reopened.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
     QCOMPARE(reopened.FlexMaster->ColWidth(1), fixture.db().count(stored));
     QVERIFY(fixture.prompter().prompts().isEmpty());
+}
+
+// The widths are the grid-settings stand-in's own table, not the suite's: a
+// database without it lists the heads at their default widths, and a dragged
+// width is kept only on the screen.
+void MasterListTest::noGridSettingsTable()
+{
+    BrowserFixture fixture;
+    fixture.setHeaders(budgetHeaders);
+    fixture.addHeads({{"1", "MKT", "Marketing"}, {"2", "TRV", "Travel"}});
+    fixture.db().exec("drop table agridsettings");
+    frmMaster browser(fixture.session());
+    makeNarrow(browser);
+
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+    QCOMPARE(browser.FlexMaster->Rows(), 3);
+    QCOMPARE(browser.FlexMaster->ColWidth(1), 11 * 130);
+    QHeaderView *header = browser.FlexMaster->horizontalHeader();
+    const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+    const int pixels = header->sectionSize(1) + 40;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+
+    QCOMPARE(header->sectionSize(1), pixels);
+    QVERIFY2(fixture.prompter().prompts().isEmpty(), qPrintable(fixture.prompter().texts().join('\n')));
 }
 
 // Copy makes a new head from the selected one; Coverage is a report of the

@@ -15,11 +15,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -171,6 +174,9 @@ private slots:
     void previewWindowOptions();
     void previewPagesZoomsPrintsAndExports();
     void previewRefreshRunsTheQueriesAgain();
+    void previewByKeyboard();
+    void previewCloseStaysInView_data();
+    void previewCloseStaysInView();
     void previewExportFailureIsShown();
     void engineSessionOnlyReads_data();
     void engineSessionOnlyReads();
@@ -724,6 +730,115 @@ void ReportEngineTest::previewRefreshRunsTheQueriesAgain()
 
     const QStringList lines = nonEmptyLines(pdfText(exported));
     QVERIFY(findLine(lines, "3|Telephone and Internet|Rs", 0) > 0);
+}
+
+// Every command of the preview by its standard key, named in its tool tip; the
+// page box shows the page each key moved to.
+void ReportEngineTest::previewByKeyboard()
+{
+    TestSession session;
+    TestDatabase db;
+    addLongHead(db, 120);
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
+    const QString exported = m_output.filePath(QStringLiteral("by-keyboard.pdf"));
+
+    int pageCount = 0;
+    QList<QList<int>> pagesSeen;   // the page shown and the page in the box, after each key
+    QStringList toolTips;
+    bool zoomedIn = false;
+    bool zoomedOut = false;
+    bool buttonsTakeTab = true;
+    bool closed = false;
+    scripts.on("ReportPrintDialog", [](QDialog *dialog) { dialog->reject(); });
+    exportTo(scripts, exported);
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *preview = window->findChild<QPrintPreviewWidget *>("preview");
+        auto *pageNumber = window->findChild<QSpinBox *>("pageNumber");
+        pageCount = preview->pageCount();
+        const auto key = [window](QKeySequence::StandardKey standard) {
+            // A dialog that closed hands the activation back to the window.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            const QKeyCombination combination = QKeySequence(standard)[0];
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, combination.key(),
+                            combination.keyboardModifiers());
+        };
+        for (QKeySequence::StandardKey move : {QKeySequence::MoveToNextPage, QKeySequence::MoveToEndOfDocument,
+                                               QKeySequence::MoveToPreviousPage, QKeySequence::MoveToStartOfDocument}) {
+            key(move);
+            pagesSeen.append({preview->currentPage(), pageNumber->value()});
+        }
+        for (const char *name : {"firstPage", "nextPage", "zoomIn", "print", "exportPdf", "close"})
+            toolTips.append(window->findChild<QAction *>(name)->toolTip());
+        for (QToolButton *button : window->findChildren<QToolButton *>()) {
+            if (!button->defaultAction() || button->defaultAction()->objectName().isEmpty())
+                continue;
+            buttonsTakeTab = buttonsTakeTab && (button->focusPolicy() & Qt::TabFocus);
+        }
+        qreal before = preview->zoomFactor();
+        key(QKeySequence::ZoomIn);
+        zoomedIn = preview->zoomFactor() > before;
+        before = preview->zoomFactor();
+        key(QKeySequence::ZoomOut);
+        zoomedOut = preview->zoomFactor() < before;
+        key(QKeySequence::Print);
+        key(QKeySequence::Save);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+        closed = !window->isVisible();
+        if (!closed)
+            window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QCOMPARE(scripts.shown().join(','), QString("ReportPreviewWindow,ReportPrintDialog,ReportExportDialog"));
+    QVERIFY(pageCount >= 3);
+    QCOMPARE(pagesSeen, (QList<QList<int>>{{2, 2}, {pageCount, pageCount}, {pageCount - 1, pageCount - 1}, {1, 1}}));
+    QVERIFY(zoomedIn);
+    QVERIFY(zoomedOut);
+    QVERIFY(closed);
+    QVERIFY(buttonsTakeTab);
+    const auto named = [](QKeySequence::StandardKey key) {
+        return QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    QCOMPARE(toolTips, (QStringList{"First page (" + named(QKeySequence::MoveToStartOfDocument) + ")",
+                                    "Next page (" + named(QKeySequence::MoveToNextPage) + ")",
+                                    "Zoom in (" + named(QKeySequence::ZoomIn) + ")",
+                                    "Print (" + named(QKeySequence::Print) + ")",
+                                    "Export PDF (" + named(QKeySequence::Save) + ")", "Close (Esc)"}));
+    QVERIFY(QFileInfo(exported).size() > 0);
+}
+
+void ReportEngineTest::previewCloseStaysInView_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("as opened") << QSize(800, 600);
+    QTest::newRow("narrow") << QSize(420, 300);
+}
+
+// Close stands in the window at any width, not behind the toolbar's overflow.
+void ReportEngineTest::previewCloseStaysInView()
+{
+    QFETCH(QSize, size);
+    TestSession session;
+    TestDatabase db;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
+
+    bool inView = false;
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        window->resize(size);
+        window->layout()->activate();
+        auto *close = window->findChild<QPushButton *>("closeButton");
+        inView = close && close->isVisible()
+            && window->rect().contains(QRect(close->mapTo(window, QPoint(0, 0)), close->size()));
+        close->click();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+    QVERIFY(inView);
 }
 
 void ReportEngineTest::engineSessionOnlyReads_data()

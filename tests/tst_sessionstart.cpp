@@ -383,8 +383,9 @@ void SessionStartTest::missingDataSourceEndsTheProgram()
     QCOMPARE(session.processEnds(), 1);
     QCOMPARE(prompter.prompts().size(), 1);
     const Prompt &prompt = prompter.prompts().first();
-    const QString dsn = TestDatabase::onOdbc() ? "nosuchdsn" : "admindsnv2";
-    QCOMPARE(prompt.text, "Data Source Name '" + dsn + "' not found.Register Database");
+    // A SQLite file is named by its path: the data source name is not used then.
+    QCOMPARE(prompt.text, TestDatabase::onOdbc() ? QString("Data Source Name 'nosuchdsn' not found.Register Database")
+                                                 : QString("Database file '/nonexistent/folder/budgeting.db' not found."));
     QCOMPARE(prompt.icon, MsgIcon::Information);
     QVERIFY(!session.gobjTrailmark);
 }
@@ -446,7 +447,7 @@ void SessionStartTest::failedLogOnShowsTheDriversWords_data()
 }
 
 // Only a data source that does not exist is reported as missing: any other
-// failure shows its number and the driver's own words, and is logged.
+// failure shows the driver's own words in one message, and is logged with its number.
 void SessionStartTest::failedLogOnShowsTheDriversWords()
 {
     QFETCH(QString, engine);
@@ -502,22 +503,22 @@ void SessionStartTest::failedLogOnShowsTheDriversWords()
 
     QCOMPARE(session.processEnds(), 1);
     QVERIFY(!session.gobjTrailmark);
-    QVERIFY(!prompter.prompts().isEmpty());
+    QCOMPARE(prompter.prompts().size(), 1);
     const Prompt &prompt = prompter.prompts().first();
-    QCOMPARE(prompt.icon, MsgIcon::Information);
     QFile log(ErrorDetails::logFilePath());
     const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     if (described.isEmpty()) {
-        QCOMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(prompt.text, "Data Source Name '" + appSettings().dsn + "' not found.Register Database");
+        QCOMPARE(prompt.icon, MsgIcon::Information);
+        QCOMPARE(prompt.text, engine == "sqlite" ? "Database file '" + value + "' not found."
+                                                 : "Data Source Name '" + appSettings().dsn + "' not found.Register Database");
         return;
     }
-    QVERIFY2(prompt.text.startsWith(QString::number(ErrorNumber::ConnectionFailed)), qPrintable(prompt.text));
+    QCOMPARE(prompt.icon, MsgIcon::Critical);
     QVERIFY2(prompt.text.contains(described, Qt::CaseInsensitive), qPrintable(prompt.text));
     QVERIFY(!prompt.text.contains("not found.Register Database"));
     const QString lastLine = logged.trimmed().split('\n').last();
     QVERIFY2(lastLine.contains("\tBudgettingMain\t") && lastLine.contains("\tConnectDatabase\t")
-                 && lastLine.contains(described, Qt::CaseInsensitive),
+                 && lastLine.contains("\t67259\t") && lastLine.contains(described, Qt::CaseInsensitive),
              qPrintable(lastLine));
     const QStringList shown = prompter.texts() << logged;
     for (const QString &text : shown)

@@ -85,6 +85,16 @@ frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const H
 
 frmBudandTarget::~frmBudandTarget() = default;
 
+QString frmBudandTarget::copyCaptionSeparator()
+{
+    return QStringLiteral(" \u2014 copy of ");
+}
+
+QString frmBudandTarget::copyCaption(const QString &word, const QString &code)
+{
+    return word + copyCaptionSeparator() + code;
+}
+
 ICommonDb &frmBudandTarget::commonDb() const
 {
     if (!mobjCommonDb)
@@ -132,9 +142,9 @@ void frmBudandTarget::createControls()
     frabudandtarget = named(new QGroupBox(this), QStringLiteral("frabudandtarget"));
     lblBudcode = named(new QLabel(QStringLiteral("&Budget Code:"), frabudandtarget), QStringLiteral("lblBudcode"));
     txtBudgetcode = named(new QLineEdit(frabudandtarget), QStringLiteral("txtBudgetcode"));
-    lblBugethead = named(new QLabel(QStringLiteral("B&udget Head:"), frabudandtarget), QStringLiteral("lblBugethead"));
+    lblBugethead = named(new QLabel(QStringLiteral("Budget &Head:"), frabudandtarget), QStringLiteral("lblBugethead"));
     txtBudgethead = named(new QLineEdit(frabudandtarget), QStringLiteral("txtBudgethead"));
-    Label1 = named(new QLabel(QStringLiteral("Currency :"), frabudandtarget), QStringLiteral("Label1"));
+    Label1 = named(new QLabel(QStringLiteral("Cu&rrency :"), frabudandtarget), QStringLiteral("Label1"));
     cbocurrency = named(new QComboBox(frabudandtarget), QStringLiteral("cbocurrency"));
     sstabbudget = named(new QTabWidget(this), QStringLiteral("sstabbudget"));
     createLists();
@@ -172,8 +182,9 @@ void frmBudandTarget::createLists()
     lvwDepartmentwise->addColumn(QStringLiteral("DepartmentID"), 0);
     lvwDepartmentwise->addColumn(QStringLiteral("Currency"), 2250);
 
-    sstabbudget->addTab(lvwAccountwise, QStringLiteral("Accountwise"));
-    sstabbudget->addTab(lvwDepartmentwise, QStringLiteral("Departmentwise"));
+    // Alt+A and Alt+D reach the pages from anywhere in the window.
+    sstabbudget->addTab(lvwAccountwise, QStringLiteral("&Accountwise"));
+    sstabbudget->addTab(lvwDepartmentwise, QStringLiteral("&Departmentwise"));
 }
 
 void frmBudandTarget::layOutControls()
@@ -213,6 +224,14 @@ void frmBudandTarget::connectEvents()
     connect(mnuEdit, &QAction::triggered, this, &frmBudandTarget::mnuEdit_Click);
     connect(mnuDel, &QAction::triggered, this, &frmBudandTarget::mnuDel_Click);
     connect(sstabbudget, &QTabWidget::currentChanged, this, &frmBudandTarget::sstabbudget_Click);
+    // A page chosen from the keyboard (Alt+A, Alt+D, Ctrl+Tab) takes the focus to
+    // its list, where Insert adds a line.
+    connect(sstabbudget, &QTabWidget::currentChanged, this, [this](int tab) {
+        ListView *list = listOfTab(tab);
+        const QWidget *focus = focusWidget();
+        if (list && isVisible() && (!focus || sstabbudget->isAncestorOf(focus)))
+            list->setFocus(Qt::TabFocusReason);
+    });
     connect(lvwAccountwise, &QTreeWidget::itemClicked, this, &frmBudandTarget::lvwAccountwise_ItemClick);
     txtBudgetcode->installEventFilter(this);
     new ForeignCurrencyMarker(m_session, cbocurrency,
@@ -263,7 +282,10 @@ bool frmBudandTarget::event(QEvent *event)
 void frmBudandTarget::Form_Activate()
 {
     trap(windowName, QStringLiteral("Form_Activate"), [this] {
-        strbudgettarget = windowTitle() == QLatin1String("Budget") ? QStringLiteral("Budget") : QStringLiteral("Target");
+        // A copy's caption names the kind before it says what it copies.
+        strbudgettarget = windowTitle().section(copyCaptionSeparator(), 0, 0) == QLatin1String("Budget")
+            ? QStringLiteral("Budget")
+            : QStringLiteral("Target");
         // A currency the opener locked becomes selectable again; the locked OK still stops the save.
         cbocurrency->setEnabled(true);
         if (!blnFirstActivate)
@@ -369,7 +391,9 @@ void frmBudandTarget::showPopup(const QString &flag)
     showModal(popup);
     // Every way out of the picker closes it; the next command loads it anew.
     m_popup.reset();
-    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    // The focus stays on the list the picker wrote, so that Insert adds the next line.
+    if (ListView *list = listOfTab(tab))
+        list->setFocus(Qt::OtherFocusReason);
 }
 
 void frmBudandTarget::deleteSelectedLine()

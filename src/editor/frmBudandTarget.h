@@ -42,6 +42,10 @@ public:
                     QWidget *parent = nullptr);
     ~frmBudandTarget() override;
 
+    // The caption of a new head copied from the head 'code' ("Budget — copy of MKT-2026").
+    static QString copyCaption(const QString &word, const QString &code);
+    static QString copyCaptionSeparator();
+
     FlexGrid &browserGrid() const { return m_flexMaster; }
     // The window's common data instance; raises when the load could not create it.
     ICommonDb &commonDb() const;

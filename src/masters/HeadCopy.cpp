@@ -1,6 +1,7 @@
 #include "HeadCopy.h"
 
 #include "HeadLoad.h"
+#include "data/HeadKind.h"
 #include "editor/LineColumns.h"
 #include "editor/StoredHead.h"
 #include "editor/frmBudandTarget.h"
@@ -19,8 +20,11 @@ HeadCopy::HeadCopy(Session &session, const HeadKind &kind)
 
 bool HeadCopy::fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &commonGen, qint32 headId) const
 {
-    if (!StoredHead::read(m_session.adoConnection(), m_kind, m_session.gintCompanyId, headId))
+    const std::optional<StoredHead> copied =
+        StoredHead::read(m_session.adoConnection(), m_kind, m_session.gintCompanyId, headId);
+    if (!copied)
         return false;
+    editor.setWindowTitle(frmBudandTarget::copyCaption(m_kind.word, copied->code));
     HeadLoad(m_session, editor, commonDb, commonGen, m_kind, headId).copy();
     if (const int leftOut = leaveOutUnsoundLines(editor); leftOut > 0)
         inform(m_session, QStringLiteral("%1 of the copied head's lines were left out of the copy: each repeated an account "

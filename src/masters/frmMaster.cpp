@@ -75,8 +75,8 @@ int keyAsciiOf(const QKeyEvent *event)
 void titleEditor(frmBudandTarget &editor, const HeadKind &kind)
 {
     editor.setWindowTitle(kind.word);
-    editor.lblBudcode->setText(kind.word + QStringLiteral(" Code"));
-    editor.lblBugethead->setText(kind.word + QStringLiteral(" Head"));
+    editor.lblBudcode->setText(QStringLiteral("&") + kind.word + QStringLiteral(" Code"));
+    editor.lblBugethead->setText(kind.word + QStringLiteral(" &Head"));
 }
 
 }
@@ -106,7 +106,8 @@ void frmMaster::createControls()
     lblsort = named(new QLabel(QStringLiteral("S&ort By:"), fraBrowse), QStringLiteral("lblsort"));
     cboColNames = named(new QComboBox(fraBrowse), QStringLiteral("cboColNames"));
     optAscend = named(new QRadioButton(QStringLiteral("&Ascending"), fraBrowse), QStringLiteral("optAscend"));
-    optDescend = named(new QRadioButton(QStringLiteral("De&scending"), fraBrowse), QStringLiteral("optDescend"));
+    // Alt+S is Search On's; the other letters are the commands'.
+    optDescend = named(new QRadioButton(QStringLiteral("Descendin&g"), fraBrowse), QStringLiteral("optDescend"));
     FlexMaster = named(new FlexGrid(Picture1), QStringLiteral("FlexMaster"));
     cmdnew = commandButton(QStringLiteral("&New"), QStringLiteral("cmdnew"), Picture1);
     cmdCopy = commandButton(QStringLiteral("Cop&y"), QStringLiteral("cmdCopy"), Picture1);

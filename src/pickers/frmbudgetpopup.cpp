@@ -14,6 +14,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
+#include "platform/ScreenFit.h"
 #include "session/FormUtilities.h"
 #include "session/Session.h"
 
@@ -145,29 +146,30 @@ void frmbudgetpopup::connectEvents()
             [this] { QMetaObject::invokeMethod(this, &frmbudgetpopup::cmdOK_Click, Qt::QueuedConnection); });
 }
 
-// The picker stands beside the editor's lines, where the lines it adds stay in view.
+// The picker stands beside the editor, where the lines it adds stay in view: by
+// its frame, clear of the editor's fields and lines (the pages and all above
+// them) wherever the screen leaves room for that.
 void frmbudgetpopup::placeBesideLines()
 {
     const ListView *list = currentList();
     if (!list || !list->isVisible() || !screen())
         return;
-    const QRect lines(list->mapToGlobal(QPoint(0, 0)), list->size());
-    const QRect editor = list->window()->frameGeometry();
+    const QWidget *editor = list->window();
+    const QRect pages(m_pages.mapToGlobal(QPoint(0, 0)), m_pages.size());
+    const QRect inner = editor->geometry();
+    const QRect fieldsAndLines(inner.topLeft(), QPoint(inner.right(), pages.bottom()));
+    const QRect outer = editor->frameGeometry();
     const QRect free = screen()->availableGeometry();
-    const QSize size = frameGeometry().size();
+    const QSize size = geometry().size().grownBy(ScreenFit::frameMargins(*this));
     const int gap = 8;
-    const QList<QPoint> places{{editor.right() + gap, editor.top()},
-                               {editor.left() - gap - size.width(), editor.top()},
-                               {lines.left(), lines.bottom() + gap},
-                               {lines.left(), lines.top() - gap - size.height()},
-                               {free.right() - size.width(), free.bottom() - size.height()}};
-    for (const QPoint &place : places) {
-        const QRect frame(place, size);
-        if (free.contains(frame) && !frame.intersects(lines)) {
-            move(place);
-            return;
-        }
-    }
+    const QList<QPoint> places{{outer.right() + 1 + gap, outer.top()},
+                               {outer.left() - gap - size.width(), outer.top()},
+                               {pages.left(), pages.bottom() + 1 + gap},
+                               {outer.left(), outer.bottom() + 1 + gap},
+                               {outer.left(), outer.top() - gap - size.height()},
+                               {free.right() + 1 - size.width(), free.bottom() + 1 - size.height()}};
+    // A window's position is that of its frame.
+    move(ScreenFit::clearPlace(size, places, {fieldsAndLines}, free));
 }
 
 void frmbudgetpopup::Form_Load()

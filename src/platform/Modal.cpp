@@ -1,8 +1,11 @@
 #include "Modal.h"
 
+#include "ScreenFit.h"
+
 #include <QDialog>
 
 int showModal(QDialog &dialog)
 {
+    ScreenFit::fitToScreen(dialog);
     return dialog.exec();
 }

@@ -15,6 +15,7 @@
 #include "platform/Prompter.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include <limits>
@@ -76,12 +77,15 @@ void openConnection(Session &session)
     session.gobjTrailmark = createComponent<ITrailmark>(ProgId::Trailmark);
 }
 
-// The administrator must see why the log-on failed (a refused password, a
-// server that does not answer), in the driver's own words; the error log keeps it.
-void showConnectionError(const Session &session, const AppError &error)
+// What is missing, by the name the settings gave it: the data source, or the
+// SQLite file (the data source name is then not used at all).
+QString missingDataSourceText(const Session &session)
 {
-    msgBox(QString::number(error.number()) + error.description(), MsgButtons::OK, MsgIcon::Information,
-           session.gstrMsgTitle);
+    const ConnectionTarget target = appSettings().connectionTarget();
+    if (target.driver == ConnectionTarget::Driver::Sqlite)
+        return QStringLiteral("Database file '%1' not found.")
+            .arg(QDir::toNativeSeparators(QFileInfo(target.dataSource).absoluteFilePath()));
+    return QStringLiteral("Data Source Name '%1' not found.Register Database").arg(session.gstrDsn);
 }
 
 bool isAccessToken(const QString &text)
@@ -139,21 +143,19 @@ bool fnValidUser(Session &session, const QString &strCommand)
 bool ConnectDatabase(Session &session)
 {
     bool missing = false;
-    const bool connected = trap(
-        QStringLiteral("BudgettingMain"), QStringLiteral("ConnectDatabase"),
-        [&] {
-            try {
-                openConnection(session);
-            } catch (const DataSourceNotFound &) {
-                missing = true;
-            }
-        },
-        [&session](const AppError &error) { showConnectionError(session, error); });
+    // Any other failure is shown once, in the driver's own words, by the error
+    // report, which also logs it with its number.
+    const bool connected = trap(QStringLiteral("BudgettingMain"), QStringLiteral("ConnectDatabase"), [&] {
+        try {
+            openConnection(session);
+        } catch (const DataSourceNotFound &) {
+            missing = true;
+        }
+    });
     if (connected && !missing)
         return true;
     if (missing)
-        msgBox(QStringLiteral("Data Source Name '%1' not found.Register Database").arg(session.gstrDsn), MsgButtons::OK,
-               MsgIcon::Information, session.gstrMsgTitle);
+        msgBox(missingDataSourceText(session), MsgButtons::OK, MsgIcon::Information, session.gstrMsgTitle);
     // Nothing can work without the database, and the error path needs it too.
     endProcess();
     return false;

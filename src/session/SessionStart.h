@@ -15,8 +15,9 @@ namespace SessionStart {
 bool fnValidUser(Session &session, const QString &strCommand);
 
 // Opens the one connection and creates the audit trail. A data source that
-// does not exist is shown as such; any other failure with its number and the
-// driver's own words, and goes to the error log. Either ends the process; false then.
+// does not exist (or SQLite file) is shown as such, by its name; any other
+// failure goes to the error report, which logs it and shows the driver's own
+// words, once. Either ends the process; false then.
 bool ConnectDatabase(Session &session);
 
 // The day-first date the launcher sends; an invalid date raises a type mismatch.

@@ -2,9 +2,12 @@
 
 #include "data/AppError.h"
 #include "data/Command.h"
+#include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/Trap.h"
 #include "platform/FlexGrid.h"
+
+#include <optional>
 
 GridWidthStore::GridWidthStore(FlexGrid *grid, Connection *connection, qint16 companyId, qint16 userId)
     : QObject(grid)
@@ -26,11 +29,22 @@ QVariantList GridWidthStore::key() const
 
 void GridWidthStore::apply()
 {
-    Recordset widths(*m_connection,
+    std::optional<Recordset> read;
+    try {
+        read.emplace(*m_connection,
                      QStringLiteral("select colindex, colwidth from agridsettings "
                                     "where companyid = ? and userid = ? and gridname = ?"),
                      key());
-    for (; !widths.eof(); widths.moveNext()) {
+    } catch (const AppError &error) {
+        // The widths are this stand-in's own table, not the suite's: a database
+        // without it shows the lists at their default widths and stores none.
+        // A lost connection, or a failure inside a transaction, is the caller's to see.
+        if (error.number() != ErrorNumber::StatementFailed || m_connection->isLost() || m_connection->inTransaction())
+            throw;
+        m_stored = false;
+        return;
+    }
+    for (Recordset &widths = *read; !widths.eof(); widths.moveNext()) {
         const int col = widths.field(0).toInt();
         const int twips = widths.field(1).toInt();
         if (col >= 0 && col < m_grid->Cols() && twips >= 0)
@@ -40,6 +54,8 @@ void GridWidthStore::apply()
 
 void GridWidthStore::store(int col)
 {
+    if (!m_stored)
+        return;
     trap(m_grid->window()->objectName(), QStringLiteral("fnGridSettings"), [this, col] {
         const QVariantList column = key() << col;
         Command(*m_connection, QStringLiteral("delete from agridsettings "

@@ -29,4 +29,5 @@ private:
     qint16 m_companyId;
     qint16 m_userId;
     QString m_gridName;
+    bool m_stored = true;   // false: the database has no place for the widths
 };

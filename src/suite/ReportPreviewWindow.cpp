@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
@@ -29,6 +31,11 @@ QIcon previewIcon(const QString &name)
     fallback.addFile(images + name + QStringLiteral("-24.png"), QSize(24, 24));
     fallback.addFile(images + name + QStringLiteral("-32.png"), QSize(32, 32));
     return QIcon::fromTheme(name, fallback);
+}
+
+QList<QKeySequence> keys(QKeySequence::StandardKey key)
+{
+    return QKeySequence::keyBindings(key);
 }
 
 }
@@ -68,7 +75,25 @@ ReportPreviewWindow::ReportPreviewWindow(Report &report, const ReportWindowOptio
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->setContentsMargins(6, 3, 6, 3);
     m_status->hide();
-    layout->addWidget(m_status);
+
+    // Close stays in view below the pages, whatever width leaves of the toolbar.
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 6, 6);
+    bottom->addWidget(m_status, 1);
+    if (options.closeButton) {
+        QAction *close = newCommand(QStringLiteral("close"), tr("Close"),
+                                    style()->standardIcon(QStyle::SP_DialogCloseButton), keys(QKeySequence::Cancel),
+                                    [this] { reject(); });
+        m_close = new QPushButton(close->icon(), tr("Close"), this);
+        m_close->setObjectName(QStringLiteral("closeButton"));
+        m_close->setToolTip(close->toolTip());
+        m_close->setAutoDefault(false);
+        connect(m_close, &QPushButton::clicked, close, &QAction::trigger);
+        bottom->addStretch();
+        bottom->addWidget(m_close);
+    }
+    layout->addLayout(bottom);
+    m_preview->setFocus();
 }
 
 void ReportPreviewWindow::startSection(QToolBar *toolBar)
@@ -81,9 +106,10 @@ void ReportPreviewWindow::addNavigation(QToolBar *toolBar)
 {
     startSection(toolBar);
     addCommand(toolBar, QStringLiteral("firstPage"), tr("First page"), previewIcon(QStringLiteral("go-first")), false,
-               [this] { m_preview->setCurrentPage(1); });
+               keys(QKeySequence::MoveToStartOfDocument), [this] { m_preview->setCurrentPage(1); });
     addCommand(toolBar, QStringLiteral("previousPage"), tr("Previous page"), previewIcon(QStringLiteral("go-previous")),
-               false, [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+               false, keys(QKeySequence::MoveToPreviousPage),
+               [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
     m_pageNumber = new QSpinBox(toolBar);
     m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
     m_pageNumber->setToolTip(tr("Page"));
@@ -91,62 +117,81 @@ void ReportPreviewWindow::addNavigation(QToolBar *toolBar)
     connect(m_pageNumber, &QSpinBox::valueChanged, m_preview, &QPrintPreviewWidget::setCurrentPage);
     toolBar->addWidget(m_pageNumber);
     addCommand(toolBar, QStringLiteral("nextPage"), tr("Next page"), previewIcon(QStringLiteral("go-next")), false,
-               [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
+               keys(QKeySequence::MoveToNextPage), [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
     addCommand(toolBar, QStringLiteral("lastPage"), tr("Last page"), previewIcon(QStringLiteral("go-last")), false,
-               [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+               keys(QKeySequence::MoveToEndOfDocument), [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
 }
 
 void ReportPreviewWindow::addZoom(QToolBar *toolBar)
 {
     startSection(toolBar);
     addCommand(toolBar, QStringLiteral("fitWidth"), tr("Fit width"), previewIcon(QStringLiteral("zoom-fit-width")),
-               false, [this] { m_preview->fitToWidth(); });
+               false, {}, [this] { m_preview->fitToWidth(); });
     addCommand(toolBar, QStringLiteral("fitPage"), tr("Whole page"), previewIcon(QStringLiteral("zoom-fit-page")),
-               false, [this] { m_preview->fitInView(); });
+               false, {}, [this] { m_preview->fitInView(); });
     addCommand(toolBar, QStringLiteral("zoomIn"), tr("Zoom in"), previewIcon(QStringLiteral("zoom-in")), false,
-               [this] { m_preview->zoomIn(); });
+               keys(QKeySequence::ZoomIn), [this] { m_preview->zoomIn(); });
     addCommand(toolBar, QStringLiteral("zoomOut"), tr("Zoom out"), previewIcon(QStringLiteral("zoom-out")), false,
-               [this] { m_preview->zoomOut(); });
+               keys(QKeySequence::ZoomOut), [this] { m_preview->zoomOut(); });
 }
 
 void ReportPreviewWindow::addPageLayout(QToolBar *toolBar)
 {
     startSection(toolBar);
     addCommand(toolBar, QStringLiteral("singlePage"), tr("One page"), previewIcon(QStringLiteral("view-pages-single")),
-               false, [this] { m_preview->setSinglePageViewMode(); });
+               false, {}, [this] { m_preview->setSinglePageViewMode(); });
     addCommand(toolBar, QStringLiteral("facingPages"), tr("Facing pages"),
-               previewIcon(QStringLiteral("view-pages-facing")), false, [this] { m_preview->setFacingPagesViewMode(); });
+               previewIcon(QStringLiteral("view-pages-facing")), false, {},
+               [this] { m_preview->setFacingPagesViewMode(); });
     addCommand(toolBar, QStringLiteral("allPages"), tr("All pages"), previewIcon(QStringLiteral("view-pages-overview")),
-               false, [this] { m_preview->setAllPagesViewMode(); });
+               false, {}, [this] { m_preview->setAllPagesViewMode(); });
 }
 
 void ReportPreviewWindow::addCommands(QToolBar *toolBar, const ReportWindowOptions &options)
 {
-    if (options.printButton || options.exportButton || options.refreshButton || options.closeButton)
+    if (options.printButton || options.exportButton || options.refreshButton)
         startSection(toolBar);
+    // Export writes the report to a file: the platform's Save key.
     if (options.printButton)
         addCommand(toolBar, QStringLiteral("print"), tr("Print"), previewIcon(QStringLiteral("printer")), true,
-                   [this] { print(); });
+                   keys(QKeySequence::Print), [this] { print(); });
     if (options.exportButton)
         addCommand(toolBar, QStringLiteral("exportPdf"), tr("Export PDF"),
-                   style()->standardIcon(QStyle::SP_DialogSaveButton), true, [this] { exportPdf(); });
+                   style()->standardIcon(QStyle::SP_DialogSaveButton), true, keys(QKeySequence::Save),
+                   [this] { exportPdf(); });
     if (options.refreshButton)
         addCommand(toolBar, QStringLiteral("refresh"), tr("Refresh"), style()->standardIcon(QStyle::SP_BrowserReload),
-                   true, [this] { refresh(); });
-    if (options.closeButton)
-        addCommand(toolBar, QStringLiteral("close"), tr("Close"), style()->standardIcon(QStyle::SP_DialogCloseButton),
-                   true, [this] { reject(); });
+                   true, keys(QKeySequence::Refresh), [this] { refresh(); });
 }
 
-void ReportPreviewWindow::addCommand(QToolBar *toolBar, const QString &name, const QString &text, const QIcon &icon,
-                                         bool withText, const std::function<void()> &command)
+QAction *ReportPreviewWindow::addCommand(QToolBar *toolBar, const QString &name, const QString &text,
+                                         const QIcon &icon, bool withText, const QList<QKeySequence> &keys,
+                                         const std::function<void()> &command)
 {
-    QAction *action = toolBar->addAction(icon, text);
-    action->setObjectName(name);
-    action->setToolTip(text);
-    connect(action, &QAction::triggered, this, [this, command] { attempt(command); });
-    if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action)))
+    QAction *action = newCommand(name, text, icon, keys, command);
+    toolBar->addAction(action);
+    if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(withText || icon.isNull() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        // Tab reaches the toolbar's commands too, not only their keys.
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    return action;
+}
+
+// A command of the window: its key works wherever the focus is in the window,
+// also when the toolbar has no room left to show the command.
+QAction *ReportPreviewWindow::newCommand(const QString &name, const QString &text, const QIcon &icon,
+                                         const QList<QKeySequence> &keys, const std::function<void()> &command)
+{
+    auto *action = new QAction(icon, text, this);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(keys.isEmpty() ? text
+                                      : tr("%1 (%2)").arg(text, keys.constFirst().toString(QKeySequence::NativeText)));
+    connect(action, &QAction::triggered, this, [this, command] { attempt(command); });
+    addAction(action);
+    return action;
 }
 
 void ReportPreviewWindow::showPageNumber()
@@ -196,4 +241,6 @@ void ReportPreviewWindow::attempt(const std::function<void()> &command)
     } catch (const std::exception &failure) {
         msgBox(asAppError(failure).description(), MsgButtons::OK, MsgIcon::Critical, windowTitle());
     }
+    // Moving to a page by a command tells nothing of its own.
+    showPageNumber();
 }

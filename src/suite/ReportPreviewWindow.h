@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QPrinter>
 
 #include <functional>
 
+class QAction;
 class QIcon;
 class QLabel;
+class QPushButton;
 class QPrintPreviewWidget;
 class QSpinBox;
 class QToolBar;
@@ -15,8 +19,10 @@ struct ReportWindowOptions;
 
 // The report engine's own preview window: the report's pages on A4 with the
 // controls its options turn on, to page, zoom, print, save as PDF, run the
-// report again and close. Failures of those commands are shown in a message
-// box, and the window stays open.
+// report again and close. Every command has its standard key, named in its
+// tool tip, and Close stands below the pages, where a narrow toolbar cannot
+// hide it. Failures of those commands are shown in a message box, and the
+// window stays open.
 class ReportPreviewWindow : public QDialog
 {
     Q_OBJECT
@@ -30,8 +36,10 @@ private:
     void addZoom(QToolBar *toolBar);
     void addPageLayout(QToolBar *toolBar);
     void addCommands(QToolBar *toolBar, const ReportWindowOptions &options);
-    void addCommand(QToolBar *toolBar, const QString &name, const QString &text, const QIcon &icon, bool withText,
-                    const std::function<void()> &command);
+    QAction *addCommand(QToolBar *toolBar, const QString &name, const QString &text, const QIcon &icon, bool withText,
+                        const QList<QKeySequence> &keys, const std::function<void()> &command);
+    QAction *newCommand(const QString &name, const QString &text, const QIcon &icon, const QList<QKeySequence> &keys,
+                        const std::function<void()> &command);
     void showPageNumber();
     void print();
     void exportPdf();
@@ -44,4 +52,5 @@ private:
     QPrintPreviewWidget *m_preview = nullptr;
     QSpinBox *m_pageNumber = nullptr;
     QLabel *m_status = nullptr;   // where the last export went
+    QPushButton *m_close = nullptr;
 };

@@ -153,7 +153,9 @@ start_program() {
   local user=${1:-1}
   sql "update ausers set logedon = 1 where companyid = 1 and userid = $user"
   # The command line the launcher builds: company, two unused fields, user, date, token.
-  BUDGETING_CONFIG="$work/budgeting.ini" XDG_CONFIG_HOME="$work/config" "$build/suite/budget/budgeting" \
+  mkdir -p "$work/home"
+  HOME="$work/home" BUDGETING_CONFIG="$work/budgeting.ini" XDG_CONFIG_HOME="$work/config" \
+    "$build/suite/budget/budgeting" \
     "1:0:0:$user:$(date +%d/%m/%Y):$token" >"$work/program.log" 2>&1 &
   pids+=($!)
 }
@@ -226,7 +228,7 @@ work_head() {
   keys alt+c
   expect_window "$kind"
   [ "$shots_too" = yes ] && shot editor-accountwise
-  keys shift+Tab ctrl+Tab Insert
+  keys alt+d Insert
   expect_window "$pickers"
   pick "travel"; keys Return; pick "Sales"
   [ "$shots_too" = yes ] && shot picker-departmentwise
@@ -244,7 +246,7 @@ work_head() {
 
   step "$kind: copy it into a new head"
   keys alt+y
-  expect_window "$kind"
+  expect_window "$kind — copy of $headcode"
   # The copy opens with the cursor in its empty code, holding the lines of the head copied.
   typed "COPY-$headcode"; keys Tab
   typed "Road copy $kind"
@@ -285,6 +287,8 @@ work_head() {
   expect_window "$caption"
 }
 
+printed_pdf() { [ -n "$(find "$work/home" -maxdepth 1 -name '*.pdf' -size +0 2>/dev/null)" ]; }
+
 masters_open() { [ "$(xdotool search --onlyvisible --name '^Budget Master$' | wc -l)" = "$1" ]; }
 
 # The preview of the selected head's account list is a second window of the same title.
@@ -307,7 +311,21 @@ coverage_report() {
   wait_until "the coverage report" masters_open 2
   sleep 1
   [ "$1" = yes ] && shot coverage-report
-  keys alt+F4
+  step "print the coverage check and export it as a PDF, by keyboard only"
+  local pdf="$work/coverage-$kind.pdf"
+  keys ctrl+s
+  expect_window "Export PDF"
+  keys ctrl+a; typed "$pdf"; keys Return
+  wait_until "the exported PDF" test -s "$pdf"
+  wait_until "the preview after the export" masters_open 2
+  rm -f "$work/home"/*.pdf
+  keys ctrl+p
+  expect_window "Print"
+  # No printer here: the print dialog prints to a PDF file in the home folder.
+  keys Return
+  wait_until "the printed PDF" printed_pdf
+  wait_until "the preview after printing" masters_open 2
+  keys Escape
   wait_until "the coverage report to close" masters_open 1
   expect_window "Budget Master"
 }
