@@ -155,6 +155,9 @@ void HeadCopyTest::savedCopyIsANewHead()
     QCOMPARE(fixture.links(2, 2), (QStringList{"1:201:-", "2:201:21"}));
     QCOMPARE(fixture.listedIds(), (QStringList{"1", "2", "3"}));
     QCOMPARE(fixture.browser().FlexMaster->TextMatrix(fixture.browser().FlexMaster->Row(), 1), QString("ADM-2"));
+    // The audit keeps the kind's word, as for any new head, not the copy's window title.
+    const QStringList audited = kind == Kind::Target ? QStringList{"Target|ADM-2|N"} : QStringList{};
+    QCOMPARE(fixture.rows("select caption, headcode, editflag from atrailmark"), audited);
 }
 
 void HeadCopyTest::closingWritesNothing_data()

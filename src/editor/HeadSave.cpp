@@ -333,7 +333,8 @@ void HeadSave::recordAudit() const
         throw Errors::objectNotSet();
     m_session.gobjTrailmark->OpenObject(m_session.gAdoCon, m_session.gintCompanyId, m_session.glngUserId,
                                         m_session.gintAuxId, 0, QDateTime::currentDateTime());
-    m_session.gobjTrailmark->SaveTrailmarkInfo(m_session.browser.gintInterfaceId, m_editor.windowTitle(), true,
+    // The kind's word, as the import records it: a copy's window says more than the audit keeps.
+    m_session.gobjTrailmark->SaveTrailmarkInfo(m_session.browser.gintInterfaceId, m_editor.kind().word, true,
                                                m_session.browser.GStrMasterNewEditFlag, &m_editor);
 }
 
