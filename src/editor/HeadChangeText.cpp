@@ -6,7 +6,7 @@
 
 namespace {
 
-QString quoted(const QString &text)
+QString quotedValue(const QString &text)
 {
     return u'"' + text + u'"';
 }
@@ -72,11 +72,11 @@ QString HeadChangeText::shown(HeadMerge::Field field, const StoredHead &head) co
 {
     const QString value = HeadMerge::valueOf(head, field);
     if (field != HeadMerge::Field::Currency)
-        return quoted(value);
+        return quotedValue(value);
     if (value.isEmpty())
         return QStringLiteral("none");
     const QString name = nameOf(QStringLiteral("select Currencyname from acurrencymaster where Currencyid = ?"), value, false);
-    return name.isEmpty() ? QStringLiteral("currency ") + value : quoted(name);
+    return name.isEmpty() ? QStringLiteral("currency ") + value : quotedValue(name);
 }
 
 QString HeadChangeText::linesPart(const QString &what, const QStringList &links) const

@@ -33,7 +33,7 @@ Q_LOGGING_CATEGORY(lcHeadSave, "budgeting.headsave")
 
 namespace {
 
-const QString windowName = QStringLiteral("frmBudandTarget");
+const QString savingWindow = QStringLiteral("frmBudandTarget");
 const QString routineName = QStringLiteral("cmdOK_Click");
 
 // An id that a list or the grid holds as text: its leading number, 0 for none.
@@ -62,7 +62,7 @@ HeadSave::Outcome HeadSave::run()
 {
     Outcome outcome = Outcome::Stopped;
     const auto report = [this](const AppError &error) { reportFailure(error); };
-    trap(windowName, routineName, [&] { outcome = save(); }, report);
+    trap(savingWindow, routineName, [&] { outcome = save(); }, report);
     return outcome;
 }
 

@@ -41,8 +41,8 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("frmBudandTarget");
-const char *const tagProperty = "Tag";
+const QString editorWindow = QStringLiteral("frmBudandTarget");
+const char *const lineTagProperty = "Tag";
 
 // A numeric text as "###,###,##0.00######" shows it: thousands separated, two to
 // eight decimals; any other text unchanged.
@@ -69,11 +69,11 @@ frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const H
     , m_flexMaster(FlexMaster)
     , m_kind(kind)
 {
-    setObjectName(windowName);
+    setObjectName(editorWindow);
     createControls();
     layOutControls();
     connectEvents();
-    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    trap(editorWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head,
@@ -281,7 +281,7 @@ bool frmBudandTarget::event(QEvent *event)
 
 void frmBudandTarget::Form_Activate()
 {
-    trap(windowName, QStringLiteral("Form_Activate"), [this] {
+    trap(editorWindow, QStringLiteral("Form_Activate"), [this] {
         // A copy's caption names the kind before it says what it copies.
         strbudgettarget = windowTitle().section(copyCaptionSeparator(), 0, 0) == QLatin1String("Budget")
             ? QStringLiteral("Budget")
@@ -291,7 +291,7 @@ void frmBudandTarget::Form_Activate()
         if (!blnFirstActivate)
             return;
         blnFirstActivate = false;
-        setProperty(tagProperty, QStringLiteral("loaded"));
+        setProperty(lineTagProperty, QStringLiteral("loaded"));
         SaveControlTags(this);
     });
 }
@@ -315,9 +315,9 @@ void frmBudandTarget::closeEvent(QCloseEvent *event)
 bool frmBudandTarget::Form_QueryUnload()
 {
     bool mayClose = true;
-    trap(windowName, QStringLiteral("Form_QueryUnload"), [this, &mayClose] {
+    trap(editorWindow, QStringLiteral("Form_QueryUnload"), [this, &mayClose] {
         // Before the first activation there is no baseline, and a locked OK cannot save.
-        if (!cmdOK->isEnabled() || property(tagProperty).toString().isEmpty())
+        if (!cmdOK->isEnabled() || property(lineTagProperty).toString().isEmpty())
             return;
         if (!fnControlsChanged(this))
             return;
@@ -351,32 +351,32 @@ HeadSave::Outcome frmBudandTarget::runSave()
 
 void frmBudandTarget::txtBudgetcode_MouseMove()
 {
-    trap(windowName, QStringLiteral("txtBudgetcode_MouseMove"), [this] { txtBudgetcode->setToolTip(txtBudgetcode->text()); });
+    trap(editorWindow, QStringLiteral("txtBudgetcode_MouseMove"), [this] { txtBudgetcode->setToolTip(txtBudgetcode->text()); });
 }
 
 void frmBudandTarget::txtBudgethead_Change()
 {
-    trap(windowName, QStringLiteral("txtBudgethead_Change"), [this] { txtBudgethead->setToolTip(txtBudgethead->text()); });
+    trap(editorWindow, QStringLiteral("txtBudgethead_Change"), [this] { txtBudgethead->setToolTip(txtBudgethead->text()); });
 }
 
 void frmBudandTarget::cbocurrency_Scroll()
 {
-    trap(windowName, QStringLiteral("cbocurrency_Scroll"), [this] { cbocurrency->setToolTip(cbocurrency->currentText()); });
+    trap(editorWindow, QStringLiteral("cbocurrency_Scroll"), [this] { cbocurrency->setToolTip(cbocurrency->currentText()); });
 }
 
 void frmBudandTarget::mnuAdd_Click()
 {
-    trap(windowName, QStringLiteral("mnuadd_Click"), [this] { showPopup(QStringLiteral("A")); });
+    trap(editorWindow, QStringLiteral("mnuadd_Click"), [this] { showPopup(QStringLiteral("A")); });
 }
 
 void frmBudandTarget::mnuEdit_Click()
 {
-    trap(windowName, QStringLiteral("mnuEdit_Click"), [this] { showPopup(QStringLiteral("E")); });
+    trap(editorWindow, QStringLiteral("mnuEdit_Click"), [this] { showPopup(QStringLiteral("E")); });
 }
 
 void frmBudandTarget::mnuDel_Click()
 {
-    trap(windowName, QStringLiteral("mnudel_Click"), [this] { deleteSelectedLine(); });
+    trap(editorWindow, QStringLiteral("mnudel_Click"), [this] { deleteSelectedLine(); });
 }
 
 void frmBudandTarget::showPopup(const QString &flag)
@@ -428,7 +428,7 @@ void frmBudandTarget::showDepartmentField(frmbudgetpopup &popup, int tab)
 
 void frmBudandTarget::sstabbudget_Click(int tab)
 {
-    trap(windowName, QStringLiteral("sstabbudget_Click"), [this, tab] {
+    trap(editorWindow, QStringLiteral("sstabbudget_Click"), [this, tab] {
         if (listOfTab(tab))
             showDepartmentField(loadPopup(), tab);
     });
@@ -488,7 +488,7 @@ bool frmBudandTarget::listEvent(ListView *list, QEvent *event)
 
 void frmBudandTarget::list_KeyDown(ListView *list, int keyCode)
 {
-    trap(windowName, list->objectName() + QStringLiteral("_KeyDown"), [this, keyCode] {
+    trap(editorWindow, list->objectName() + QStringLiteral("_KeyDown"), [this, keyCode] {
         if (keyCode == 46)
             mnuDel_Click();
         // Insert adds a line whatever the list holds; Enter on a list with lines changes one.
@@ -499,7 +499,7 @@ void frmBudandTarget::list_KeyDown(ListView *list, int keyCode)
 
 void frmBudandTarget::list_KeyPress(ListView *list, int keyAscii)
 {
-    trap(windowName, list->objectName() + QStringLiteral("_KeyPress"), [this, list, keyAscii] {
+    trap(editorWindow, list->objectName() + QStringLiteral("_KeyPress"), [this, list, keyAscii] {
         if (keyAscii == 13 && list->count() > 0)
             mnuEdit_Click();
         else if (keyAscii == 13 || keyAscii == 10)
@@ -509,7 +509,7 @@ void frmBudandTarget::list_KeyPress(ListView *list, int keyAscii)
 
 void frmBudandTarget::list_DblClick(ListView *list)
 {
-    trap(windowName, list->objectName() + QStringLiteral("_DblClick"), [this, list] {
+    trap(editorWindow, list->objectName() + QStringLiteral("_DblClick"), [this, list] {
         if (list->count() > 0)
             mnuEdit_Click();
         else
@@ -519,7 +519,7 @@ void frmBudandTarget::list_DblClick(ListView *list)
 
 void frmBudandTarget::list_MouseDown(ListView *list, Qt::MouseButton button, const QPoint &globalPos)
 {
-    trap(windowName, list->objectName() + QStringLiteral("_MouseDown"), [this, list, button, globalPos] {
+    trap(editorWindow, list->objectName() + QStringLiteral("_MouseDown"), [this, list, button, globalPos] {
         if (button != Qt::RightButton)
             return;
         const bool hasLines = list->count() > 0;
@@ -532,7 +532,7 @@ void frmBudandTarget::list_MouseDown(ListView *list, Qt::MouseButton button, con
 
 void frmBudandTarget::list_MouseMove(ListView *list)
 {
-    trap(windowName, list->objectName() + QStringLiteral("_MouseMove"), [this, list] {
+    trap(editorWindow, list->objectName() + QStringLiteral("_MouseMove"), [this, list] {
         if (list->count() < 1)
             return;
         const int selected = list->selectedPosition();
@@ -549,7 +549,7 @@ void frmBudandTarget::list_MouseMove(ListView *list)
 
 void frmBudandTarget::lvwAccountwise_ItemClick()
 {
-    trap(windowName, QStringLiteral("lvwAccountwise_ItemClick"), [this] {
+    trap(editorWindow, QStringLiteral("lvwAccountwise_ItemClick"), [this] {
         const int selected = lvwAccountwise->selectedPosition();
         const QString id = lvwAccountwise->subItem(selected, AccountwiseColumn::AccountID);
         if (!id.isEmpty())

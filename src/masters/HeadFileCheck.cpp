@@ -13,7 +13,7 @@
 namespace {
 
 // A text of the file in quotes, cut where it is longer than a message can show.
-QString quoted(const QString &text)
+QString quotedText(const QString &text)
 {
     if (text.size() <= HeadFileCheck::QuotedLength)
         return u'"' + text + u'"';
@@ -93,20 +93,20 @@ bool HeadFileCheck::beginHead(int line, const QStringList &fields)
     else if (!codeProblem.isEmpty())
         problem(line, codeProblem);
     else if (const int first = m_codeLines.value(HeadCatalogue::key(head.code)); first > 0)
-        problem(line, m_kind.word + QStringLiteral(" code ") + quoted(head.code) + QStringLiteral(" is also on line ")
+        problem(line, m_kind.word + QStringLiteral(" code ") + quotedText(head.code) + QStringLiteral(" is also on line ")
                           + QString::number(first));
     else if (m_catalogue.hasCode(head.code))
-        problem(line, m_kind.codeTaken + QStringLiteral(": ") + quoted(head.code));
+        problem(line, m_kind.codeTaken + QStringLiteral(": ") + quotedText(head.code));
     const QString headProblem = HeadRules::headProblem(m_kind.word, head.head);
     if (head.head.isEmpty())
         problem(line, QStringLiteral("the ") + word + QStringLiteral(" head is empty"));
     else if (!headProblem.isEmpty())
         problem(line, headProblem);
     else if (const int first = m_headLines.value(HeadCatalogue::key(head.head)); first > 0)
-        problem(line, m_kind.word + QStringLiteral(" head ") + quoted(head.head) + QStringLiteral(" is also on line ")
+        problem(line, m_kind.word + QStringLiteral(" head ") + quotedText(head.head) + QStringLiteral(" is also on line ")
                           + QString::number(first));
     else if (m_catalogue.hasHead(head.head))
-        problem(line, m_kind.headTaken + QStringLiteral(": ") + quoted(head.head));
+        problem(line, m_kind.headTaken + QStringLiteral(": ") + quotedText(head.head));
     m_codeLines.insert(HeadCatalogue::key(head.code), line);
     m_headLines.insert(HeadCatalogue::key(head.head), line);
     const QString currency = field(fields, HeadFileFormat::Currency);
@@ -147,9 +147,9 @@ void HeadFileCheck::readLine(int line, const QStringList &fields)
         return;
     }
     if (!accountwise && !departmentwise) {
-        problem(line, QStringLiteral("the line kind is ") + quoted(lineKind) + QStringLiteral(", not ")
-                          + quoted(HeadFileFormat::accountwise()) + QStringLiteral(" or ")
-                          + quoted(HeadFileFormat::departmentwise()));
+        problem(line, QStringLiteral("the line kind is ") + quotedText(lineKind) + QStringLiteral(", not ")
+                          + quotedText(HeadFileFormat::accountwise()) + QStringLiteral(" or ")
+                          + quotedText(HeadFileFormat::departmentwise()));
         return;
     }
     if (accountwise && !department.isEmpty()) {
@@ -200,10 +200,10 @@ void HeadFileCheck::checkLineCount()
 {
     const ImportedHead &head = m_heads.constLast();
     if (head.lines.count() == 0 && m_lineRows == 0)
-        problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+        problem(head.line, m_kind.word + QStringLiteral(" code ") + quotedText(head.code)
                                + QStringLiteral(" has no account lines"));
     else if (head.lines.count() > HeadRules::MaxDetailNumber)
-        problem(head.line, m_kind.word + QStringLiteral(" code ") + quoted(head.code)
+        problem(head.line, m_kind.word + QStringLiteral(" code ") + quotedText(head.code)
                                + QStringLiteral(" has more than ") + QString::number(HeadRules::MaxDetailNumber)
                                + QStringLiteral(" lines"));
 }
@@ -214,9 +214,9 @@ std::optional<double> HeadFileCheck::resolve(int line, const QList<double> &ids,
     if (name.isEmpty())
         problem(line, QStringLiteral("the ") + what + QStringLiteral(" is empty"));
     else if (ids.isEmpty())
-        problem(line, QStringLiteral("no ") + what + QStringLiteral(" of this company is named ") + quoted(name));
+        problem(line, QStringLiteral("no ") + what + QStringLiteral(" of this company is named ") + quotedText(name));
     else if (ids.size() > 1)
-        problem(line, QStringLiteral("more than one ") + what + QStringLiteral(" is named ") + quoted(name));
+        problem(line, QStringLiteral("more than one ") + what + QStringLiteral(" is named ") + quotedText(name));
     else
         return ids.constFirst();
     return std::nullopt;

@@ -50,7 +50,7 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("frmMaster");
+const QString browserWindow = QStringLiteral("frmMaster");
 
 // Twips allowed for one character of a column's longest text.
 constexpr double TwipsPerCharacter = 130;
@@ -86,12 +86,12 @@ frmMaster::frmMaster(Session &session, QWidget *parent)
     , m_session(session)
     , m_preview(session)
 {
-    setObjectName(windowName);
+    setObjectName(browserWindow);
     setWindowTitle(QStringLiteral("Budget Master"));
     createControls();
     layOutControls();
     connectEvents();
-    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    trap(browserWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmMaster::~frmMaster() = default;
@@ -207,7 +207,7 @@ void frmMaster::Form_Load()
 
 void frmMaster::Form_Activate()
 {
-    trap(windowName, QStringLiteral("Form_Activate"), [this] { applyGridEntryRule(); });
+    trap(browserWindow, QStringLiteral("Form_Activate"), [this] { applyGridEntryRule(); });
 }
 
 bool frmMaster::event(QEvent *event)
@@ -499,19 +499,19 @@ void frmMaster::applyGridEntryRule()
 
 void frmMaster::FlexMaster_EnterCell()
 {
-    trap(windowName, QStringLiteral("FlexMaster_EnterCell"), [this] { applyGridEntryRule(); });
+    trap(browserWindow, QStringLiteral("FlexMaster_EnterCell"), [this] { applyGridEntryRule(); });
 }
 
 void frmMaster::FlexMaster_MouseMove()
 {
-    trap(windowName, QStringLiteral("FlexMaster_MouseMove"), [this] {
+    trap(browserWindow, QStringLiteral("FlexMaster_MouseMove"), [this] {
         FlexMaster->setToolTipText(FlexMaster->TextMatrix(FlexMaster->MouseRow(), FlexMaster->MouseCol()));
     });
 }
 
 void frmMaster::flexMaster_DblClick()
 {
-    trap(windowName, QStringLiteral("flexMaster_DblClick"), [this] {
+    trap(browserWindow, QStringLiteral("flexMaster_DblClick"), [this] {
         if (CmdEdit->isEnabled())
             CmdEdit_Click();
     });
@@ -519,7 +519,7 @@ void frmMaster::flexMaster_DblClick()
 
 void frmMaster::flexMaster_KeyPress(int keyAscii)
 {
-    trap(windowName, QStringLiteral("flexMaster_KeyPress"), [this, keyAscii] {
+    trap(browserWindow, QStringLiteral("flexMaster_KeyPress"), [this, keyAscii] {
         if (keyAscii == 13 && CmdEdit->isEnabled())
             CmdEdit_Click();
     });
@@ -535,7 +535,7 @@ void frmMaster::cmdPreview_Click()
 void frmMaster::cmdExport_Click()
 {
     trap(
-        windowName, QStringLiteral("cmdExport_Click"),
+        browserWindow, QStringLiteral("cmdExport_Click"),
         [this] {
             if (!m_kind)
                 return;
@@ -550,7 +550,7 @@ void frmMaster::cmdExport_Click()
 void frmMaster::cmdImport_Click()
 {
     trap(
-        windowName, QStringLiteral("cmdImport_Click"),
+        browserWindow, QStringLiteral("cmdImport_Click"),
         [this] {
             if (!m_kind)
                 return;
@@ -594,7 +594,7 @@ int frmMaster::importHeads(HeadImport &importer, const QString &path)
 
 void frmMaster::cmdCoverage_Click()
 {
-    trap(windowName, QStringLiteral("cmdCoverage_Click"), [this] {
+    trap(browserWindow, QStringLiteral("cmdCoverage_Click"), [this] {
         if (m_kind)
             m_preview.showCoverage(*mobjCommonDb, *m_kind, windowTitle());
     });
@@ -604,7 +604,7 @@ void frmMaster::cmdCoverage_Click()
 void frmMaster::cmdCopy_Click()
 {
     trap(
-        windowName, QStringLiteral("cmdCopy_Click"),
+        browserWindow, QStringLiteral("cmdCopy_Click"),
         [this] {
             m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
             if (!m_kind)
@@ -647,7 +647,7 @@ QString frmMaster::chosenFile(const QString &objectName, const QString &caption,
 
 void frmMaster::cmdnew_Click()
 {
-    trap(windowName, QStringLiteral("cmdNew_Click"), [this] {
+    trap(browserWindow, QStringLiteral("cmdNew_Click"), [this] {
         m_session.browser.GStrMasterNewEditFlag = QStringLiteral("N");
         if (!m_kind)
             return;
@@ -661,7 +661,7 @@ void frmMaster::cmdnew_Click()
 void frmMaster::CmdEdit_Click()
 {
     trap(
-        windowName, QStringLiteral("CmdEdit_Click"),
+        browserWindow, QStringLiteral("CmdEdit_Click"),
         [this] {
             m_session.browser.GStrMasterNewEditFlag = QStringLiteral("E");
             if (!m_kind)
@@ -721,7 +721,7 @@ void frmMaster::refillList()
 
 void frmMaster::CmdDelete_Click()
 {
-    trap(windowName, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
+    trap(browserWindow, QStringLiteral("CmdDelete_Click"), [this] { deleteSelectedHead(); },
          [this](const AppError &error) {
              // The error report shows every failure's own description; " in use" comes
              // first only when another table still refers to the head.
@@ -783,7 +783,7 @@ void frmMaster::CmdClose_Click()
 
 void frmMaster::cboSearch_Click()
 {
-    trap(windowName, QStringLiteral("cboSearch_Click"), [this] {
+    trap(browserWindow, QStringLiteral("cboSearch_Click"), [this] {
         txtsearch->clear();
         SearchColumnStore(m_session.gintCompanyId, m_session.glngUserId, m_session.browser.gstrMasterTable)
             .remember(cboSearch->currentText());
@@ -792,12 +792,12 @@ void frmMaster::cboSearch_Click()
 
 void frmMaster::cboSearch_KeyPress(int keyAscii)
 {
-    trap(windowName, QStringLiteral("cboSearch_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+    trap(browserWindow, QStringLiteral("cboSearch_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
 }
 
 void frmMaster::txtsearch_KeyUp()
 {
-    trap(windowName, QStringLiteral("txtsearch_KeyUp"), [this] {
+    trap(browserWindow, QStringLiteral("txtsearch_KeyUp"), [this] {
         if (cboSearch->currentIndex() >= 0 && !txtsearch->text().trimmed().isEmpty())
             SearchGrid();
     });
@@ -844,7 +844,7 @@ void frmMaster::cboColNames_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    trap(windowName, QStringLiteral("cboColNames_Click"), [this] {
+    trap(browserWindow, QStringLiteral("cboColNames_Click"), [this] {
         const int index = cboColNames->currentIndex();
         if (index < 0)
             return;
@@ -858,17 +858,17 @@ void frmMaster::cboColNames_Click()
 
 void frmMaster::optAscend_Click()
 {
-    trap(windowName, QStringLiteral("optAscend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
+    trap(browserWindow, QStringLiteral("optAscend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
 }
 
 void frmMaster::optDescend_Click()
 {
-    trap(windowName, QStringLiteral("optDescend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
+    trap(browserWindow, QStringLiteral("optDescend_Click"), [this] { cboColNames->setCurrentIndex(-1); });
 }
 
 void frmMaster::optAscend_KeyPress(int keyAscii)
 {
-    trap(windowName, QStringLiteral("optAscend_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
+    trap(browserWindow, QStringLiteral("optAscend_KeyPress"), [keyAscii] { EnterAsTab(keyAscii); });
 }
 
 // A header click sorts as choosing that column in the sort combo does, in the
@@ -877,7 +877,7 @@ void frmMaster::optAscend_KeyPress(int keyAscii)
 void frmMaster::FlexMaster_HeaderClick(int col)
 {
     bool sort = false;
-    trap(windowName, QStringLiteral("FlexMaster_HeaderClick"), [this, col, &sort] {
+    trap(browserWindow, QStringLiteral("FlexMaster_HeaderClick"), [this, col, &sort] {
         const int index = cboColNames->findData(col);
         if (index < 0)
             return;

@@ -32,7 +32,7 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("frmbudgetpopup");
+const QString pickerWindow = QStringLiteral("frmbudgetpopup");
 
 // The selected line's position; a list without one raises, as reading its selected line does.
 int selectedLine(const ListView *list)
@@ -54,12 +54,12 @@ frmbudgetpopup::frmbudgetpopup(Session &session, ListView &accountwise, ListView
     , m_pages(pages)
     , m_addEditFlag(addEditFlag)
 {
-    setObjectName(windowName);
+    setObjectName(pickerWindow);
     setWindowTitle(QStringLiteral("Budget"));
     createControls();
     layOutControls();
     connectEvents();
-    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    trap(pickerWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmbudgetpopup::~frmbudgetpopup() = default;
@@ -221,7 +221,7 @@ bool frmbudgetpopup::event(QEvent *event)
 
 void frmbudgetpopup::Form_Activate()
 {
-    trap(windowName, QStringLiteral("Form_Activate"), [this] {
+    trap(pickerWindow, QStringLiteral("Form_Activate"), [this] {
         if (!blnFirstActivate)
             return;
         blnFirstActivate = false;
@@ -250,7 +250,7 @@ bool frmbudgetpopup::eventFilter(QObject *watched, QEvent *event)
 
 void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 {
-    trap(windowName, QStringLiteral("cboAcc_KeyPress"), [this, keyAscii] {
+    trap(pickerWindow, QStringLiteral("cboAcc_KeyPress"), [this, keyAscii] {
         if (keyAscii == 13)
             m_typedAccount->take();
         EnterAsTab(keyAscii);
@@ -259,7 +259,7 @@ void frmbudgetpopup::cboAcc_KeyPress(int keyAscii)
 
 void frmbudgetpopup::cmdOK_Click()
 {
-    trap(windowName, QStringLiteral("cmdOK_Click"), [this] {
+    trap(pickerWindow, QStringLiteral("cmdOK_Click"), [this] {
         m_typedAccount->take();
         m_typedDepartment->take();
         const int page = m_pages.currentIndex();
@@ -386,7 +386,7 @@ const HeadKind &frmbudgetpopup::kind() const
 
 void frmbudgetpopup::cmdFirst_Click()
 {
-    trap(windowName, QStringLiteral("cmdFirst_Click"), [this] {
+    trap(pickerWindow, QStringLiteral("cmdFirst_Click"), [this] {
         const ListView *list = currentList();
         if (!list || list->count() < 1)
             return;
@@ -397,7 +397,7 @@ void frmbudgetpopup::cmdFirst_Click()
 
 void frmbudgetpopup::cmdLast_Click()
 {
-    trap(windowName, QStringLiteral("cmdLast_Click"), [this] {
+    trap(pickerWindow, QStringLiteral("cmdLast_Click"), [this] {
         const ListView *list = currentList();
         if (!list || list->count() < 1)
             return;
@@ -408,7 +408,7 @@ void frmbudgetpopup::cmdLast_Click()
 
 void frmbudgetpopup::cmdNext_Click()
 {
-    trap(windowName, QStringLiteral("cmdNext_Click"), [this] {
+    trap(pickerWindow, QStringLiteral("cmdNext_Click"), [this] {
         const ListView *list = currentList();
         if (!list || list->count() < 1)
             return;
@@ -427,7 +427,7 @@ void frmbudgetpopup::cmdNext_Click()
 
 void frmbudgetpopup::cmdPrev_Click()
 {
-    trap(windowName, QStringLiteral("cmdPrev_Click"), [this] {
+    trap(pickerWindow, QStringLiteral("cmdPrev_Click"), [this] {
         const ListView *list = currentList();
         if (!list || list->count() < 1)
             return;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("frmdeparment");
+const QString departmentWindow = QStringLiteral("frmdeparment");
 
 // A prefix counts as set unless it is missing, empty or the number zero.
 bool isPrefixSet(const QVariant &prefix)
@@ -36,7 +36,7 @@ frmdeparment::frmdeparment(Session &session, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
 {
-    setObjectName(windowName);
+    setObjectName(departmentWindow);
     setWindowTitle(QStringLiteral("Select Department"));
 
     auto *frame = new QGroupBox(QStringLiteral("Departments"), this);
@@ -68,7 +68,7 @@ frmdeparment::frmdeparment(Session &session, QWidget *parent)
     connect(lvwdepartment, &ListView::lineDoubleClicked, this,
             [this] { acceptDepartment(QStringLiteral("lvwdepartment_DblClick")); });
 
-    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    trap(departmentWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmdeparment::~frmdeparment() = default;
@@ -98,7 +98,7 @@ void frmdeparment::acceptDepartment(const QString &routineName)
     // the user is asked to act, not to wait.
     setCursor(Qt::WaitCursor);
     const auto showDefaultPointer = [this](const AppError &) { unsetCursor(); };
-    trap(windowName, routineName, [this] {
+    trap(departmentWindow, routineName, [this] {
         m_session.gintDepartmentId = TextConversion::toInt16(
             TextConversion::leadingNumber(lvwdepartment->lineText(lvwdepartment->selectedPosition())));
         if (!fncheckPrefix(QStringLiteral("p&c"))) {

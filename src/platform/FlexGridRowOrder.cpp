@@ -14,7 +14,7 @@ constexpr quint32 NumberKind = 0;
 constexpr quint32 TextKind = 1;
 
 // How many rows ahead of the one read the next rows are fetched.
-constexpr int FetchAhead = 16;
+constexpr int SortFetchAhead = 16;
 
 bool isAscii(TextView cell)
 {
@@ -179,8 +179,8 @@ std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, 
     for (int i = 0; i < m_count; ++i) {
         Entry &entry = entries[std::size_t(i)];
         entry.row = quint32(i);
-        if (i + FetchAhead < m_count)
-            m_rows.prefetch(m_first + i + FetchAhead);
+        if (i + SortFetchAhead < m_count)
+            m_rows.prefetch(m_first + i + SortFetchAhead);
         const TextView cell = m_rows.cellText(m_first + i, col);
         double number = 0;
         if (readsAsNumber(cell, number)) {

@@ -10,7 +10,7 @@ namespace {
 
 
 // How many rows ahead of the one read the next rows are fetched.
-constexpr std::size_t FetchAhead = 16;
+constexpr std::size_t SearchFetchAhead = 16;
 
 // Unit by unit, so that a folded text is as long as the text it came from.
 char16_t folded(char16_t unit)
@@ -125,8 +125,8 @@ int FlexGridSearchIndex::rowAt(std::size_t position) const
 bool FlexGridSearchIndex::rowsInTextOrder() const
 {
     for (std::size_t position = 1; position < std::size_t(m_count); ++position) {
-        if (position + FetchAhead < std::size_t(m_count))
-            m_rows->prefetch(rowAt(position + FetchAhead));
+        if (position + SearchFetchAhead < std::size_t(m_count))
+            m_rows->prefetch(rowAt(position + SearchFetchAhead));
         if (compareFolded(FoldedCell(textAt(position - 1)), FoldedCell(textAt(position))) > 0)
             return false;
     }

@@ -4,19 +4,19 @@
 
 namespace {
 
-Prompter *installed = nullptr;
+Prompter *installedPrompter = nullptr;
 
 }
 
 Prompter &Prompter::current()
 {
     static QtPrompter onScreen;
-    return installed ? *installed : onScreen;
+    return installedPrompter ? *installedPrompter : onScreen;
 }
 
 void Prompter::install(Prompter *prompter)
 {
-    installed = prompter;
+    installedPrompter = prompter;
 }
 
 MsgResult msgBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title, int defaultButton)

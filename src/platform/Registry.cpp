@@ -4,17 +4,17 @@
 
 namespace {
 
-Registry *installed = nullptr;
+Registry *installedRegistry = nullptr;
 
 }
 
 Registry &Registry::current()
 {
     static SystemRegistry system;
-    return installed ? *installed : system;
+    return installedRegistry ? *installedRegistry : system;
 }
 
 void Registry::install(Registry *registry)
 {
-    installed = registry;
+    installedRegistry = registry;
 }

@@ -4,17 +4,17 @@
 
 namespace {
 
-Shell *installed = nullptr;
+Shell *installedShell = nullptr;
 
 }
 
 Shell &Shell::current()
 {
     static DesktopShell desktop;
-    return installed ? *installed : desktop;
+    return installedShell ? *installedShell : desktop;
 }
 
 void Shell::install(Shell *shell)
 {
-    installed = shell;
+    installedShell = shell;
 }

@@ -38,7 +38,7 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("BudgettingMain");
+const QString mainWindow = QStringLiteral("BudgettingMain");
 const QString messageTitle = QStringLiteral("Orvane Vendral Ver 5.0");
 const QString moduleCode = QStringLiteral("bgt");
 
@@ -75,7 +75,7 @@ BudgettingMain::BudgettingMain(Session &session, QWidget *parent)
                    QTime::currentTime().toString(QStringLiteral("hh:mm"))}
     , m_busyWait(messageTitle)
 {
-    setObjectName(windowName);
+    setObjectName(mainWindow);
     setWindowTitle(QStringLiteral("Budgeting"));
     resize(1024, 700);
     createMenuItems();
@@ -278,7 +278,7 @@ void BudgettingMain::runLoadSteps(const std::vector<std::function<bool()>> &step
             } catch (const std::exception &) {
                 // With the wallpaper present a failing step is skipped and the next one runs.
             }
-        } else if (!trap(windowName, QStringLiteral("MDIForm_Load"), [&] { goOn = step(); })) {
+        } else if (!trap(mainWindow, QStringLiteral("MDIForm_Load"), [&] { goOn = step(); })) {
             return;
         }
         if (!goOn)
@@ -503,7 +503,7 @@ QMenu *BudgettingMain::createPopupMenu()
 
 void BudgettingMain::closeEvent(QCloseEvent *event)
 {
-    const bool asked = trap(windowName, QStringLiteral("MDIForm_QueryUnload"), [this] {
+    const bool asked = trap(mainWindow, QStringLiteral("MDIForm_QueryUnload"), [this] {
         FrmLogOffSystem dialog(m_session, this);
         showModal(dialog);
     });
@@ -557,12 +557,12 @@ void BudgettingMain::showMasterList(const HeadKind &kind)
 
 void BudgettingMain::mnuBudget_Click()
 {
-    trap(windowName, QStringLiteral("mnuBudget_Click"), [this] { showMasterList(HeadKind::budget()); });
+    trap(mainWindow, QStringLiteral("mnuBudget_Click"), [this] { showMasterList(HeadKind::budget()); });
 }
 
 void BudgettingMain::mnutarget_Click()
 {
-    trap(windowName, QStringLiteral("mnutarget_Click"), [this] { showMasterList(HeadKind::target()); });
+    trap(mainWindow, QStringLiteral("mnutarget_Click"), [this] { showMasterList(HeadKind::target()); });
 }
 
 void BudgettingMain::showModuleComponent(const QString &progId, const Properties &ownProperties)
@@ -581,35 +581,35 @@ void BudgettingMain::showModuleComponent(const QString &progId, const Properties
 
 void BudgettingMain::mnuBudgetAllocationEntry_Click()
 {
-    trap(windowName, QStringLiteral("mnuBudgetAllocationEntry_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnuBudgetAllocationEntry_Click"), [this] {
         showModuleComponent(ProgId::Budgeting, {departmentProperty(double(m_session.gintDepartmentId))});
     });
 }
 
 void BudgettingMain::mnubudgetUtilization_Click()
 {
-    trap(windowName, QStringLiteral("mnubudgetUtilization_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnubudgetUtilization_Click"), [this] {
         showModuleComponent(ProgId::Utilization, {departmentProperty(double(m_session.gintDepartmentId))});
     });
 }
 
 void BudgettingMain::mnutargetfixation_Click()
 {
-    trap(windowName, QStringLiteral("mnutargetfixation_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnutargetfixation_Click"), [this] {
         showModuleComponent(ProgId::Target, {departmentProperty(QVariant::fromValue(m_session.gintAuxId))});
     });
 }
 
 void BudgettingMain::mnuTargetAchievement_Click()
 {
-    trap(windowName, QStringLiteral("mnuTargetAchievement_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnuTargetAchievement_Click"), [this] {
         showModuleComponent(ProgId::Achievement, {departmentProperty(QVariant::fromValue(m_session.gintAuxId))});
     });
 }
 
 void BudgettingMain::mnuledgerentry_Click()
 {
-    trap(windowName, QStringLiteral("mnuledgerentry_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnuledgerentry_Click"), [this] {
         showModuleComponent(ProgId::Budgetentry,
                             {{QStringLiteral("intInterfaceid"), QVariant::fromValue(ledgerEntryInterfaceId)},
                              departmentProperty(QVariant::fromValue(m_session.gintDepartmentId))});
@@ -619,7 +619,7 @@ void BudgettingMain::mnuledgerentry_Click()
 void BudgettingMain::mnureport_Click()
 {
     setCursor(Qt::WaitCursor);
-    trap(windowName, QStringLiteral("mnuReport_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnuReport_Click"), [this] {
         showModuleComponent(ProgId::BudgetReports,
                             {departmentProperty(QVariant::fromValue(m_session.gintDepartmentId))});
     });
@@ -633,7 +633,7 @@ void BudgettingMain::tbrBudget_ButtonClick(QAction *Button)
     const bool wasEnabled = Button->isEnabled();
     Button->setEnabled(false);
     bool exitRequested = false;
-    trap(windowName, QStringLiteral("tbrBudget_ButtonClick"), [&] {
+    trap(mainWindow, QStringLiteral("tbrBudget_ButtonClick"), [&] {
         QCoreApplication::processEvents();
         const QString key = Button->data().toString();
         if (key == QLatin1String("BudgetAllocation"))
@@ -652,7 +652,7 @@ void BudgettingMain::tbrBudget_ButtonClick(QAction *Button)
 
 void BudgettingMain::tbrmain_ButtonClick(QAction *Button)
 {
-    trap(windowName, QStringLiteral("tbrmain_ButtonClick"), [this, Button] {
+    trap(mainWindow, QStringLiteral("tbrmain_ButtonClick"), [this, Button] {
         const QString key = Button->data().toString();
         if (key == QLatin1String("Tran")) {
             TbrTransSub->setVisible(true);
@@ -667,7 +667,7 @@ void BudgettingMain::tbrmain_ButtonClick(QAction *Button)
 
 void BudgettingMain::TbrTransSub_ButtonClick(QAction *Button)
 {
-    trap(windowName, QStringLiteral("TbrTransSub_ButtonClick"), [this, Button] {
+    trap(mainWindow, QStringLiteral("TbrTransSub_ButtonClick"), [this, Button] {
         if (Button->data().toString() == QLatin1String("BAlloc"))
             mnuBudgetAllocationEntry_Click();
     });
@@ -691,7 +691,7 @@ void BudgettingMain::openHelpDocument(const QString &routineName, const QString 
                        + QStringLiteral("Please install PDF application and try again."),
                    MsgButtons::OK, MsgIcon::Exclamation, m_session.gstrMsgTitle);
     };
-    trap(windowName, routineName, [this, &relativePath] {
+    trap(mainWindow, routineName, [this, &relativePath] {
         // The documents live in the suite's folder, where the launcher is too.
         const QString mstrDocPath = FrmLogOffSystem::fnExePath(relativePath);
         OpenDocument(mstrDocPath);
@@ -714,7 +714,7 @@ void BudgettingMain::OpenDocument(const QString &path)
 
 void BudgettingMain::mnuAbtAdmin_Click()
 {
-    trap(windowName, QStringLiteral("mnuAbtAdmin_Click"), [this] {
+    trap(mainWindow, QStringLiteral("mnuAbtAdmin_Click"), [this] {
         frmAboutAdmin about(m_session);
         showModal(about);
     });

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString windowName = QStringLiteral("frmAboutAdmin");
+const QString aboutWindow = QStringLiteral("frmAboutAdmin");
 
 // Where the system keeps its system-information tool: the tool's full path,
 // or else the folder that holds it.
@@ -40,10 +40,10 @@ frmAboutAdmin::frmAboutAdmin(const Session &session, QWidget *parent)
     : QDialog(parent)
     , m_session(session)
 {
-    setObjectName(windowName);
+    setObjectName(aboutWindow);
     setWindowTitle(QStringLiteral("About MyApp"));
     createControls();
-    trap(windowName, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    trap(aboutWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 void frmAboutAdmin::createControls()
@@ -105,12 +105,12 @@ void frmAboutAdmin::Form_Load()
 
 void frmAboutAdmin::cmdOk_Click()
 {
-    trap(windowName, QStringLiteral("cmdOk_Click"), [this] { accept(); });
+    trap(aboutWindow, QStringLiteral("cmdOk_Click"), [this] { accept(); });
 }
 
 void frmAboutAdmin::cmdSysInfo_Click()
 {
-    trap(windowName, QStringLiteral("cmdSysInfo_Click"), [this] { StartSysInfo(); });
+    trap(aboutWindow, QStringLiteral("cmdSysInfo_Click"), [this] { StartSysInfo(); });
 }
 
 void frmAboutAdmin::StartSysInfo()

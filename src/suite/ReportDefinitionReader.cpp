@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString sourceName = QStringLiteral("ReportEngine");
+const QString readerSource = QStringLiteral("ReportEngine");
 
 bool startsWithBlank(const QString &line)
 {
@@ -70,10 +70,10 @@ ReportDefinition ReportDefinitionReader::read(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw AppError(ErrorNumber::FileNotFound, sourceName,
+        throw AppError(ErrorNumber::FileNotFound, readerSource,
                        QStringLiteral("The report file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(ErrorNumber::FileNotFound, sourceName,
+        throw AppError(ErrorNumber::FileNotFound, readerSource,
                        QStringLiteral("The report file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path),
                                                                                    file.errorString()));
     QString content = QString::fromUtf8(file.readAll());
