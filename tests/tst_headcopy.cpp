@@ -156,8 +156,7 @@ void HeadCopyTest::savedCopyIsANewHead()
     QCOMPARE(fixture.listedIds(), (QStringList{"1", "2", "3"}));
     QCOMPARE(fixture.browser().FlexMaster->TextMatrix(fixture.browser().FlexMaster->Row(), 1), QString("ADM-2"));
     // The audit keeps the kind's word, as for any new head, not the copy's window title.
-    const QStringList audited = kind == Kind::Target ? QStringList{"Target|ADM-2|N"} : QStringList{};
-    QCOMPARE(fixture.rows("select caption, headcode, editflag from atrailmark"), audited);
+    QCOMPARE(fixture.audit(), kind == Kind::Target ? QStringList{"1|2202|Target|ADM-2|N"} : QStringList{});
 }
 
 void HeadCopyTest::closingWritesNothing_data()

@@ -185,7 +185,12 @@ QStringList HeadsFixture::snapshot()
     return rows(QStringLiteral("select * from %1 order by CompanyID, %2").arg(masterTable(), idColumn()))
         + rows(QStringLiteral("select * from %1 order by %2, %3, %4")
                    .arg(linkTable(), linkColumn("CompanyID"), linkColumn("HeadID"), linkColumn("DetailID")))
-        + rows(QStringLiteral("select companyid, interfaceid, caption, headcode, editflag from atrailmark order by trailid"));
+        + audit();
+}
+
+QStringList HeadsFixture::audit()
+{
+    return rows(QStringLiteral("select companyid, interfaceid, caption, headcode, editflag from atrailmark order by trailid"));
 }
 
 // Rows as texts of their fields joined by "|", a null field as "-".

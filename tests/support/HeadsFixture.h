@@ -61,6 +61,8 @@ public:
     QString head(int id, int company = 1);
     // The head's links in detail order as "detail:account:department", "-" for no department.
     QStringList links(int id, int company = 1);
+    // The audit trail as "company|interface|caption|code|flag", oldest first.
+    QStringList audit();
     // Every row of the heads, links and audit tables: what a failed save must leave as it was.
     QStringList snapshot();
 
