@@ -188,7 +188,8 @@ double timedSave(Session &session, frmMaster &browser)
     return ms;
 }
 
-// Statements the module's connection runs while 'step' runs: each one a round trip to a server.
+// Statements the module's connection runs while 'step' runs: statements, not round trips
+// (bench_network counts those).
 int statementsOf(Connection &connection, const std::function<void()> &step)
 {
     const int before = connection.statementsRun();

@@ -106,6 +106,20 @@ void requirePlainNames(const ConnectionTarget &target)
         raiseConnectionError(QStringLiteral("The login name '%1' is not a plain name.").arg(target.user));
 }
 
+// What the connection string asks of the data source's driver beyond the
+// names, so that a statement costs as few round trips as the driver allows:
+// psqlODBC otherwise prepares each statement on the server first (Parse,
+// Describe, then Bind and Execute, then a DEALLOCATE), where with this it
+// sends the statement with its bound values in one message. Only what the
+// driver documents, and only to that driver.
+QString slowLinkAttributes(const QString &driverLibrary)
+{
+    const QString library = QFileInfo(driverLibrary).fileName();
+    if (library.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return QStringLiteral(";UseServerSidePrepare=0");
+    return {};
+}
+
 Connection::Server serverNamed(const QString &dbmsName)
 {
     if (dbmsName.startsWith(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
@@ -279,8 +293,9 @@ void Connection::openOdbc(const ConnectionTarget &target)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     // Qt's driver makes "DSN=<name>;UID=<user>;PWD=<password>" of these: each value is one
     // attribute, the names plain and the password quoted.
-    db.setDatabaseName(target.database.isEmpty() ? target.dataSource
-                                                 : target.dataSource + QStringLiteral(";DATABASE=") + target.database);
+    db.setDatabaseName((target.database.isEmpty() ? target.dataSource
+                                                  : target.dataSource + QStringLiteral(";DATABASE=") + target.database)
+                       + slowLinkAttributes(OdbcInfo::dataSourceDriver(target.dataSource)));
     db.setUserName(target.user);
     if (!target.password.isEmpty())
         db.setPassword(OdbcAttribute::quoted(target.password));

@@ -98,7 +98,9 @@ public:
     // answers, since it cannot safely be run a second time.
     enum class Use { Read, Write };
     QSqlDatabase database(Use use = Use::Read);
-    // How many statements this connection has run: each is a round trip to a server.
+    // How many statements this connection has run (the liveness probe's too). Not
+    // round trips: a driver may take several for one statement, or the log-on many;
+    // bench/bench_network counts those at a proxy.
     int statementsRun() const { return m_statementsRun; }
     void countStatement() { ++m_statementsRun; }
 

@@ -6,6 +6,10 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -42,7 +46,9 @@ SQLHSTMT statementHandle(const QSqlQuery &query)
     return *static_cast<const SQLHSTMT *>(handle.constData());
 }
 
-bool listsDataSource(SQLHENV environment, const QString &name)
+// The data source's driver as the list of data sources names it (its
+// description in the list of drivers); nothing when the data source is not listed.
+std::optional<QString> listedDriver(SQLHENV environment, const QString &name)
 {
     SQLCHAR listed[SQL_MAX_DSN_LENGTH + 1] = {};
     SQLCHAR description[256] = {};
@@ -53,10 +59,57 @@ bool listsDataSource(SQLHENV environment, const QString &name)
                                       description, SQLSMALLINT(sizeof description), &descriptionLength));
          direction = SQL_FETCH_NEXT) {
         if (QString::fromLocal8Bit(reinterpret_cast<const char *>(listed)).compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+            return QString::fromLocal8Bit(reinterpret_cast<const char *>(description)).trimmed();
     }
-    return false;
+    return std::nullopt;
 }
+
+// The value of the "Driver" attribute of the driver of that description: its library.
+QString driverLibrary(SQLHENV environment, const QString &description)
+{
+    SQLCHAR listed[256] = {};
+    SQLCHAR attributes[4096] = {};
+    SQLSMALLINT listedLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+         SQL_SUCCEEDED(SQLDrivers(environment, direction, listed, SQLSMALLINT(sizeof listed), &listedLength, attributes,
+                                  SQLSMALLINT(sizeof attributes), &attributesLength));
+         direction = SQL_FETCH_NEXT) {
+        if (QString::fromLocal8Bit(reinterpret_cast<const char *>(listed)).trimmed() != description)
+            continue;
+        // Attribute pairs, each ended by a NUL, the list by another.
+        const char *pair = reinterpret_cast<const char *>(attributes);
+        const char *end = pair + std::min<int>(attributesLength, int(sizeof attributes) - 1);
+        while (pair < end && *pair) {
+            const QString text = QString::fromLocal8Bit(pair).trimmed();
+            if (text.startsWith(QLatin1String("Driver="), Qt::CaseInsensitive))
+                return text.mid(7).trimmed();
+            pair += std::strlen(pair) + 1;
+        }
+        return {};
+    }
+    return {};
+}
+
+// An environment of the driver manager for the look-ups that need no connection; null when it cannot give one.
+struct Environment
+{
+    Environment()
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
+            handle = SQL_NULL_HENV;
+        else
+            SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    }
+    ~Environment()
+    {
+        if (handle != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, handle);
+    }
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
+    SQLHENV handle = SQL_NULL_HENV;
+};
 
 }
 
@@ -72,13 +125,19 @@ QString driverName(const QSqlDatabase &db)
 
 bool hasDataSource(const QString &name)
 {
-    SQLHENV environment = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
+    const Environment environment;
+    if (environment.handle == SQL_NULL_HENV)
         return true;   // The driver manager cannot tell: let the log-on's own error speak.
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    const bool listed = listsDataSource(environment, name.trimmed());
-    SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    return listed;
+    return listedDriver(environment.handle, name.trimmed()).has_value();
+}
+
+QString dataSourceDriver(const QString &name)
+{
+    const Environment environment;
+    if (environment.handle == SQL_NULL_HENV)
+        return {};
+    const std::optional<QString> description = listedDriver(environment.handle, name.trimmed());
+    return description ? driverLibrary(environment.handle, *description) : QString();
 }
 
 // The diagnostics of a statement stay until the next call on its handle;

@@ -20,6 +20,12 @@ QString driverName(const QSqlDatabase &db);
 // Whether the driver manager knows the data source of that name.
 bool hasDataSource(const QString &name);
 
+// The library of the driver that the data source of that name leads to, as the
+// driver manager's list of drivers names it ("/usr/lib/.../psqlodbcw.so");
+// empty when it is not known. Known before a log-on, so that the connection
+// string may ask for what the driver needs.
+QString dataSourceDriver(const QString &name);
+
 // The SQLSTATE of the last failure of a QODBC statement ("23503", "55P03" ...),
 // which QtSql does not pass on; empty when there is none or the driver is another.
 QString sqlState(const QSqlQuery &query);
