@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 #include <memory>
 
@@ -142,26 +143,23 @@ void ConflictsTest::conflictRunsTheSaveAgain()
     QCOMPARE(fixture.db().count("select count(*) from atrailmark"), kind == Kind::Target ? 1 : 0);
 }
 
-// Another user's transaction holds head 1 and then asks for the company's
-// lock, which this user's save of head 1 holds: the server ends one of them as
-// a deadlock. Made to end the save (PostgreSQL checks the waiter that waited
-// longest first; MariaDB ends the transaction that has done less), which runs
-// again once the other user's transaction is over and saves.
+// Another user's transaction has written a head with the id this user's save
+// is about to take, and asks for the company's lock, which the save holds;
+// the save's insert then waits for that user's head: a deadlock, which the
+// server ends. Made to end the save (PostgreSQL ends the first waiter whose
+// deadlock time-out finds the cycle; MariaDB the transaction that has done less), which runs again
+// once the other user's transaction is over, and saves.
 void ConflictsTest::realDeadlockRunsTheSaveAgain()
 {
     if (!TestDatabase::onOdbc())
         QSKIP("SQLite's writers wait for each other before they begin: no deadlock");
     HeadsFixture fixture;
     fixture.addHead(1, "MKT", "Marketing");
-    fixture.addHead(2, "ADM", "Administration");
     fixture.listHeads();
-    fixture.selectHead(1);
-    auto editor = fixture.editor("E");
-    HeadsFixture::fillHeader(*editor, "MKT", "Marketing 2", 1);
-    HeadsFixture::addAccountLine(*editor, "101");
 
     const ConnectionTarget target = fixture.db().target();
     QSemaphore holding;
+    QSemaphore go;
     QString otherUsersFailure;
     std::unique_ptr<QThread> otherUser(QThread::create([&] {
         try {
@@ -170,10 +168,12 @@ void ConflictsTest::realDeadlockRunsTheSaveAgain()
             connection.beginTrans();
             // Work of its own, so that MariaDB ends the save rather than this.
             connection.execute("update acurrencymaster set Symbol = Symbol || 'x'");
-            connection.execute("update budgetmaster set BudgetHead = BudgetHead || 'x' where CompanyID = 1 and BudgetID = 2");
-            connection.execute("update budgetmaster set BudgetCode = BudgetCode where CompanyID = 1 and BudgetID = 1");
+            connection.execute("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                               "values (1, 2, 'OTH', 'Other head', 1)");
             holding.release();
-            QThread::msleep(1500);
+            if (!go.tryAcquire(1, 30000))
+                throw std::runtime_error("the save did not come");
+            QThread::msleep(300);
             connection.execute("select companyid from acompanymaster where companyid = 1 for update");
             QThread::msleep(300);
             connection.rollbackTrans();
@@ -184,6 +184,17 @@ void ConflictsTest::realDeadlockRunsTheSaveAgain()
     }));
     otherUser->start();
     QVERIFY(holding.tryAcquire(1, 30000));
+    bool first = true;
+    ComponentRegistry::instance().add(ProgId::CommonDb, [&] {
+        return std::make_unique<Meanwhile>([&] {
+            if (!std::exchange(first, false))
+                return;
+            go.release();
+        });
+    });
+    auto editor = fixture.editor("N");
+    HeadsFixture::fillHeader(*editor, "ADM", "Administration", 1);
+    HeadsFixture::addAccountLine(*editor, "101");
     const int runsAgain = ConflictRetry::runsAgain();
 
     const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
@@ -193,9 +204,9 @@ void ConflictsTest::realDeadlockRunsTheSaveAgain()
     QCOMPARE(outcome, HeadSave::Outcome::Saved);
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QVERIFY(ConflictRetry::runsAgain() > runsAgain);
-    QCOMPARE(fixture.head(1), QString("MKT|Marketing 2|1"));
     QCOMPARE(fixture.head(2), QString("ADM|Administration|1"));
-    QCOMPARE(fixture.links(1), QStringList{"1:101:-"});
+    QCOMPARE(fixture.links(2), QStringList{"1:101:-"});
+    QCOMPARE(fixture.db().value("select Symbol from acurrencymaster where currencyid = 1"), QString("Rs"));
 }
 
 void ConflictsTest::uniqueIndexBacksTheCheck_data()
@@ -307,6 +318,8 @@ void ConflictsTest::serverConflictRunsDeleteAndImportAgain()
                         "then update conflicts set n = n - 1; signal sqlstate '40001' set message_text = 'could not "
                         "serialize access'; end if; end").arg(event));
     }
+    // The import's accounts may be picked.
+    db.exec("insert into asettings (companyid) values (1)");
     fixture.listHeads();
     fixture.selectHead(2);
     const QStringList before = fixture.snapshot();
