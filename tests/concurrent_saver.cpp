@@ -141,6 +141,11 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
     for (int i = 1; i <= count; ++i) {
         const int retriesBefore = retries;
         auto editor = editorFor(session, browser);
+        // An editor whose load a lost connection cut (its error reported) is opened again, as its user does.
+        for (int again = 0; editor->cbocurrency->count() == 0 && again < 20; ++again) {
+            QThread::msleep(500);
+            editor = editorFor(session, browser);
+        }
         editor->txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
         editor->txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
         editor->cbocurrency->setCurrentIndex(0);

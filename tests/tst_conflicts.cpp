@@ -4,6 +4,7 @@
 #include "data/HeadKind.h"
 #include "data/Connection.h"
 #include "data/ProgIds.h"
+#include "data/Recordset.h"
 #include "editor/HeadSave.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
@@ -173,7 +174,17 @@ void ConflictsTest::realDeadlockRunsTheSaveAgain()
             holding.release();
             if (!go.tryAcquire(1, 30000))
                 throw std::runtime_error("the save did not come");
-            QThread::msleep(300);
+            // PostgreSQL: the save waits first, so that its deadlock time-out runs out first.
+            if (connection.server() == Connection::Server::PostgreSql) {
+                for (int step = 0; step < 200; ++step) {
+                    Recordset waiting(connection, "select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                  "and pid <> pg_backend_pid()");
+                    if (waiting.text(0) != "0")
+                        break;
+                    QThread::msleep(50);
+                }
+            }
+            QThread::msleep(100);
             connection.execute("select companyid from acompanymaster where companyid = 1 for update");
             QThread::msleep(300);
             connection.rollbackTrans();
