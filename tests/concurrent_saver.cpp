@@ -96,9 +96,21 @@ void fillLines(frmBudandTarget &editor, const QString &tag)
 
 QStringList lostMessages;
 
-bool connectionLost(const QStringList &texts)
+// Whether every message the user has seen since the last look said that the
+// connection was lost (a save's, or an editor's load's): they are kept apart,
+// and the user goes on as after pressing OK.
+bool connectionLost(ScriptedPrompter &prompter)
 {
-    return texts.size() == 1 && texts.constFirst().startsWith(QLatin1String("The connection to the database was lost"));
+    const QStringList texts = prompter.texts();
+    if (texts.isEmpty())
+        return false;
+    for (const QString &text : texts) {
+        if (!text.startsWith(QLatin1String("The connection to the database was lost")))
+            return false;
+    }
+    lostMessages += texts;
+    prompter.clear();
+    return true;
 }
 
 void waitForTheStart()
@@ -143,6 +155,7 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
         auto editor = editorFor(session, browser);
         // An editor whose load a lost connection cut (its error reported) is opened again, as its user does.
         for (int again = 0; editor->cbocurrency->count() == 0 && again < 20; ++again) {
+            connectionLost(prompter);
             QThread::msleep(500);
             editor = editorFor(session, browser);
         }
@@ -152,13 +165,12 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
         fillLines(*editor, tag);
         HeadSave::Outcome outcome = HeadSave(session, *editor).run();
         // A save that a lost connection cut is saved again, as its user pressing OK again does.
-        for (int again = 0; outcome == HeadSave::Outcome::Stopped && again < 20 && connectionLost(prompter.texts()); ++again) {
-            lostMessages += prompter.texts();
-            prompter.clear();
+        for (int again = 0; outcome == HeadSave::Outcome::Stopped && again < 20 && connectionLost(prompter); ++again) {
             QThread::msleep(500);
             outcome = HeadSave(session, *editor).run();
         }
         if (outcome == HeadSave::Outcome::Saved) {
+            connectionLost(prompter);
             ++saved;
         } else if (shared && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
             ++refused;
