@@ -51,6 +51,13 @@ create table budgetmaster (
     primary key (CompanyID, BudgetID)
 );
 
+-- A company's heads have each code and each head once, compared as the save
+-- compares them (without regard to case). The save checks this itself; the
+-- indexes make the server refuse a duplicate that another program, or another
+-- node of a cluster at the same moment, would write past that check.
+create unique index budgetmaster_code on budgetmaster (CompanyID, BudgetCode);
+create unique index budgetmaster_head on budgetmaster (CompanyID, BudgetHead);
+
 -- A null bacDepartmentID makes an account-wise line, any other value a department-wise one.
 create table BudgetAccountsLink (
     bacCompanyID integer not null,
@@ -69,6 +76,9 @@ create table targetmaster (
     tarcurid integer,
     primary key (CompanyID, TargetID)
 );
+
+create unique index targetmaster_code on targetmaster (CompanyID, TargetCode);
+create unique index targetmaster_head on targetmaster (CompanyID, TargetHead);
 
 create table targetaccountslink (
     tacCompanyID integer not null,

@@ -7,6 +7,7 @@
 //   concurrent_saver TAG COUNT           saves new heads TAG-1 … TAG-COUNT
 //   concurrent_saver --same-codes COUNT  saves new heads S-1 … S-COUNT, the same codes in every process
 //   concurrent_saver --change ID         changes the head text of head ID to "Changed by another user"
+//   concurrent_saver --recode ID         changes the code of head ID to "P<ID>-1" (refused as taken is expected)
 //   concurrent_saver --delete ID         deletes head ID as the browser's Delete does
 //   concurrent_saver --replace ID        deletes head ID, the company's last, and saves a new head R-1,
 //                                        which is given the same id
@@ -52,12 +53,15 @@
 namespace {
 
 int retries = 0;
+int runsAgain = 0;
 QtMessageHandler defaultHandler = nullptr;
 
 void countRetries(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (context.category && qstrcmp(context.category, "budgeting.headsave") == 0)
         ++retries;
+    if (context.category && qstrcmp(context.category, "budgeting.conflictretry") == 0 && type == QtInfoMsg)
+        ++runsAgain;
     defaultHandler(type, context, message);
 }
 
@@ -88,6 +92,25 @@ void fillLines(frmBudandTarget &editor, const QString &tag)
         addDepartmentLine(*editor.lvwDepartmentwise, 101, 12);
         addDepartmentLine(*editor.lvwDepartmentwise, 102, 11);
     }
+}
+
+QStringList lostMessages;
+
+// Whether every message the user has seen since the last look said that the
+// connection was lost (a save's, or an editor's load's): they are kept apart,
+// and the user goes on as after pressing OK.
+bool connectionLost(ScriptedPrompter &prompter)
+{
+    const QStringList texts = prompter.texts();
+    if (texts.isEmpty())
+        return false;
+    for (const QString &text : texts) {
+        if (!text.startsWith(QLatin1String("The connection to the database was lost")))
+            return false;
+    }
+    lostMessages += texts;
+    prompter.clear();
+    return true;
 }
 
 void waitForTheStart()
@@ -122,18 +145,32 @@ void selectHead(frmMaster &browser, int id)
 // Saves new heads one after another; with shared codes a refusal as taken is expected.
 int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompter, const QString &tag, int count)
 {
-    const bool shared = tag == QLatin1String("S");
+    // Shared codes, and a pair's new head that another user's change may take the code of.
+    const bool shared = tag == QLatin1String("S") || tag.startsWith(u'P');
     int saved = 0;
     int refused = 0;
     int mostForOneHead = 0;
     for (int i = 1; i <= count; ++i) {
         const int retriesBefore = retries;
         auto editor = editorFor(session, browser);
+        // An editor whose load a lost connection cut (its error reported) is opened again, as its user does.
+        for (int again = 0; editor->cbocurrency->count() == 0 && again < 20; ++again) {
+            connectionLost(prompter);
+            QThread::msleep(500);
+            editor = editorFor(session, browser);
+        }
         editor->txtBudgetcode->setText(QStringLiteral("%1-%2").arg(tag).arg(i));
         editor->txtBudgethead->setText(QStringLiteral("Head %1 of %2").arg(i).arg(tag));
         editor->cbocurrency->setCurrentIndex(0);
         fillLines(*editor, tag);
-        if (HeadSave(session, *editor).run() == HeadSave::Outcome::Saved) {
+        HeadSave::Outcome outcome = HeadSave(session, *editor).run();
+        // A save that a lost connection cut is saved again, as its user pressing OK again does.
+        for (int again = 0; outcome == HeadSave::Outcome::Stopped && again < 20 && connectionLost(prompter); ++again) {
+            QThread::msleep(500);
+            outcome = HeadSave(session, *editor).run();
+        }
+        if (outcome == HeadSave::Outcome::Saved) {
+            connectionLost(prompter);
             ++saved;
         } else if (shared && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
             ++refused;
@@ -142,23 +179,25 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
         mostForOneHead = std::max(mostForOneHead, retries - retriesBefore);
     }
     if (shared)
-        std::printf("%s: %d saved, %d refused as taken of %d heads, %d saved again with a fresh id (at most %d times for one head)\n",
-                    qPrintable(tag), saved, refused, count, retries, mostForOneHead);
+        std::printf("%s: %d saved, %d refused as taken of %d heads, %d saved again with a fresh id (at most %d times for one head), %d run again after a conflict\n",
+                    qPrintable(tag), saved, refused, count, retries, mostForOneHead, runsAgain);
     else
-        std::printf("%s: %d of %d heads saved, %d saved again with a fresh id (at most %d times for one head)\n",
-                    qPrintable(tag), saved, count, retries, mostForOneHead);
+        std::printf("%s: %d of %d heads saved, %d saved again with a fresh id (at most %d times for one head), %d run again after a conflict\n",
+                    qPrintable(tag), saved, count, retries, mostForOneHead, runsAgain);
     return saved + refused == count ? 0 : 1;
 }
 
-int changeHead(Session &session, frmMaster &browser, int id)
+// Changes head ID's head text, or with 'recode' its code to "P<ID>-1": the
+// code that "concurrent_saver P<ID> 1" gives its new head.
+int changeHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter, int id, bool recode = false)
 {
     selectHead(browser, id);
     const std::optional<StoredHead> stored = StoredHead::read(session.adoConnection(), HeadKind::budget(), 1, id);
     if (!stored)
         return 1;
     auto editor = editorFor(session, browser, stored);
-    editor->txtBudgetcode->setText(stored->code);
-    editor->txtBudgethead->setText(QStringLiteral("Changed by another user"));
+    editor->txtBudgetcode->setText(recode ? QStringLiteral("P%1-1").arg(id) : stored->code);
+    editor->txtBudgethead->setText(recode ? stored->head : QStringLiteral("Changed by another user"));
     editor->cbocurrency->setCurrentIndex(editor->cbocurrency->findData(stored->currencyId.toInt()));
     for (const QString &link : stored->links) {
         const QStringList pair = link.split(u':');
@@ -167,7 +206,14 @@ int changeHead(Session &session, frmMaster &browser, int id)
         else
             addDepartmentLine(*editor->lvwDepartmentwise, pair[0].toInt(), pair[1].toInt());
     }
-    return HeadSave(session, *editor).run() == HeadSave::Outcome::Saved ? 0 : 1;
+    const bool saved = HeadSave(session, *editor).run() == HeadSave::Outcome::Saved;
+    std::printf("%s %d: %s, %d run again after a conflict\n", recode ? "recode" : "change", id,
+                saved ? "saved" : "not saved", runsAgain);
+    if (recode && !saved && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
+        prompter.clear();
+        return 0;
+    }
+    return saved ? 0 : 1;
 }
 
 int deleteHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter, int id)
@@ -192,7 +238,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT | --same-codes COUNT | --change ID | --delete ID | --replace ID\n");
+        std::fprintf(stderr, "usage: concurrent_saver TAG COUNT | --same-codes COUNT | --change ID | --recode ID | --delete ID | --replace ID\n");
         return 2;
     }
     const QString command = arguments.at(1);
@@ -216,7 +262,9 @@ int main(int argc, char *argv[])
 
     int status = 0;
     if (command == QLatin1String("--change"))
-        status = changeHead(session, browser, number);
+        status = changeHead(session, browser, prompter, number);
+    else if (command == QLatin1String("--recode"))
+        status = changeHead(session, browser, prompter, number, true);
     else if (command == QLatin1String("--delete"))
         status = deleteHead(session, browser, prompter, number);
     else if (command == QLatin1String("--replace"))
@@ -224,6 +272,8 @@ int main(int argc, char *argv[])
     else
         status = saveNewHeads(session, browser, prompter,
                               command == QLatin1String("--same-codes") ? QStringLiteral("S") : command, number);
+    for (const QString &text : std::as_const(lostMessages))
+        std::printf("%s: message: %s\n", qPrintable(command), qPrintable(text));
     for (const QString &text : prompter.texts()) {
         if (text.startsWith(QLatin1String("Are you sure want to delete the entry - ")))
             continue;

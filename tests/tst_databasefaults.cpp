@@ -37,7 +37,7 @@ QString errorLog()
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
-// Heads as small as a head can be fill the head table's last page, then the
+// Heads as small as a head can be (each code and head its own) fill the head table's last page, then the
 // module's connection may not grow the file: the next head finds the disk full.
 void fillTheDisk(HeadsFixture &fixture)
 {
@@ -47,7 +47,7 @@ void fillTheDisk(HeadsFixture &fixture)
     for (int id = 100;; ++id) {
         const int pages = db.count("pragma page_count");
         filler.beginTrans();
-        db.exec(QString("insert into %1 (CompanyID, %2, %3, %4, %5) values (1, %6, 'F%6', 'F', 1)")
+        db.exec(QString("insert into %1 (CompanyID, %2, %3, %4, %5) values (1, %6, 'F%6', 'F%6', 1)")
                     .arg(table, fixture.idColumn(), fixture.headKind().codeColumn, fixture.headKind().headColumn,
                          fixture.currencyColumn())
                     .arg(id));

@@ -1,4 +1,5 @@
 #include "HeadsFixture.h"
+#include "data/ConflictRetry.h"
 #include "editor/HeadSave.h"
 #include "editor/LineColumns.h"
 #include "editor/frmBudandTarget.h"
@@ -309,6 +310,8 @@ void HeadSaveTest::clashes()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     HeadsFixture fixture(kind);
+    // Data stored before the database refused a repeated code.
+    fixture.db().dropHeadIndexes();
     fixture.addHead(1, "MKT", "Marketing");
     fixture.addHead(2, "ADM", "Administration");
     fixture.addHead(3, "mkt", "Old marketing");
@@ -419,8 +422,11 @@ void HeadSaveTest::idTakenMeanwhile_data()
     QTest::newRow("target, once") << Kind::Target << 1 << true;
     QTest::newRow("budget, as often as it is saved again") << Kind::Budget << HeadSave::MaxIdRetries << true;
     QTest::newRow("target, as often as it is saved again") << Kind::Target << HeadSave::MaxIdRetries << true;
-    QTest::newRow("budget, once more") << Kind::Budget << HeadSave::MaxIdRetries + 1 << false;
-    QTest::newRow("target, once more") << Kind::Target << HeadSave::MaxIdRetries + 1 << false;
+    // The id retries used up, the whole save runs again (ConflictRetry), and saves.
+    QTest::newRow("budget, once more") << Kind::Budget << HeadSave::MaxIdRetries + 1 << true;
+    QTest::newRow("target, once more") << Kind::Target << HeadSave::MaxIdRetries + 1 << true;
+    QTest::newRow("budget, every time") << Kind::Budget << 1000 << false;
+    QTest::newRow("target, every time") << Kind::Target << 1000 << false;
 }
 
 // Each attempt goes back as a whole, its audit record too; only the last one stays.
@@ -445,13 +451,14 @@ void HeadSaveTest::idTakenMeanwhile()
 
     QCOMPARE(HeadSave(fixture.session(), *editor).run(), saved ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
 
-    QCOMPARE(taken, 0);
     if (!saved) {
         QCOMPARE(fixture.snapshot(), before);
-        QCOMPARE(fixture.prompter().prompts().size(), 2);
+        QCOMPARE(fixture.prompter().texts(), QStringList{ConflictRetry::usedUpDescription()});
+        QCOMPARE(errorLog(), QString());
         QVERIFY(editor->cmdOK->isEnabled());
         return;
     }
+    QCOMPARE(taken, 0);
     QVERIFY(fixture.prompter().prompts().isEmpty());
     QCOMPARE(fixture.head(2), QString("ADM|Administration|2"));
     QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:102:11"}));

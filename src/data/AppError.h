@@ -32,7 +32,9 @@ public:
     enum class Cause {
         Other,
         ForeignKey,          // the row is still referred to by another table, or refers to a missing one
-        LockNotAvailable     // another user's lock was not released in the time given
+        LockNotAvailable,    // another user's lock was not released in the time given
+        Conflict,            // the server ended the transaction because another one changed the same rows at once
+        Duplicate            // a key or unique index of the table already holds the value written
     };
 
     AppError(qint32 number, QString source, QString description, Cause cause = Cause::Other);

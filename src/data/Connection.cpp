@@ -59,16 +59,29 @@ bool refusedStep(const QSqlError &error)
     return error.driverText() == QLatin1String("Unable to fetch row") && !lostFile.contains(error.nativeErrorCode());
 }
 
-// SQLite's extended codes, as QSQLITE gives them: a foreign key, a busy file.
-// The servers: PostgreSQL's SQLSTATEs, MariaDB's native numbers.
+// SQLite's extended codes, as QSQLITE gives them: a foreign key, a busy file, a
+// unique index or primary key. The servers: PostgreSQL's SQLSTATEs, MariaDB's
+// native numbers. A conflict is a deadlock or a serialization failure
+// (PostgreSQL 40P01 and 40001; MariaDB 1213, which is also what a Galera node
+// answers when another node's transaction won the rows at certification).
+// MariaDB's 1205 is the lock wait that the company's lock waits out step by
+// step: it stays a lock that was not available.
 AppError::Cause causeOf(const QSqlError &error, const QString &sqlState)
 {
     static const QStringList foreignKey{QStringLiteral("787"), QStringLiteral("1451"), QStringLiteral("1452")};
     static const QStringList lockNotAvailable{QStringLiteral("5"), QStringLiteral("517"), QStringLiteral("1205")};
-    if (sqlState == QLatin1String("23503") || foreignKey.contains(error.nativeErrorCode()))
+    static const QStringList conflictStates{QStringLiteral("40001"), QStringLiteral("40P01")};
+    static const QStringList conflict{QStringLiteral("1213")};
+    static const QStringList duplicate{QStringLiteral("1555"), QStringLiteral("2067"), QStringLiteral("1062")};
+    const QString code = error.nativeErrorCode();
+    if (sqlState == QLatin1String("23503") || foreignKey.contains(code))
         return AppError::Cause::ForeignKey;
-    if (sqlState == QLatin1String("55P03") || lockNotAvailable.contains(error.nativeErrorCode()))
+    if (sqlState == QLatin1String("55P03") || lockNotAvailable.contains(code))
         return AppError::Cause::LockNotAvailable;
+    if (conflictStates.contains(sqlState) || conflict.contains(code))
+        return AppError::Cause::Conflict;
+    if (sqlState == QLatin1String("23505") || duplicate.contains(code))
+        return AppError::Cause::Duplicate;
     return AppError::Cause::Other;
 }
 

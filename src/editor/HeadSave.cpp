@@ -9,6 +9,7 @@
 
 #include "data/AppError.h"
 #include "data/Command.h"
+#include "data/ConflictRetry.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/ICommonDb.h"
@@ -85,7 +86,12 @@ HeadSave::Outcome HeadSave::save()
     if (!entriesFit())
         return Outcome::Stopped;
     checkDetailCount();
-    const Outcome outcome = write(*kind);
+    // A run that another user's transaction cut is run again whole (ConflictRetry).
+    Outcome outcome = Outcome::Stopped;
+    if (!ConflictRetry::run(m_session.adoConnection(), [&] { outcome = write(*kind); })) {
+        stop(ConflictRetry::usedUpDescription());
+        return Outcome::Stopped;
+    }
     if (outcome != Outcome::Saved)
         return outcome;
     m_editor.cmdOK->setEnabled(false);
@@ -369,11 +375,12 @@ bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int 
         Command insert(connection, kind.insert);
         insert.execute({int(m_session.gintCompanyId), m_headId, m_entries.code, m_entries.head, currencyValue(m_entries)});
         return true;
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
         transaction.rollback();
         // A lost connection is no taken id: nothing to read back, nothing to retry.
-        if (connection.isLost() || retry == MaxIdRetries
+        // A conflict is run again whole by the caller.
+        if (connection.isLost() || error.cause() == AppError::Cause::Conflict || retry == MaxIdRetries
             || !HeadIds::taken(connection, kind, m_session.gintCompanyId, m_headId, m_headId))
             throw;
         qCInfo(lcHeadSave, "%s %d of company %d was taken by another user; saving again with a fresh id",

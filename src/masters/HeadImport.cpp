@@ -6,6 +6,7 @@
 
 #include "data/AppError.h"
 #include "data/BatchInsert.h"
+#include "data/ConflictRetry.h"
 #include "data/Connection.h"
 #include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"
@@ -37,8 +38,21 @@ HeadImport::HeadImport(Session &session, const HeadKind &kind)
 int HeadImport::run(const QString &path)
 {
     m_problems.clear();
+    m_usedUp = false;
     if (!readFile(path) || !checkTitle() || !checkHeader())
         return 0;
+    int created = 0;
+    // A run that another user's transaction cut is run again whole (ConflictRetry).
+    if (!ConflictRetry::run(m_connection, [&] { created = write(); })) {
+        m_usedUp = true;
+        m_problems = QStringList{ConflictRetry::usedUpDescription()};
+        return 0;
+    }
+    return created;
+}
+
+int HeadImport::write()
+{
     for (int retry = 0;; ++retry) {
         Transaction transaction(m_connection);
         m_connection.lockCompany(m_companyId);
@@ -57,6 +71,8 @@ int HeadImport::run(const QString &path)
 
 QString HeadImport::refusal() const
 {
+    if (m_usedUp)
+        return ConflictRetry::usedUpDescription();
     const qsizetype count = m_problems.size();
     if (count == 1)
         return QStringLiteral("Nothing was imported: ") + m_problems.constFirst() + u'.';
@@ -243,10 +259,11 @@ bool HeadImport::insertMasters(qint32 firstId, Transaction &transaction, int ret
             masters.add({int(m_companyId), id++, head.code, head.head, TextConversion::toInt32(head.currencyId)});
         masters.finish();
         return true;
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         // Some drivers undo only the failed statement: the transaction must go as a whole.
         transaction.rollback();
-        if (m_connection.isLost() || retry == HeadIds::MaxRetries
+        // A conflict is run again whole by the caller.
+        if (m_connection.isLost() || error.cause() == AppError::Cause::Conflict || retry == HeadIds::MaxRetries
             || !HeadIds::taken(m_connection, m_kind, m_companyId, firstId, lastId))
             throw;
         qCInfo(lcHeadImport, "%s %d to %d of company %d were taken by another user; importing again with fresh ids",

@@ -56,6 +56,7 @@ private:
     bool checkHeader();
     static bool isHeader(const QStringList &fields);
     static QStringList trimmed(const QStringList &fields);
+    int write();
     bool check();
     bool insertMasters(qint32 firstId, Transaction &transaction, int retry);
     void insertLinks(qint32 firstId);
@@ -70,5 +71,7 @@ private:
     bool m_guarded = false;
     QList<ImportedHead> m_heads;
     QStringList m_problems;
+    // Every run met another user's transaction: nothing was written.
+    bool m_usedUp = false;
     Progress m_progress;
 };

@@ -7,6 +7,7 @@
 #include "SearchColumnStore.h"
 #include "data/Command.h"
 #include "data/HeadKind.h"
+#include "data/ConflictRetry.h"
 #include "data/Transaction.h"
 #include "editor/StoredHead.h"
 #include "data/AppError.h"
@@ -746,15 +747,22 @@ void frmMaster::deleteSelectedHead()
         return;
     const QVariantList head{selectedHeadId(), int(m_session.gintCompanyId)};
     Connection &connection = m_session.adoConnection();
-    Transaction transaction(connection);
-    // A save of the same head under way finishes first: its links go with it.
-    connection.lockCompany(m_session.gintCompanyId);
-    Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
-                            .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
-        .execute(head);
-    Command(connection, QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(kind->table, kind->idColumn))
-        .execute(head);
-    transaction.commit();
+    // A run that another user's transaction cut is run again whole (ConflictRetry).
+    const bool done = ConflictRetry::run(connection, [&] {
+        Transaction transaction(connection);
+        // A save of the same head under way finishes first: its links go with it.
+        connection.lockCompany(m_session.gintCompanyId);
+        Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
+                                .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
+            .execute(head);
+        Command(connection, QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(kind->table, kind->idColumn))
+            .execute(head);
+        transaction.commit();
+    });
+    if (!done) {
+        inform(m_session, ConflictRetry::usedUpDescription());
+        return;
+    }
     refillList();
 }
 

@@ -143,3 +143,14 @@ int TestDatabase::count(const QString &sql)
 {
     return int(TextConversion::leadingNumber(value(sql)));
 }
+
+void TestDatabase::dropHeadIndexes()
+{
+    for (const auto &[table, index] : {std::pair{"budgetmaster", "budgetmaster_code"}, std::pair{"budgetmaster", "budgetmaster_head"},
+                                       std::pair{"targetmaster", "targetmaster_code"}, std::pair{"targetmaster", "targetmaster_head"}}) {
+        if (m_connection->server() == Connection::Server::MariaDb)
+            exec(QStringLiteral("drop index %1 on %2").arg(QLatin1String(index), QLatin1String(table)));
+        else
+            exec(QStringLiteral("drop index %1").arg(QLatin1String(index)));
+    }
+}

@@ -33,6 +33,9 @@ public:
     // The first value of a query, as text.
     QString value(const QString &sql);
     int count(const QString &sql);
+    // Drops the unique indexes on the heads' codes and names: a suite's
+    // database that has none, or stored data that already repeats a code.
+    void dropHeadIndexes();
 
     QString settingsPath() const;
     // Rewrites the settings file with one key changed.

@@ -1,0 +1,369 @@
+#include "HeadsFixture.h"
+#include "data/AppError.h"
+#include "data/ConflictRetry.h"
+#include "data/HeadKind.h"
+#include "data/Connection.h"
+#include "data/ProgIds.h"
+#include "data/Recordset.h"
+#include "editor/HeadSave.h"
+#include "masters/HeadImport.h"
+#include "masters/frmMaster.h"
+#include "editor/frmBudandTarget.h"
+#include "platform/ComponentRegistry.h"
+#include "session/Session.h"
+#include "suite/ErrorDetails.h"
+#include "suite/clscommondb.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QSemaphore>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+#include <memory>
+
+Q_DECLARE_METATYPE(HeadsFixture::Kind)
+
+namespace {
+
+using Kind = HeadsFixture::Kind;
+
+QString errorLog()
+{
+    QFile log(ErrorDetails::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The common data component of a save: while a new head's id is read, inside
+// the save's transaction, 'meanwhile' runs first (another user's doing).
+class Meanwhile : public clscommondb
+{
+public:
+    explicit Meanwhile(std::function<void()> meanwhile)
+        : m_meanwhile(std::move(meanwhile))
+    {
+    }
+
+    double fnGetNextMaxNo(const QString &column, const QString &condition, const QVariantList &values) override
+    {
+        m_meanwhile();
+        return clscommondb::fnGetNextMaxNo(column, condition, values);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+};
+
+// What a server reports of a transaction it ended as the loser of a conflict.
+AppError conflict()
+{
+    return AppError(ErrorNumber::StatementFailed, QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers"),
+                    QStringLiteral("[ma-3.1.15]Deadlock found when trying to get lock; try restarting transaction"),
+                    AppError::Cause::Conflict);
+}
+
+}
+
+// Writes that another user's transaction cut at the same moment are run again
+// whole; a unique index that refuses a code or head gets the save's own words.
+class ConflictsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void conflictRunsTheSaveAgain_data();
+    void conflictRunsTheSaveAgain();
+    void realDeadlockRunsTheSaveAgain();
+    void uniqueIndexBacksTheCheck_data();
+    void uniqueIndexBacksTheCheck();
+    void serverConflictRunsDeleteAndImportAgain_data();
+    void serverConflictRunsDeleteAndImportAgain();
+};
+
+void ConflictsTest::init()
+{
+    QFile::remove(ErrorDetails::logFilePath());
+}
+
+void ConflictsTest::conflictRunsTheSaveAgain_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("conflicts");
+    QTest::newRow("budget, once") << Kind::Budget << 1;
+    QTest::newRow("target, as often as it is run again") << Kind::Target << ConflictRetry::MaxRuns - 1;
+    QTest::newRow("budget, every time") << Kind::Budget << ConflictRetry::MaxRuns;
+    QTest::newRow("target, every time") << Kind::Target << ConflictRetry::MaxRuns;
+}
+
+// Each run goes back whole, its audit record too; the user sees nothing of the
+// runs that conflicted, and when every run does, one message and no error report.
+void ConflictsTest::conflictRunsTheSaveAgain()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, conflicts);
+    HeadsFixture fixture(kind);
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.listHeads();
+    const QStringList before = fixture.snapshot();
+    int left = conflicts;
+    ComponentRegistry::instance().add(ProgId::CommonDb, [&left] {
+        return std::make_unique<Meanwhile>([&left] {
+            if (left > 0) {
+                --left;
+                throw conflict();
+            }
+        });
+    });
+    auto editor = fixture.editor("N");
+    HeadsFixture::fillHeader(*editor, "ADM", "Administration", 2);
+    HeadsFixture::addAccountLine(*editor, "101");
+    HeadsFixture::addDepartmentLine(*editor, "102", "11");
+    const int runsAgain = ConflictRetry::runsAgain();
+
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
+
+    QCOMPARE(left, 0);
+    QCOMPARE(ConflictRetry::runsAgain() - runsAgain, std::min(conflicts, ConflictRetry::MaxRuns - 1));
+    if (conflicts == ConflictRetry::MaxRuns) {
+        QCOMPARE(outcome, HeadSave::Outcome::Stopped);
+        QCOMPARE(fixture.prompter().texts(), QStringList{ConflictRetry::usedUpDescription()});
+        QCOMPARE(fixture.snapshot(), before);
+        QVERIFY(editor->cmdOK->isEnabled());
+        QCOMPARE(errorLog(), QString());
+        return;
+    }
+    QCOMPARE(outcome, HeadSave::Outcome::Saved);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QCOMPARE(fixture.head(2), QString("ADM|Administration|2"));
+    QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:102:11"}));
+    QCOMPARE(fixture.db().count("select count(*) from atrailmark"), kind == Kind::Target ? 1 : 0);
+}
+
+// Another user's transaction has written a head with the id this user's save
+// is about to take, and asks for the company's lock, which the save holds;
+// the save's insert then waits for that user's head: a deadlock, which the
+// server ends. Made to end the save (PostgreSQL ends the first waiter whose
+// deadlock time-out finds the cycle; MariaDB the transaction that has done less), which runs again
+// once the other user's transaction is over, and saves.
+void ConflictsTest::realDeadlockRunsTheSaveAgain()
+{
+    if (!TestDatabase::onOdbc())
+        QSKIP("SQLite's writers wait for each other before they begin: no deadlock");
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.listHeads();
+
+    const ConnectionTarget target = fixture.db().target();
+    QSemaphore holding;
+    QSemaphore go;
+    QString otherUsersFailure;
+    std::unique_ptr<QThread> otherUser(QThread::create([&] {
+        try {
+            Connection connection;
+            connection.open(target);
+            connection.beginTrans();
+            // Work of its own, so that MariaDB ends the save rather than this.
+            connection.execute("update acurrencymaster set Symbol = Symbol || 'x'");
+            connection.execute("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                               "values (1, 2, 'OTH', 'Other head', 1)");
+            holding.release();
+            if (!go.tryAcquire(1, 30000))
+                throw std::runtime_error("the save did not come");
+            // PostgreSQL: the save waits first, so that its deadlock time-out runs out first.
+            if (connection.server() == Connection::Server::PostgreSql) {
+                for (int step = 0; step < 200; ++step) {
+                    Recordset waiting(connection, "select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                  "and pid <> pg_backend_pid()");
+                    if (waiting.text(0) != "0")
+                        break;
+                    QThread::msleep(50);
+                }
+            }
+            QThread::msleep(100);
+            connection.execute("select companyid from acompanymaster where companyid = 1 for update");
+            QThread::msleep(300);
+            connection.rollbackTrans();
+        } catch (const std::exception &error) {
+            otherUsersFailure = QString::fromUtf8(error.what());
+            holding.release();
+        }
+    }));
+    otherUser->start();
+    QVERIFY(holding.tryAcquire(1, 30000));
+    bool first = true;
+    ComponentRegistry::instance().add(ProgId::CommonDb, [&] {
+        return std::make_unique<Meanwhile>([&] {
+            if (!std::exchange(first, false))
+                return;
+            go.release();
+        });
+    });
+    auto editor = fixture.editor("N");
+    HeadsFixture::fillHeader(*editor, "ADM", "Administration", 1);
+    HeadsFixture::addAccountLine(*editor, "101");
+    const int runsAgain = ConflictRetry::runsAgain();
+
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
+
+    QVERIFY(otherUser->wait(60000));
+    QCOMPARE(otherUsersFailure, QString());
+    QCOMPARE(outcome, HeadSave::Outcome::Saved);
+    QVERIFY(fixture.prompter().prompts().isEmpty());
+    QVERIFY(ConflictRetry::runsAgain() > runsAgain);
+    QCOMPARE(fixture.head(2), QString("ADM|Administration|1"));
+    QCOMPARE(fixture.links(2), QStringList{"1:101:-"});
+    QCOMPARE(fixture.db().value("select Symbol from acurrencymaster where currencyid = 1"), QString("Rs"));
+}
+
+void ConflictsTest::uniqueIndexBacksTheCheck_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("committed");   // another user's, else written in the save's own transaction
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("message");
+    // The row that meets the save's is 7 "adm" "Administration".
+    QTest::newRow("budget code, another user's") << Kind::Budget << true << "ADM" << "Other" << "Budget code already existed";
+    QTest::newRow("budget head, another user's") << Kind::Budget << true << "X1" << "ADMINISTRATION"
+                                                 << "Budget head already existed";
+    QTest::newRow("target code, another user's") << Kind::Target << true << "Adm" << "Other" << "Target code already existed";
+    QTest::newRow("target head, another user's") << Kind::Target << true << "X1" << "administration"
+                                                 << "Target head already existed";
+    QTest::newRow("budget code, gone again") << Kind::Budget << false << "ADM" << "Other" << "";
+    QTest::newRow("target head, gone again") << Kind::Target << false << "X1" << "Administration" << "";
+}
+
+// A head with the code or head appears after the save's check and before its
+// insert. Where another user committed it, the server's unique index refuses
+// the save, which runs again and tells the user as its check does. Where the
+// row goes with the save's own transaction, the save runs again and saves.
+void ConflictsTest::uniqueIndexBacksTheCheck()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, committed);
+    QFETCH(QString, code);
+    QFETCH(QString, head);
+    QFETCH(QString, message);
+    if (committed && !TestDatabase::onOdbc())
+        QSKIP("SQLite lets no other user write while the save's transaction is open");
+    HeadsFixture fixture(kind);
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.listHeads();
+    const QString insert = QString("insert into %1 (CompanyID, %2, %3, %4, %5) values (1, 7, 'adm', 'Administration', 1)")
+                               .arg(fixture.masterTable(), fixture.idColumn(), fixture.headKind().codeColumn,
+                                    fixture.headKind().headColumn, fixture.currencyColumn());
+    std::unique_ptr<Connection> otherUser;
+    if (committed) {
+        otherUser = std::make_unique<Connection>();
+        otherUser->open(fixture.db().target());
+    }
+    bool once = true;
+    Connection &own = fixture.session().adoConnection();
+    ComponentRegistry::instance().add(ProgId::CommonDb, [&] {
+        return std::make_unique<Meanwhile>([&] {
+            if (std::exchange(once, false))
+                (committed ? *otherUser : own).execute(insert);
+        });
+    });
+    auto editor = fixture.editor("N");
+    HeadsFixture::fillHeader(*editor, code, head, 1);
+    HeadsFixture::addAccountLine(*editor, "101");
+
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
+
+    QCOMPARE(errorLog(), QString());
+    if (message.isEmpty()) {
+        QCOMPARE(outcome, HeadSave::Outcome::Saved);
+        QVERIFY(fixture.prompter().prompts().isEmpty());
+        QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
+        return;
+    }
+    QCOMPARE(outcome, HeadSave::Outcome::Stopped);
+    QCOMPARE(fixture.prompter().texts(), QStringList{message});
+    QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
+    QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.linkTable())), 0);
+}
+
+void ConflictsTest::serverConflictRunsDeleteAndImportAgain_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<int>("conflicts");
+    QTest::newRow("delete, twice") << false << 2;
+    QTest::newRow("delete, every time") << false << ConflictRetry::MaxRuns;
+    QTest::newRow("import, twice") << true << 2;
+    QTest::newRow("import, every time") << true << ConflictRetry::MaxRuns;
+}
+
+// The server itself ends the statement as a serialization failure (SQLSTATE
+// 40001), so many times: what a busy cluster does. Delete and Import run again
+// whole, or, every run ending so, say it once and leave everything as it was.
+void ConflictsTest::serverConflictRunsDeleteAndImportAgain()
+{
+    QFETCH(bool, import);
+    QFETCH(int, conflicts);
+    if (!TestDatabase::onOdbc())
+        QSKIP("SQLite's statements cannot raise a conflict of their own");
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.addHead(2, "ADM", "Administration");
+    fixture.addLinks(2, {"1:101", "2:102:11"});
+    TestDatabase &db = fixture.db();
+    const QString event = import ? "insert" : "delete";
+    if (db.connection().server() == Connection::Server::PostgreSql) {
+        db.exec("drop sequence if exists conflicts");
+        db.exec("create sequence conflicts");
+        db.exec(QString("create or replace function conflict() returns trigger language plpgsql as 'begin if nextval(''conflicts'') "
+                        "<= %1 then raise exception ''could not serialize access'' using errcode = ''40001''; end if; "
+                        "return null; end'").arg(conflicts));
+        db.exec(QString("create trigger conflict after %1 on budgetmaster for each statement execute function conflict()")
+                    .arg(event));
+    } else {
+        db.exec("create or replace table conflicts (n integer) engine=MyISAM");
+        db.exec(QString("insert into conflicts values (%1)").arg(conflicts));
+        db.exec(QString("create trigger conflict after %1 on budgetmaster for each row begin if (select n from conflicts) > 0 "
+                        "then update conflicts set n = n - 1; signal sqlstate '40001' set message_text = 'could not "
+                        "serialize access'; end if; end").arg(event));
+    }
+    // The import's accounts may be picked.
+    db.exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    fixture.selectHead(2);
+    const QStringList before = fixture.snapshot();
+    const bool usedUp = conflicts == ConflictRetry::MaxRuns;
+
+    if (import) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("heads.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Budget heads\r\nCode,Head,Currency,Line kind,Account,Department\r\nNEW,New head,Rupee,Account-wise,Sales,\r\n");
+        file.close();
+        HeadImport importer(fixture.session(), fixture.headKind());
+        QCOMPARE(importer.run(path), usedUp ? 0 : 1);
+        if (usedUp)
+            QCOMPARE(importer.refusal(), ConflictRetry::usedUpDescription());
+        else
+            QCOMPARE(fixture.head(3), QString("NEW|New head|1"));
+    } else {
+        fixture.prompter().answer(MsgResult::Yes);
+        fixture.browser().CmdDelete->click();
+        const QStringList texts = fixture.prompter().texts();
+        QCOMPARE(texts.size(), usedUp ? 2 : 1);
+        if (usedUp)
+            QCOMPARE(texts.at(1), ConflictRetry::usedUpDescription());
+        else
+            QCOMPARE(fixture.head(2), QString());
+    }
+    QCOMPARE(errorLog(), QString());
+    if (usedUp)
+        QCOMPARE(fixture.snapshot(), before);
+    QVERIFY(!fixture.session().adoConnection().inTransaction());
+}
+
+QTEST_MAIN(ConflictsTest)
+#include "tst_conflicts.moc"
