@@ -5,6 +5,7 @@
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
+#include "platform/ReadableColour.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -117,6 +119,7 @@ class EditorTest : public QObject
 private slots:
     void windowAsLoaded();
     void tabOrderForKeyboardUsers();
+    void listsHeardByTheirPagesAndNames();
     void captionGivesTheWord_data();
     void captionGivesTheWord();
     void activationUnlocksCurrency();
@@ -184,6 +187,33 @@ void EditorTest::tabOrderForKeyboardUsers()
 
     QCOMPARE(visited, (QStringList{"txtBudgethead", "cbocurrency", "tabs", "lvwAccountwise", "cmdOK", "cmdCancel",
                                    "txtBudgetcode"}));
+}
+
+// A screen reader tells the two lists apart by their pages' names, and the
+// focus in either lands on the account's name, not the line's number.
+void EditorTest::listsHeardByTheirPagesAndNames()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor = fixture.budgetEditor();
+    fillLines(editor, 2, 2);
+    showActive(editor);
+
+    const QList<QPair<ListView *, QString>> lists{{editor.lvwAccountwise, "Accountwise lines"},
+                                                 {editor.lvwDepartmentwise, "Departmentwise lines"}};
+    for (const auto &[list, name] : lists) {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(heard);
+        QCOMPARE(heard->text(QAccessible::Name), name);
+        editor.sstabbudget->setCurrentWidget(list);
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentColumn(), 1);
+        list->selectLine(1);
+        QCOMPARE(list->currentColumn(), 1);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->selectedPosition(), 0);
+        QCOMPARE(list->currentColumn(), 1);
+    }
 }
 
 void EditorTest::captionGivesTheWord_data()
@@ -626,8 +656,13 @@ QStringList markedLines(const frmBudandTarget &editor)
         for (int line = 0; line < list->count(); ++line) {
             const bool coloured = list->lineForeground(line).isValid();
             const bool tipped = !list->subItemToolTip(line, currencyColumn).isEmpty();
-            if (coloured != tipped)
-                return {"colour and tip disagree on " + list->objectName()};
+            // Never by colour alone: a mark in the cell, and what a screen reader says of it.
+            const bool shown = list->subItemMarked(line, currencyColumn);
+            const QString heard = list->topLevelItem(line)->data(currencyColumn, Qt::AccessibleDescriptionRole).toString();
+            if (coloured != tipped || coloured != shown || heard != list->subItemToolTip(line, currencyColumn))
+                return {"colour, tip, mark and description disagree on " + list->objectName()};
+            if (coloured && ReadableColour::contrast(list->lineForeground(line), list->palette().color(QPalette::Base)) < 4.5)
+                return {"colour unreadable on " + list->objectName()};
             if (coloured)
                 marked << list->objectName() + ':' + list->lineText(line);
         }

@@ -243,7 +243,7 @@ void FormUtilitiesTest::refreshMasterRow()
     QCOMPARE(grid.Row(), row);
     if (row == grid.Rows() - 1 && row != current) {
         QCOMPARE(grid.TopRow(), row);
-        QCOMPARE(grid.Col(), 0);
+        QCOMPARE(grid.Col(), 1);   // the first shown column: the id is hidden
         QCOMPARE(grid.ColSel(), 2);
     }
 }

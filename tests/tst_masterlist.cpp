@@ -350,7 +350,7 @@ void MasterListTest::lastRowSelected()
     QCOMPARE(grid.Rows(), 61);
     QCOMPARE(grid.Row(), 60);
     QCOMPARE(grid.TopRow(), 60);
-    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.Col(), 1);   // the first shown column: the id is hidden
     QCOMPARE(grid.ColSel(), 2);
     QCOMPARE(grid.TextMatrix(grid.Row(), 0), QString("60"));
     showActive(browser);

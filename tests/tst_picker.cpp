@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -889,13 +890,20 @@ void PickerTest::changeModeShowsWhichLine()
     editor.lvwAccountwise->selectLine(1);
     editor.strAddEditFlag = "E";
     frmbudgetpopup picker = pickerFor(fixture, editor);
+    // A screen reader hears the same as the picker's description.
+    const auto heard = [](frmbudgetpopup &window) {
+        return QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Description);
+    };
     QCOMPARE(picker.lblLine->text(), QString("Line 2 of 3"));
+    QCOMPARE(heard(picker), QString("Line 2 of 3"));
     picker.cmdLast->click();
     QCOMPARE(picker.lblLine->text(), QString("Line 3 of 3"));
+    QCOMPARE(heard(picker), QString("Line 3 of 3"));
 
     editor.strAddEditFlag = "A";
     frmbudgetpopup adding = pickerFor(fixture, editor);
     QCOMPARE(adding.lblLine->text(), QString());
+    QCOMPARE(heard(adding), QString());
 }
 
 // The lines the picker adds to stay in view beside it.

@@ -1,6 +1,8 @@
 #include "BrowserFixture.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
+#include "platform/ReadableColour.h"
+#include "session/FormUtilities.h"
 #include "session/Session.h"
 
 #include <QApplication>
@@ -9,6 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAccessible>
+#include <QAction>
+#include <QScopeGuard>
+#include <QTestAccessibility>
 #include <QtTest>
 
 #include <algorithm>
@@ -58,9 +64,16 @@ void clickHeader(FlexGrid &grid, int col)
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 4));
 }
 
+// No match is told by colour, by a mark in the box and by the box's description, all together.
 bool showsNoMatch(const QLineEdit &search)
 {
-    return search.palette().color(QPalette::Text) == QColor(Qt::red);
+    const bool coloured = search.palette().color(QPalette::Text) != QApplication::palette(&search).color(QPalette::Text);
+    const QAction *mark = search.findChild<QAction *>("noMatchMark");
+    const bool marked = mark && mark->isVisible();
+    const bool described = search.accessibleDescription() == "No head matches the typed text";
+    if (coloured != marked || coloured != described)
+        qWarning("colour, mark and description disagree");
+    return coloured && marked && described;
 }
 
 }
@@ -87,6 +100,13 @@ private slots:
     void listOpensReadyToSearch();
     void escapeKeepsTheListOpen_data();
     void escapeKeepsTheListOpen();
+    void arrowKeysMoveTheSelection_data();
+    void arrowKeysMoveTheSelection();
+    void searchMovesTheCurrentCellOnce();
+    void listAndSearchBoxNamed_data();
+    void listAndSearchBoxNamed();
+    void coloursReadableOnEveryPalette_data();
+    void coloursReadableOnEveryPalette();
 };
 
 void SearchSortTest::search_data()
@@ -161,11 +181,11 @@ void SearchSortTest::search()
     QCOMPARE(showsNoMatch(*browser.txtsearch), searched && selected.isEmpty());
     if (selected.isEmpty()) {
         QCOMPARE(selectedId(grid), headBefore);
-        QCOMPARE(grid.Col(), 0);
+        QCOMPARE(grid.Col(), 1);
     } else {
         QCOMPARE(grid.TextMatrix(grid.Row(), 1), selected);
         QCOMPARE(grid.TopRow(), grid.Row());
-        QCOMPARE(grid.Col(), 0);
+        QCOMPARE(grid.Col(), 1);
         QCOMPARE(grid.ColSel(), 2);
     }
     QVERIFY(fixture.prompter().prompts().isEmpty());
@@ -357,7 +377,7 @@ void SearchSortTest::sortKeepsSelectedHead()
     QVERIFY(grid.Row() != 3);
     QCOMPARE(selectedId(grid), head);
     QCOMPARE(grid.TopRow(), grid.Row());
-    QCOMPARE(grid.Col(), 0);
+    QCOMPARE(grid.Col(), 1);
     QCOMPARE(grid.ColSel(), grid.Cols() - 1);
 }
 
@@ -475,6 +495,168 @@ void SearchSortTest::escapeKeepsTheListOpen()
     QCOMPARE(browser.result(), 0);
     QTEST(browser.txtsearch->text(), "searchText");
     QCOMPARE(selectedId(*browser.FlexMaster), QString("2"));
+}
+
+void SearchSortTest::arrowKeysMoveTheSelection_data()
+{
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("opened") << "open";
+    QTest::newRow("searched") << "search";
+    QTest::newRow("sorted by the combo") << "sort";
+    QTest::newRow("sorted by a header") << "header";
+    QTest::newRow("new head saved") << "save";
+}
+
+// Whatever put the selection where it is, the current cell is in a shown
+// column of the selected row: Up and Down move from there at once.
+void SearchSortTest::arrowKeysMoveTheSelection()
+{
+    QFETCH(QString, action);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes({"C30", "B25", "A10", "B20"}));
+    fixture.session().browser.gstrMasterSql = BrowserFixture::budgetQuery();
+    frmMaster browser(fixture.session());
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+    FlexGrid &grid = *browser.FlexMaster;
+
+    if (action == "search") {
+        QTest::keyClicks(browser.txtsearch, "b2");
+    } else if (action == "sort") {
+        choose(browser.cboColNames, "Code");
+    } else if (action == "header") {
+        clickHeader(grid, 2);
+    } else if (action == "save") {
+        fixture.db().exec("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead) "
+                          "values (1, 9, 'TRV', 'Travel')");
+        fixture.session().browser.GStrMasterNewEditFlag = "N";
+        RefreshMasterRow(fixture.session(), grid, "BudgetID = 9", 9);
+    }
+    const int row = grid.Row();
+    const QString head = selectedId(grid);
+    QVERIFY(row > grid.FixedRows());
+    QCOMPARE(grid.Col(), 1);
+    QCOMPARE(grid.currentIndex().column(), 1);
+    grid.setFocus();
+    QTRY_VERIFY(grid.hasFocus());
+
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QCOMPARE(grid.Row(), row - 1);
+    QVERIFY(selectedId(grid) != head);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(grid.Row(), row);
+    QCOMPARE(selectedId(grid), head);
+}
+
+// Typing in the search box moves the list's current cell at most once a key,
+// and a screen reader hears no move of it as the focus while the search box has it.
+void SearchSortTest::searchMovesTheCurrentCellOnce()
+{
+    QTestAccessibility::initialize();
+    QAccessible::setActive(true);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes({"C30", "B25", "A10", "B20"}));
+    frmMaster browser(fixture.session());
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+    QTRY_COMPARE(QApplication::focusWidget(), browser.txtsearch);
+    FlexGrid &grid = *browser.FlexMaster;
+    QSignalSpy moves(grid.selectionModel(), &QItemSelectionModel::currentChanged);
+    const auto gridFocusEvents = [&grid] {
+        const QList<QAccessibleEvent *> events = QTestAccessibility::events();
+        return std::count_if(events.cbegin(), events.cend(), [&grid](const QAccessibleEvent *event) {
+            return event->type() == QAccessible::Focus && event->object() == &grid;
+        });
+    };
+    QTestAccessibility::clearEvents();
+
+    QTest::keyClicks(browser.txtsearch, "b2");   // B20, then B20 again
+
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(grid.TextMatrix(grid.Row(), 1), QString("B20"));
+    QCOMPARE(grid.currentIndex().column(), 1);
+    if (!QAccessible::isActive())
+        QSKIP("No accessibility bridge on this platform: what a screen reader hears cannot be seen");
+    QCOMPARE(gridFocusEvents(), 0);
+
+    // In the list itself each move is the user's, and heard.
+    grid.setFocus();
+    QTRY_VERIFY(grid.hasFocus());
+    QTestAccessibility::clearEvents();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QVERIFY(gridFocusEvents() > 0);
+    QTestAccessibility::clearEvents();
+}
+
+void SearchSortTest::listAndSearchBoxNamed_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("listName");
+
+    QTest::newRow("budget heads") << "budgetmaster" << "Budget heads";
+    QTest::newRow("target heads") << "targetmaster" << "Target heads";
+}
+
+// A screen reader names the list by the heads it holds, and the search box for
+// what it takes rather than by its frame's title.
+void SearchSortTest::listAndSearchBoxNamed()
+{
+    QFETCH(QString, table);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"}, table);
+    fixture.addHeads(headsWithCodes({"A10", "B20"}));
+    frmMaster browser(fixture.session());
+    browser.GridPopulate(BrowserFixture::budgetQuery(), table, "");
+
+    QTEST(QAccessible::queryAccessibleInterface(browser.FlexMaster)->text(QAccessible::Name), "listName");
+    QCOMPARE(QAccessible::queryAccessibleInterface(browser.txtsearch)->text(QAccessible::Name), QString("Search text"));
+}
+
+void SearchSortTest::coloursReadableOnEveryPalette_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+
+    QTest::newRow("default") << QApplication::palette().color(QPalette::Base)
+                             << QApplication::palette().color(QPalette::Text);
+    QTest::newRow("dark") << QColor(0x2b, 0x2b, 0x2b) << QColor(0xee, 0xee, 0xee);
+    QTest::newRow("high contrast, dark") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("high contrast, light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark blue") << QColor(0x00, 0x00, 0x80) << QColor(Qt::yellow);
+}
+
+// The colours that mean something reach the 4.5:1 that text needs on the
+// desktop's palette: the search text that matches nothing, a line in another currency.
+void SearchSortTest::coloursReadableOnEveryPalette()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+    QPalette palette = before;
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    QApplication::setPalette(palette);
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(headsWithCodes({"A10", "B20"}));
+    frmMaster browser(fixture.session());
+    QVERIFY(BrowserFixture::openBudgetList(browser));
+
+    QTest::keyClicks(browser.txtsearch, "zz");
+
+    QVERIFY(showsNoMatch(*browser.txtsearch));
+    const QPalette shown = browser.txtsearch->palette();
+    QVERIFY(ReadableColour::contrast(shown.color(QPalette::Text), shown.color(QPalette::Base)) >= 4.5);
+    const QColor otherCurrency = ReadableColour::against(QColor(0xb3, 0x4d, 0x00), base);
+    QVERIFY(ReadableColour::contrast(otherCurrency, base) >= 4.5);
+    QVERIFY(otherCurrency != text);
+
+    QTest::keyClick(browser.txtsearch, Qt::Key_Backspace);
+    QTest::keyClick(browser.txtsearch, Qt::Key_Backspace);
+    QTest::keyClicks(browser.txtsearch, "b");
+    QVERIFY(!showsNoMatch(*browser.txtsearch));
 }
 
 QTEST_MAIN(SearchSortTest)

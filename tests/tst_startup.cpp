@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -223,9 +224,14 @@ void StartupTest::departmentChosenByKeyboard()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QCOMPARE(dialog.lvwdepartment->selectedPosition(), 0);
+    // A screen reader hears the list's name, then the department's name.
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.lvwdepartment)->text(QAccessible::Name),
+             QString("Departments"));
+    QCOMPARE(dialog.lvwdepartment->currentColumn(), 2);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(dialog.lvwdepartment->selectedPosition(), 1);
+    QCOMPARE(dialog.lvwdepartment->currentColumn(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
     QCOMPARE(prompter.texts(), QStringList{});

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "data/Trap.h"
 #include "platform/ListView.h"
+#include "platform/ReadableColour.h"
 #include "session/Session.h"
 
 #include <QColor>
@@ -62,11 +63,13 @@ void ForeignCurrencyMarker::mark(const Lines &lines)
     const QString tip = lines.departmentColumn >= 0
                             ? QStringLiteral("The department's currency differs from the head's currency")
                             : QStringLiteral("The account's currency differs from the head's currency");
+    // Readable on the list's own background, light or dark.
+    const QColor colour = ReadableColour::against(foreignLineColour, list->palette().color(QPalette::Base));
     for (int line = 0; line < list->count(); ++line) {
         const qint32 currency = lineCurrency(lines, line);
         const bool foreign = headCurrency >= 0 && currency >= 0 && currency != headCurrency;
-        list->setLineForeground(line, foreign ? foreignLineColour : QColor());
-        list->setSubItemToolTip(line, lines.currencyColumn, foreign ? tip : QString());
+        list->setLineForeground(line, foreign ? colour : QColor());
+        list->setSubItemNote(line, lines.currencyColumn, foreign ? tip : QString());
     }
 }
 

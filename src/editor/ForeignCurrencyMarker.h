@@ -10,8 +10,8 @@ class QComboBox;
 class Session;
 
 // Marks, in the editor's lists, each line kept in a currency other than the
-// head's: the line in another colour and a tool tip on its currency. A line's
-// currency is the one it shows: its account's, or on a list that shows the
+// head's: the line in another colour, and a mark, a tool tip and a screen
+// reader's description on its currency. A line's currency is the one it shows: its account's, or on a list that shows the
 // department's currency, its department's. Nothing is refused; the lines
 // follow every change of the lists and of the head's currency.
 class ForeignCurrencyMarker : public QObject

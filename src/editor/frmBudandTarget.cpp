@@ -182,6 +182,12 @@ void frmBudandTarget::createLists()
     lvwDepartmentwise->addColumn(QStringLiteral("DepartmentID"), 0);
     lvwDepartmentwise->addColumn(QStringLiteral("Currency"), 2250);
 
+    // Named as their pages are, and read from the account's name on.
+    lvwAccountwise->setAccessibleName(QStringLiteral("Accountwise lines"));
+    lvwDepartmentwise->setAccessibleName(QStringLiteral("Departmentwise lines"));
+    lvwAccountwise->setNameColumn(AccountwiseColumn::AccountDescription);
+    lvwDepartmentwise->setNameColumn(DepartmentwiseColumn::AccountDescription);
+
     // Alt+A and Alt+D reach the pages from anywhere in the window.
     sstabbudget->addTab(lvwAccountwise, QStringLiteral("&Accountwise"));
     sstabbudget->addTab(lvwDepartmentwise, QStringLiteral("&Departmentwise"));

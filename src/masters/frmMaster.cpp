@@ -26,9 +26,11 @@
 #include "platform/FlexGrid.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
+#include "platform/ReadableColour.h"
 #include "session/FormUtilities.h"
 #include "session/Session.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,6 +127,13 @@ void frmMaster::createControls()
     lblsearch->setBuddy(cboSearch);
     lblsort->setBuddy(cboColNames);
     cboColNames->setAccessibleName(QStringLiteral("Sort column"));
+    // Not the frame's title: what the box is for.
+    txtsearch->setAccessibleName(QStringLiteral("Search text"));
+    m_noMatchMark = txtsearch->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, txtsearch),
+                                         QLineEdit::TrailingPosition);
+    m_noMatchMark->setObjectName(QStringLiteral("noMatchMark"));
+    m_noMatchMark->setVisible(false);
+    FlexMaster->setAccessibleName(QStringLiteral("Heads"));
     optAscend->setChecked(true);
     cboSearch->setMinimumContentsLength(16);
     cboColNames->setMinimumContentsLength(16);
@@ -271,6 +281,7 @@ void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, 
     m_session.browser.gstrMasterSql = strSql;
     m_session.browser.masterSqlValues = values;
     m_kind = HeadKind::forMasterTable(strtablemain);
+    FlexMaster->setAccessibleName(m_kind ? m_kind->word + QStringLiteral(" heads") : QStringLiteral("Heads"));
 
     // The view is laid out once, after the fill, not once per row.
     FlexMaster->setRedraw(false);
@@ -285,8 +296,6 @@ void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, 
     std::vector<double> dblColLen(std::size_t(fields) + 1, 0.0);
     fillRows(list, dblColLen);
     SetGridColumns(strtablemain, dblColLen);
-    // The grid settings and the widening may have shown the id column.
-    FlexMaster->setColWidth(0, 0);
 }
 
 void frmMaster::resetGrid()
@@ -334,6 +343,9 @@ void frmMaster::SetGridColumns(const QString &strtablemain, std::vector<double> 
     spreadSpareWidth();
     catalogue.close();
     applyGridSettings();
+    // The grid settings and the widening may have shown the id column; hidden
+    // before the selection, which starts in the first shown column.
+    FlexMaster->setColWidth(0, 0);
     selectWholeRow(FlexMaster->Rows() - 1);
 }
 
@@ -445,10 +457,7 @@ void frmMaster::applyGridSettings()
 
 void frmMaster::selectWholeRow(int row)
 {
-    FlexMaster->setRow(row);
-    FlexMaster->setTopRow(row);
-    FlexMaster->setCol(0);
-    FlexMaster->setColSel(FlexMaster->Cols() - 1);
+    FlexMaster->selectWholeRow(row);
 }
 
 void frmMaster::SecurityCheck(qint32 intInterfaceid)
@@ -817,9 +826,8 @@ void frmMaster::SearchGrid()
         return;
     const int col = cboSearch->currentData().toInt();
     // Every search sorts by its column; sorting a list already sorted so costs nothing.
-    FlexMaster->setCol(col);
-    FlexMaster->setColSel(col);
-    const int kept = sortKeepingSelectedHead(1);
+    // The current cell moves once, to the row found: each move is announced.
+    const int kept = sortKeepingSelectedHead(1, col);
     // The first row in the sorted list whose code begins with the typed text,
     // found for any mix of codes: the sort puts numbers by value before text,
     // an order in which matching rows need not lie together.
@@ -832,20 +840,28 @@ void frmMaster::SearchGrid()
 
 // Rows move under a sort; the selection follows its head, so that Edit,
 // Delete and Preview act on the head the user selected. The head's row.
-int frmMaster::sortKeepingSelectedHead(int sort)
+int frmMaster::sortKeepingSelectedHead(int sort, int col)
 {
     const int selected = FlexMaster->Row();
     const bool dataRow = selected >= FlexMaster->FixedRows() && selected < FlexMaster->Rows();
-    const int row = FlexMaster->sortFollowingRow(sort, dataRow ? selected : -1);
+    const int row = FlexMaster->sortFollowingRow(sort, dataRow ? selected : -1, col, col);
     return dataRow ? row : selected;
 }
 
+// No match shows in red readable on the desktop's palette, and not by colour
+// alone: a mark in the box, and the box's description for a screen reader.
 void frmMaster::showSearchMatched(bool matched)
 {
+    const QPalette desktop = QApplication::palette(txtsearch);
     QPalette palette = txtsearch->palette();
-    palette.setColor(QPalette::Text, matched ? QApplication::palette(txtsearch).color(QPalette::Text) : QColor(Qt::red));
+    palette.setColor(QPalette::Text, matched ? desktop.color(QPalette::Text)
+                                             : ReadableColour::against(Qt::red, desktop.color(QPalette::Base)));
     txtsearch->setPalette(palette);
-    txtsearch->setToolTip(matched ? QString() : QStringLiteral("No head matches the typed text"));
+    const QString noMatch = matched ? QString() : QStringLiteral("No head matches the typed text");
+    txtsearch->setToolTip(noMatch);
+    txtsearch->setAccessibleDescription(noMatch);
+    m_noMatchMark->setToolTip(noMatch);
+    m_noMatchMark->setVisible(!matched);
 }
 
 void frmMaster::cboColNames_Click()
@@ -858,9 +874,7 @@ void frmMaster::cboColNames_Click()
             return;
         const bool dateColumn = cboColNames->itemText(index).contains(QLatin1String("date"), Qt::CaseInsensitive);
         const int col = dateColumn ? 1 : cboColNames->itemData(index).toInt();
-        FlexMaster->setCol(col);
-        FlexMaster->setColSel(col);
-        selectWholeRow(sortKeepingSelectedHead(optAscend->isChecked() ? 1 : 2));
+        selectWholeRow(sortKeepingSelectedHead(optAscend->isChecked() ? 1 : 2, col));
     });
 }
 

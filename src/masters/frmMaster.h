@@ -13,6 +13,7 @@ class HeadImport;
 class ICommonDb;
 class ICommonGen;
 class ListReader;
+class QAction;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -98,7 +99,7 @@ private:
     void applyGridSettings();
     void selectWholeRow(int row);
     void chooseSearchColumn();
-    int sortKeepingSelectedHead(int sort);
+    int sortKeepingSelectedHead(int sort, int col);
     void showSearchMatched(bool matched);
 
     bool fnHasRight(QString letter);
@@ -145,4 +146,6 @@ private:
     // The kind of head the list holds, from the table GridPopulate was given; nullptr for none.
     const HeadKind *m_kind = nullptr;
     ReportPreview m_preview;
+    // Shown in the search box while the typed text matches no head.
+    QAction *m_noMatchMark = nullptr;
 };

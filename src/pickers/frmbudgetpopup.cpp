@@ -476,6 +476,8 @@ void frmbudgetpopup::ShowLine(qint16 n)
 void frmbudgetpopup::showLinePosition(const ListView *list, int selected)
 {
     lblLine->setText(isAddMode() ? QString() : QStringLiteral("Line %1 of %2").arg(selected + 1).arg(list->count()));
+    // A screen reader says which line the picker shows, as the label does.
+    setAccessibleDescription(lblLine->text());
 }
 
 // The line that change mode writes into; -1 in add mode.

@@ -14,6 +14,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,6 +47,12 @@ frmdeparment::frmdeparment(Session &session, QWidget *parent)
     lvwdepartment->addColumn(QStringLiteral("depid"), 0);
     lvwdepartment->addColumn(QStringLiteral("SlNo"), 700);
     lvwdepartment->addColumn(QStringLiteral("Department Name"), 0);
+    lvwdepartment->setAccessibleName(QStringLiteral("Departments"));
+    // A line is read by its name: the focus lands there.
+    lvwdepartment->setNameColumn(2);
+    // Enter in the list takes its line, as Ok does: a list inside a frame hands
+    // the key on to the default button under some desktops' themes, not all.
+    lvwdepartment->installEventFilter(this);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(lvwdepartment);
 
@@ -72,6 +79,19 @@ frmdeparment::frmdeparment(Session &session, QWidget *parent)
 }
 
 frmdeparment::~frmdeparment() = default;
+
+bool frmdeparment::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lvwdepartment && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            acceptDepartment(QStringLiteral("cmdOK_Click"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void frmdeparment::Form_Load()
 {

@@ -243,11 +243,42 @@ void FlexGrid::setSort(int sort)
 
 int FlexGrid::sortFollowingRow(int sort, int row)
 {
+    return sortFollowingRow(sort, row, std::min(m_col, m_colSel), std::max(m_col, m_colSel));
+}
+
+int FlexGrid::sortFollowingRow(int sort, int row, int firstCol, int lastCol)
+{
     if (sort < 0 || sort > 2)
         throw Errors::gridInvalidPropertyValue();
+    checkCol(firstCol);
+    checkCol(lastCol);
     if (sort == 0)
         return row;
-    return m_model->sort(std::min(m_col, m_colSel), std::max(m_col, m_colSel), sort == 2, row);
+    return m_model->sort(std::min(firstCol, lastCol), std::max(firstCol, lastCol), sort == 2, row);
+}
+
+void FlexGrid::selectWholeRow(int row)
+{
+    checkRow(row);
+    const int col = firstShownCol();
+    const bool moved = row != m_row || col != m_col;
+    m_row = row;
+    m_col = col;
+    m_colSel = Cols() - 1;
+    m_topRow = row;
+    applySelection();
+    applyTopRow();
+    if (moved)
+        emit enterCell();
+}
+
+int FlexGrid::firstShownCol() const
+{
+    for (int col = FixedCols(); col < Cols(); ++col) {
+        if (colTwips(col) > 0)
+            return col;
+    }
+    return std::min(FixedCols(), std::max(Cols() - 1, 0));
 }
 
 int FlexGrid::FindRow(int col, const QString &typed) const
@@ -395,6 +426,16 @@ void FlexGrid::keepCellInRange()
     applySelection();
     if (moved)
         emit enterCell();
+}
+
+// The view announces each new current cell as the focus; one that code moves
+// while the user works elsewhere (the search box) is no focus of the user's.
+void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
 }
 
 void FlexGrid::onCurrentChanged(const QModelIndex &current)

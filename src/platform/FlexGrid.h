@@ -72,6 +72,14 @@ public:
     // Sorts as Sort does and returns the row that the cells of 'row' moved to:
     // what a caller needs to keep a record selected across the sort.
     int sortFollowingRow(int sort, int row);
+    // The same by columns firstCol … lastCol, leaving Row, Col and ColSel as they are.
+    int sortFollowingRow(int sort, int row, int firstCol, int lastCol);
+    // Makes 'row' current and the top row, its first shown column the current
+    // cell and the whole row selected: one move of the current cell, from which
+    // the arrow keys move on (a hidden column as current cell would take them).
+    void selectWholeRow(int row);
+    // The first column after the fixed ones with a width; FixedCols when all are hidden.
+    int firstShownCol() const;
     // The first row after the fixed ones whose text in column 'col', trimmed
     // and cut to the length of the typed text (blanks included), equals the
     // trimmed typed text without regard to case; -1 when there is none.
@@ -114,6 +122,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void checkRow(int row) const;

@@ -3,7 +3,9 @@
 #include "Twips.h"
 #include "data/AppError.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QStyle>
 
 ListView::ListView(QWidget *parent)
     : QTreeWidget(parent)
@@ -88,6 +90,21 @@ void ListView::setSubItemToolTip(int position, int subItem, const QString &text)
     lineAt(position)->setToolTip(subItem, text);
 }
 
+void ListView::setSubItemNote(int position, int subItem, const QString &text)
+{
+    QTreeWidgetItem *item = lineAt(position);
+    if (item->toolTip(subItem) == text && subItemMarked(position, subItem) == !text.isEmpty())
+        return;
+    item->setToolTip(subItem, text);
+    item->setData(subItem, Qt::AccessibleDescriptionRole, text.isEmpty() ? QVariant() : QVariant(text));
+    item->setIcon(subItem, text.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this));
+}
+
+bool ListView::subItemMarked(int position, int subItem) const
+{
+    return !lineAt(position)->icon(subItem).isNull();
+}
+
 QString ListView::subItemToolTip(int position, int subItem) const
 {
     return lineAt(position)->toolTip(subItem);
@@ -120,7 +137,7 @@ void ListView::selectLine(int position)
     QTreeWidgetItem *item = lineAt(position);
     // The current cell in a shown column: from one in a hidden column (an id
     // kept out of sight) the arrow keys would move no selection.
-    setCurrentItem(item, firstShownColumn());
+    setCurrentItem(item, currentColumnForLines());
     item->setSelected(true);
     scrollToItem(item);
 }
@@ -132,6 +149,22 @@ int ListView::firstShownColumn() const
             return column;
     }
     return 0;
+}
+
+int ListView::currentColumnForLines() const
+{
+    if (m_nameColumn >= 0 && m_nameColumn < columnCount() && !isColumnHidden(m_nameColumn))
+        return m_nameColumn;
+    return firstShownColumn();
+}
+
+// Reached by the keyboard with no line current, the list makes its first line's
+// name current, as the view would its first column.
+void ListView::focusInEvent(QFocusEvent *event)
+{
+    if (!currentIndex().isValid() && count() > 0 && event->reason() != Qt::MouseFocusReason)
+        setCurrentItem(topLevelItem(0), currentColumnForLines(), QItemSelectionModel::NoUpdate);
+    QTreeWidget::focusInEvent(event);
 }
 
 QString ListView::signature() const

@@ -28,9 +28,17 @@ public:
     void setSubItem(int position, int subItem, const QString &text);
     void setSubItemToolTip(int position, int subItem, const QString &text);
     QString subItemToolTip(int position, int subItem) const;
+    // A note on a cell that is not told by colour alone: a mark shown in the
+    // cell, its tool tip and what a screen reader says of it. Empty removes it.
+    void setSubItemNote(int position, int subItem, const QString &text);
+    bool subItemMarked(int position, int subItem) const;
     // The colour of a whole line's text; an invalid colour gives the list's own back.
     void setLineForeground(int position, const QColor &colour);
     QColor lineForeground(int position) const;
+
+    // The column that says what a line is (its name): the current cell is put
+    // there, where a screen reader starts reading. By default the first shown one.
+    void setNameColumn(int column) { m_nameColumn = column; }
 
     // Position of the selected line, -1 when none is selected.
     int selectedPosition() const;
@@ -43,8 +51,13 @@ public:
 signals:
     void lineDoubleClicked();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     QTreeWidgetItem *lineAt(int position) const;
     int firstShownColumn() const;
+    int currentColumnForLines() const;
     QList<double> m_widths;
+    int m_nameColumn = -1;
 };

@@ -118,10 +118,7 @@ void appendAndSelectRow(FlexGrid &grid, const Recordset &row, int cols, qint32 i
     for (int c = 1; c < cols; ++c)
         line += u'\t' + cellText(row, c);
     grid.AddItem(line);
-    grid.setRow(grid.Rows() - 1);
-    grid.setTopRow(grid.Row());
-    grid.setCol(0);
-    grid.setColSel(cols - 1);
+    grid.selectWholeRow(grid.Rows() - 1);
 }
 
 }
