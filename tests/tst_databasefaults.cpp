@@ -31,6 +31,17 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 
+// Head 1 "ADM" with an account-wise and a department-wise line, listed and
+// selected in the browser, the company's settings row in place.
+void listOneHeadSelected(HeadsFixture &fixture)
+{
+    fixture.addHead(1, "ADM", "Administration");
+    fixture.addLinks(1, {"1:101", "2:102:11"});
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    fixture.selectHead(1);
+}
+
 QString errorLog()
 {
     QFile log(ErrorDetails::logFilePath());
@@ -216,11 +227,7 @@ void DatabaseFaultsTest::fullDiskNamesTheRealCause()
     if (TestDatabase::onOdbc())
         QSKIP("a full disk is made through SQLite's page limit");
     HeadsFixture fixture;
-    fixture.addHead(1, "ADM", "Administration");
-    fixture.addLinks(1, {"1:101", "2:102:11"});
-    fixture.db().exec("insert into asettings (companyid) values (1)");
-    fixture.listHeads();
-    fixture.selectHead(1);
+    listOneHeadSelected(fixture);
     fillTheDisk(fixture);
     const int heads = fixture.db().count("select count(*) from budgetmaster");
     ModalScripts scripts;
@@ -474,11 +481,7 @@ void DatabaseFaultsTest::everyStatementWaitsVisibly()
     if (TestDatabase::onOdbc())
         QSKIP("SQLite's file locks");
     HeadsFixture fixture;
-    fixture.addHead(1, "ADM", "Administration");
-    fixture.addLinks(1, {"1:101", "2:102:11"});
-    fixture.db().exec("insert into asettings (companyid) values (1)");
-    fixture.listHeads();
-    fixture.selectHead(1);
+    listOneHeadSelected(fixture);
     const QStringList before = fixture.snapshot();
     BusyWait busyWait("Orvane Vendral Ver 5.0");
     Connection &connection = fixture.session().adoConnection();
@@ -647,11 +650,7 @@ void DatabaseFaultsTest::oneMessagePerFailure()
     if (TestDatabase::onOdbc() && fault != "missing table")
         QSKIP("file permissions and the page limit are SQLite's");
     HeadsFixture fixture;
-    fixture.addHead(1, "ADM", "Administration");
-    fixture.addLinks(1, {"1:101", "2:102:11"});
-    fixture.db().exec("insert into asettings (companyid) values (1)");
-    fixture.listHeads();
-    fixture.selectHead(1);
+    listOneHeadSelected(fixture);
     QTemporaryDir dir;
     const QString file = writeHeadFile(dir, fixture);
     Connection &connection = fixture.session().adoConnection();
