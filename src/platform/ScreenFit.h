@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Windows open within the part of the screen that windows may use: never larger
+// Windows open within the screen's free area (panels left out): never larger
 // than it (their frame included) and never partly off it.
 namespace ScreenFit {
 
