@@ -5,10 +5,12 @@
 set -euo pipefail
 # The run reads the program's accessibility tree as a screen reader does, over AT-SPI: on a
 # session bus of its own, whose accessibility bus keeps its socket in a folder of the run's
-# own, so that two runs on one machine never meet.
+# own, so that two runs on one machine never meet, and whose settings (a screen reader runs)
+# stay in memory, out of the user's own.
 if [ -z "${BUDGETING_E2E_BUS_DIR:-}" ]; then
   bus_dir=$(mktemp -d /tmp/budgeting-e2e-bus.XXXXXX)
-  BUDGETING_E2E_BUS_DIR=$bus_dir XDG_RUNTIME_DIR=$bus_dir exec dbus-run-session -- bash "$0" "$@"
+  BUDGETING_E2E_BUS_DIR=$bus_dir XDG_RUNTIME_DIR=$bus_dir XDG_CONFIG_HOME=$bus_dir/config \
+    XDG_CACHE_HOME=$bus_dir/cache GSETTINGS_BACKEND=memory exec dbus-run-session -- bash "$0" "$@"
 fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run-e2e.sh <build folder> [screenshot folder]}" && pwd)
@@ -337,7 +339,7 @@ work_head() {
 # and sort boxes and its commands, each by what it is.
 browser_heard() {
   step "$1: the browser with a screen reader's ears"
-  hears "Budget Master" "table${tab}$1 heads" "text${tab}Search text" "combo box${tab}Search On:" \
+  hears "Budget Master" "table${tab}$1 heads" "label${tab}Search On:" "text${tab}Search text" \
     "combo box${tab}Sort column" "radio button${tab}Ascending" "radio button${tab}Descending" \
     "push button${tab}New" "push button${tab}Copy" "push button${tab}Edit" "push button${tab}Delete" \
     "push button${tab}Preview" "push button${tab}Coverage" "push button${tab}Export…" "push button${tab}Import…" \
