@@ -103,7 +103,7 @@ void drawText(QPainter &painter, Style style, const QRectF &rect, Qt::Alignment 
 // A page's texts line by line as a reader takes them: top to bottom, and the
 // texts that start at one height side by side, left to right as the page is laid out
 // (a tab between them).
-QStringList readingOrder(QList<ReportPaintedText> texts)
+QStringList pageLinesInReadingOrder(QList<ReportPaintedText> texts)
 {
     std::stable_sort(texts.begin(), texts.end(), [](const ReportPaintedText &a, const ReportPaintedText &b) {
         if (!qFuzzyCompare(1 + a.rect.top(), 1 + b.rect.top()))
@@ -220,7 +220,7 @@ void ReportRenderer::render(QPagedPaintDevice &device, QList<QStringList> *pageL
     if (pageLines) {
         pageLines->clear();
         for (const QList<ReportPaintedText> &page : std::as_const(painted))
-            pageLines->append(readingOrder(page));
+            pageLines->append(pageLinesInReadingOrder(page));
     }
 }
 
