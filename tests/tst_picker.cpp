@@ -134,6 +134,7 @@ private slots:
     void typedNameStoresWhatTheUserChose();
     void changeModeShowsWhichLine();
     void opensBesideTheLines();
+    void arrowsPointTheWayTheyMove();
 };
 
 void PickerTest::caption_data()
@@ -931,6 +932,34 @@ void PickerTest::opensBesideTheLines()
                                                        .arg(picked.x()).arg(picked.y()).arg(picked.width())
                                                        .arg(picked.height()).arg(lines.x()).arg(lines.y())
                                                        .arg(lines.width()).arg(lines.height())));
+}
+
+// Under a right-to-left layout "next" lies to the left: each of the first,
+// previous, next and last arrows is the mirror image of its left-to-right one.
+void PickerTest::arrowsPointTheWayTheyMove()
+{
+    EditorFixture fixture;
+    frmBudandTarget editor = fixture.budgetEditor();
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    const auto arrows = [&](Qt::LayoutDirection direction) {
+        QGuiApplication::setLayoutDirection(direction);
+        frmbudgetpopup picker = pickerFor(fixture, editor);
+        QList<QIcon> icons;
+        for (const QPushButton *button : {picker.cmdFirst, picker.cmdPrev, picker.cmdNext, picker.cmdLast})
+            icons.append(button->icon());
+        return icons;
+    };
+    const QList<QIcon> leftToRight = arrows(Qt::LeftToRight);
+    const QList<QIcon> rightToLeft = arrows(Qt::RightToLeft);
+    QGuiApplication::setLayoutDirection(before);
+
+    for (qsizetype i = 0; i < leftToRight.size(); ++i) {
+        QVERIFY(!rightToLeft.at(i).availableSizes().isEmpty());
+        const QSize size = rightToLeft.at(i).availableSizes().constFirst();
+        const QImage drawn = leftToRight.at(i).pixmap(size).toImage();
+        QVERIFY2(drawn != drawn.mirrored(true, false), "an arrow looks alike both ways");
+        QCOMPARE(rightToLeft.at(i).pixmap(size).toImage(), drawn.mirrored(true, false));
+    }
 }
 
 QTEST_MAIN(PickerTest)

@@ -10,6 +10,7 @@
 #include "suite/Report.h"
 #include "suite/ReportEngine.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QFileDialog>
@@ -178,6 +179,10 @@ private slots:
     void previewCloseStaysInView_data();
     void previewCloseStaysInView();
     void previewExportFailureIsShown();
+    void previewSpeaksEachPage();
+    void previewFollowsLocaleAndDirection_data();
+    void previewFollowsLocaleAndDirection();
+    void previewCommandsFitALargeFont();
     void engineSessionOnlyReads_data();
     void engineSessionOnlyReads();
     void exportOffersHeadCode_data();
@@ -945,6 +950,196 @@ void ReportEngineTest::exportOffersHeadCode()
     report->Preview("Budget Master", 0, 0, 800, 600);
 
     QCOMPARE(name, offered);
+}
+
+// A screen reader hears the page shown by its number and reads its lines as a
+// reader takes them (cells of a row side by side, a tab between them); both
+// follow the page moved to. The page box is named.
+void ReportEngineTest::previewSpeaksEachPage()
+{
+    TestSession session;
+    TestDatabase db;
+    addLongHead(db, 120);
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 20);
+
+    struct Heard
+    {
+        QString name;
+        QStringList lines;
+    };
+    QList<Heard> heard;
+    int pageCount = 0;
+    QAccessible::Role role = QAccessible::NoRole;
+    QString boxName;
+    bool viewHasFocus = false;
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        auto *preview = window->findChild<QPrintPreviewWidget *>("preview");
+        pageCount = preview->pageCount();
+        QWidget *view = window->findChild<QWidget *>("pageView");
+        QVERIFY(view);
+        viewHasFocus = window->focusWidget() == view;
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(page && page->textInterface());
+        role = page->role();
+        const auto listen = [&heard, page] {
+            const QAccessibleTextInterface *text = page->textInterface();
+            heard.append({page->text(QAccessible::Name), text->text(0, text->characterCount()).split(u'\n')});
+        };
+        listen();
+        window->findChild<QAction *>("nextPage")->trigger();
+        listen();
+        window->findChild<QAction *>("lastPage")->trigger();
+        listen();
+        boxName = QAccessible::queryAccessibleInterface(window->findChild<QSpinBox *>("pageNumber"))
+                      ->text(QAccessible::Name);
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+
+    QVERIFY(pageCount >= 3);
+    QCOMPARE(heard.size(), 3);
+    QCOMPARE(role, QAccessible::Document);
+    QVERIFY(viewHasFocus);
+    QCOMPARE(boxName, QString("Page"));
+    const QString footer = QStringLiteral("Budget Head Account List\tPage %1 of ") + QString::number(pageCount);
+    QList<int> rowNumbers;   // the first and last row of each page heard
+    for (qsizetype i = 0; i < heard.size(); ++i) {
+        const int number = i == 0 ? 1 : i == 1 ? 2 : pageCount;
+        const QStringList &lines = heard.at(i).lines;
+        QCOMPARE(heard.at(i).name, QStringLiteral("Page %1 of %2").arg(number).arg(pageCount));
+        QCOMPARE(lines.value(0), QString("Budget Head Account List\tUser: admin"));
+        QCOMPARE(lines.value(1), "Printed on " + printDate);
+        QCOMPARE(lines.constLast(), footer.arg(number));
+        const QStringList rows = lines.filter(QRegularExpression("^\\d+\tSalaries and Wages\tRs$"));
+        if (i < 2) {
+            QVERIFY2(!rows.isEmpty(), qPrintable(lines.join(u'\n')));
+            rowNumbers << rows.constFirst().section(u'\t', 0, 0).toInt() << rows.constLast().section(u'\t', 0, 0).toInt();
+        }
+        // The head's fields and the column captions come before the rows, in the order printed.
+        const qsizetype captions = lines.indexOf("No.\tAccount\tCurrency");
+        if (i == 0) {
+            const qsizetype code = lines.indexOf("Budget Code\tLNG-2026");
+            QVERIFY2(code > 1 && code < captions, qPrintable(lines.join(u'\n')));
+        } else {
+            QVERIFY2(lines.indexOf("LNG-2026 - Long Head 2026 (continued)") > 1, qPrintable(lines.join(u'\n')));
+        }
+        if (!rows.isEmpty())
+            QVERIFY(captions >= 0 && captions < lines.indexOf(rows.constFirst()));
+    }
+    QCOMPARE(rowNumbers.value(0), 1);
+    QCOMPARE(rowNumbers.value(2), rowNumbers.value(1) + 1);
+    QVERIFY(heard.constLast().lines.contains("This head has no department-wise lines."));
+}
+
+void ReportEngineTest::previewFollowsLocaleAndDirection_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("pageBox");
+    QTest::addColumn<QString>("pageName");
+    QTest::newRow("English, left to right") << QLocale(QLocale::English, QLocale::UnitedStates) << "1 of 1"
+                                            << "Page 1 of 1";
+    QTest::newRow("Arabic, right to left") << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                           << QString::fromUtf8("\u0661 of \u0661")
+                                           << QString::fromUtf8("Page \u0661 of \u0661");
+}
+
+// Both numbers of the page box, and of the page's name, are written the
+// locale's way; under a right-to-left layout each page arrow is the mirror
+// image of its left-to-right one, pointing the way it moves.
+void ReportEngineTest::previewFollowsLocaleAndDirection()
+{
+    QFETCH(QLocale, locale);
+    TestSession session;
+    TestDatabase db;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
+    const QLocale defaultLocale;
+    const Qt::LayoutDirection defaultDirection = QGuiApplication::layoutDirection();
+
+    const QStringList arrows{"firstPage", "previousPage", "nextPage", "lastPage"};
+    QString pageBox;
+    QString pageName;
+    QList<QIcon> icons;
+    // Each showing of the window takes its script.
+    const auto preview = [&] {
+        scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+            pageBox = window->findChild<QSpinBox *>("pageNumber")->text();
+            pageName = QAccessible::queryAccessibleInterface(window->findChild<QWidget *>("pageView"))
+                           ->text(QAccessible::Name);
+            icons.clear();
+            for (const QString &arrow : arrows)
+                icons.append(window->findChild<QAction *>(arrow)->icon());
+            window->reject();
+        });
+        report->Preview("Budget Master", 0, 0, 800, 600);
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    preview();
+    const QList<QIcon> leftToRight = icons;
+    QLocale::setDefault(locale);
+    QGuiApplication::setLayoutDirection(locale.textDirection());
+    preview();
+    QLocale::setDefault(defaultLocale);
+    QGuiApplication::setLayoutDirection(defaultDirection);
+
+    QCOMPARE(scripts.shown(), (QStringList{"ReportPreviewWindow", "ReportPreviewWindow"}));
+    QTEST(pageBox, "pageBox");
+    QTEST(pageName, "pageName");
+    QCOMPARE(icons.size(), arrows.size());
+    for (qsizetype i = 0; i < arrows.size(); ++i) {
+        QVERIFY(!icons.at(i).availableSizes().isEmpty());
+        const QSize size = icons.at(i).availableSizes().constFirst();
+        const QImage drawn = leftToRight.at(i).pixmap(size).toImage();
+        const QImage expected = locale.textDirection() == Qt::RightToLeft ? drawn.mirrored(true, false) : drawn;
+        QVERIFY2(icons.at(i).pixmap(size).toImage() == expected, qPrintable(arrows.at(i)));
+        QVERIFY(drawn != drawn.mirrored(true, false));
+    }
+}
+
+// With a 16 pt font every command of the preview, and Close, stands in the window.
+void ReportEngineTest::previewCommandsFitALargeFont()
+{
+    TestSession session;
+    TestDatabase db;
+    ModalScripts scripts;
+    ReportEngine engine;
+    const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
+    const QFont defaultFont = QApplication::font();
+    QFont large = defaultFont;
+    large.setPointSizeF(16);
+    QApplication::setFont(large);
+
+    QStringList outside;
+    int commands = 0;
+    scripts.on("ReportPreviewWindow", [&](QDialog *window) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        const auto inView = [window](const QWidget *widget) {
+            return widget->isVisible()
+                && window->rect().contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+        };
+        for (const QToolButton *button : window->findChildren<QToolButton *>()) {
+            if (!button->defaultAction() || button->defaultAction()->objectName().isEmpty())
+                continue;
+            ++commands;
+            if (!inView(button))
+                outside.append(button->defaultAction()->objectName());
+        }
+        if (!inView(window->findChild<QSpinBox *>("pageNumber")))
+            outside.append("pageNumber");
+        if (!inView(window->findChild<QPushButton *>("closeButton")))
+            outside.append("closeButton");
+        window->reject();
+    });
+    report->Preview("Budget Master", 0, 0, 800, 600);
+    QApplication::setFont(defaultFont);
+
+    QCOMPARE(commands, 14);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
 }
 
 QTEST_MAIN(ReportEngineTest)

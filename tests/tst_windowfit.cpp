@@ -19,11 +19,13 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QtTest>
 
@@ -187,6 +189,8 @@ private slots:
     void mnemonicsAreUnique();
     void editorMnemonicsOfBothKinds();
     void pickerStandsClearOfFieldsAndLines();
+    void captionsFitALargeFont_data();
+    void captionsFitALargeFont();
 };
 
 void WindowFitTest::fitFrame_data()
@@ -341,6 +345,55 @@ void WindowFitTest::pickerStandsClearOfFieldsAndLines()
                  qPrintable(describe(picked) + " over " + describe(pages) + " or " + describe(fields)));
         QVERIFY2(screen.contains(picked), qPrintable(describe(picked) + " off " + describe(screen)));
     }
+}
+
+void WindowFitTest::captionsFitALargeFont_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("lists");
+    QTest::newRow("department dialog") << "department dialog" << 1;
+    QTest::newRow("editor") << "editor" << 2;
+}
+
+// With a 16 pt font no shown column's caption is cut: each is at least as wide
+// as its text in the header's font and the style's margins.
+void WindowFitTest::captionsFitALargeFont()
+{
+    QFETCH(QString, window);
+    const QFont defaultFont = QApplication::font();
+    QFont large = defaultFont;
+    large.setPointSizeF(16);
+    QApplication::setFont(large);
+    QStringList cut;
+    int lists = 0;
+    {
+        Windows all;
+        QVERIFY(all.fixture().connected());
+        const std::unique_ptr<QWidget> shown = all.make(window);
+        QVERIFY(shown);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        for (const ListView *list : shown->findChildren<ListView *>()) {
+            ++lists;
+            const QHeaderView *header = list->header();
+            const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            QVERIFY(header->font().pointSizeF() >= 16);
+            for (int column = 0; column < list->columnCount(); ++column) {
+                if (list->isColumnHidden(column))
+                    continue;
+                const QString caption = list->headerItem()->text(column);
+                const int needed = header->fontMetrics().horizontalAdvance(caption) + margins;
+                if (header->sectionSize(column) < needed)
+                    cut.append(QStringLiteral("%1 \"%2\": %3 < %4")
+                                   .arg(list->objectName(), caption)
+                                   .arg(header->sectionSize(column))
+                                   .arg(needed));
+            }
+        }
+    }
+    QApplication::setFont(defaultFont);
+    QTEST(lists, "lists");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }
 
 QTEST_MAIN(WindowFitTest)

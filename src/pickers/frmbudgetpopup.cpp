@@ -12,6 +12,7 @@
 #include "data/Trap.h"
 #include "editor/LineColumns.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/DirectedIcon.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "platform/ScreenFit.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -93,7 +95,11 @@ QPushButton *frmbudgetpopup::navigationButton(const QString &objectName, QStyle:
                                               const QString &name)
 {
     auto *button = named(new QPushButton(this), objectName);
-    button->setIcon(style()->standardIcon(icon, nullptr, button));
+    // Drawn left to right and mirrored under a right-to-left layout: the arrows point the way they move.
+    QStyleOption leftToRight;
+    leftToRight.initFrom(button);
+    leftToRight.direction = Qt::LeftToRight;
+    button->setIcon(DirectedIcon::forDirection(style()->standardIcon(icon, &leftToRight, button), layoutDirection()));
     button->setToolTip(name);
     button->setAccessibleName(name);
     return button;

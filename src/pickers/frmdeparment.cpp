@@ -68,7 +68,8 @@ frmdeparment::frmdeparment(Session &session, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
-    resize(460, 340);
+    // Larger where the user's font needs it.
+    resize(QSize(460, 340).expandedTo(sizeHint()));
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { acceptDepartment(QStringLiteral("cmdOK_Click")); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

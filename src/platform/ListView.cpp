@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QStyle>
 
+#include <algorithm>
+
 ListView::ListView(QWidget *parent)
     : QTreeWidget(parent)
 {
@@ -38,7 +40,25 @@ void ListView::setColumnWidthTwips(int column, double twips)
     m_widths[column] = twips;
     setColumnHidden(column, twips <= 0);
     if (twips > 0)
-        setColumnWidth(column, Twips::toPixels(twips, this));
+        setColumnWidth(column, shownWidth(column));
+}
+
+// A width in twips that would cut the column's caption, in the font the user
+// chose, grows to show it whole.
+int ListView::shownWidth(int column) const
+{
+    return std::max(Twips::toPixels(m_widths.at(column), this), header()->sectionSizeHint(column));
+}
+
+void ListView::changeEvent(QEvent *event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange)
+        return;
+    for (int column = 0; column < std::min(columnCount(), int(m_widths.size())); ++column) {
+        if (m_widths.at(column) > 0)
+            setColumnWidth(column, shownWidth(column));
+    }
 }
 
 double ListView::columnWidthTwips(int column) const

@@ -4,7 +4,8 @@
 
 // A list of lines in report view: each line has its own text (the first column)
 // and sub-items 1, 2, … in the following columns. Lines are addressed by their
-// 0-based position; column widths are in twips, 0 meaning present but hidden.
+// 0-based position; column widths are in twips, 0 meaning present but hidden,
+// and never narrower than the column's caption.
 class ListView : public QTreeWidget
 {
     Q_OBJECT
@@ -53,9 +54,11 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QTreeWidgetItem *lineAt(int position) const;
+    int shownWidth(int column) const;
     int firstShownColumn() const;
     int currentColumnForLines() const;
     QList<double> m_widths;

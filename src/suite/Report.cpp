@@ -40,7 +40,8 @@ void Report::Preview(const QString &title, int left, int top, int width, int hei
     ReportPreviewWindow window(*this, m_options);
     window.setWindowTitle(title);
     window.move(left, top);
-    window.resize(width, height);
+    // The size asked for, or more where the user's font needs it to show every command.
+    window.resize(QSize(width, height).expandedTo(window.roomForCommands()));
     showModal(window);
 }
 
@@ -56,9 +57,9 @@ void Report::run()
     m_printDate = QDate::currentDate();
 }
 
-void Report::render(QPagedPaintDevice &device) const
+void Report::render(QPagedPaintDevice &device, QList<QStringList> *pageLines) const
 {
-    ReportRenderer(m_definition, m_content, m_parameters, m_printDate).render(device);
+    ReportRenderer(m_definition, m_content, m_parameters, m_printDate).render(device, pageLines);
 }
 
 void Report::writePdf(const QString &path) const

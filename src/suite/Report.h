@@ -7,6 +7,8 @@
 #include "data/ReportWindowOptions.h"
 
 #include <QDate>
+#include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,8 +31,9 @@ public:
 
     // Runs the queries again, with the parameters' current values.
     void run();
-    // Paints what the last run returned.
-    void render(QPagedPaintDevice &device) const;
+    // Paints what the last run returned; 'pageLines', when given, receives each
+    // page's text line by line in reading order.
+    void render(QPagedPaintDevice &device, QList<QStringList> *pageLines = nullptr) const;
     void writePdf(const QString &path) const;
     // The name Export PDF offers: the definition's file name for the first
     // section, or the title, made safe to use as a file's name.

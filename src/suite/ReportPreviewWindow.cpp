@@ -1,14 +1,18 @@
 #include "ReportPreviewWindow.h"
 
 #include "Report.h"
+#include "ReportPageAccessible.h"
 #include "data/ReportWindowOptions.h"
 #include "data/Trap.h"
+#include "platform/DirectedIcon.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -47,14 +51,22 @@ ReportPreviewWindow::ReportPreviewWindow(Report &report, const ReportWindowOptio
 {
     setObjectName(QStringLiteral("ReportPreviewWindow"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    ReportPageAccessible::install();
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { attempt([this, printer] { m_report.render(*printer); }); });
+    // The view inside that shows the pages is what the keyboard and a screen reader reach.
+    m_pageView = m_preview->findChild<QGraphicsView *>();
+    if (m_pageView) {
+        m_pageView->setObjectName(pageViewName);
+        ReportPageAccessible::takeOver(m_pageView);
+    }
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        attempt([this, printer] { m_report.render(*printer, &m_pageLines); });
+    });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewWindow::showPageNumber);
     m_preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
 
-    auto *toolBar = new QToolBar(this);
+    auto *toolBar = m_toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(24, 24));
     if (options.navigationControls)
         addNavigation(toolBar);
@@ -93,7 +105,53 @@ ReportPreviewWindow::ReportPreviewWindow(Report &report, const ReportWindowOptio
         bottom->addWidget(m_close);
     }
     layout->addLayout(bottom);
-    m_preview->setFocus();
+    if (m_pageView)
+        m_pageView->setFocus();
+    else
+        m_preview->setFocus();
+}
+
+QString ReportPreviewWindow::pageName() const
+{
+    const QLocale numbers = locale();
+    return tr("Page %1 of %2").arg(numbers.toString(m_preview->currentPage()), numbers.toString(m_preview->pageCount()));
+}
+
+QString ReportPreviewWindow::pageText() const
+{
+    return m_pageLines.value(m_preview->currentPage() - 1).join(u'\n');
+}
+
+QSize ReportPreviewWindow::roomForCommands() const
+{
+    const QSize commands = m_toolBar->isHidden() ? QSize() : m_toolBar->sizeHint();
+    const QSize bottom = layout()->itemAt(layout()->count() - 1)->sizeHint();
+    const int page = fontMetrics().height() * 12;
+    return {std::max(commands.width(), bottom.width()), commands.height() + page + bottom.height()};
+}
+
+// The arrows of the page commands point the way they move the pages in the window's direction.
+QIcon ReportPreviewWindow::arrowIcon(const QString &name) const
+{
+    return DirectedIcon::forDirection(previewIcon(name), layoutDirection());
+}
+
+void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    fitCommands();
+}
+
+void ReportPreviewWindow::fitCommands()
+{
+    if (m_toolBar->isHidden() || m_namedCommands.isEmpty())
+        return;
+    for (QToolButton *button : std::as_const(m_namedCommands))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (m_toolBar->sizeHint().width() <= width())
+        return;
+    for (QToolButton *button : std::as_const(m_namedCommands))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void ReportPreviewWindow::startSection(QToolBar *toolBar)
@@ -105,20 +163,21 @@ void ReportPreviewWindow::startSection(QToolBar *toolBar)
 void ReportPreviewWindow::addNavigation(QToolBar *toolBar)
 {
     startSection(toolBar);
-    addCommand(toolBar, QStringLiteral("firstPage"), tr("First page"), previewIcon(QStringLiteral("go-first")), false,
+    addCommand(toolBar, QStringLiteral("firstPage"), tr("First page"), arrowIcon(QStringLiteral("go-first")), false,
                keys(QKeySequence::MoveToStartOfDocument), [this] { m_preview->setCurrentPage(1); });
-    addCommand(toolBar, QStringLiteral("previousPage"), tr("Previous page"), previewIcon(QStringLiteral("go-previous")),
+    addCommand(toolBar, QStringLiteral("previousPage"), tr("Previous page"), arrowIcon(QStringLiteral("go-previous")),
                false, keys(QKeySequence::MoveToPreviousPage),
                [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
     m_pageNumber = new QSpinBox(toolBar);
     m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
     m_pageNumber->setToolTip(tr("Page"));
+    m_pageNumber->setAccessibleName(tr("Page"));
     m_pageNumber->setKeyboardTracking(false);
     connect(m_pageNumber, &QSpinBox::valueChanged, m_preview, &QPrintPreviewWidget::setCurrentPage);
     toolBar->addWidget(m_pageNumber);
-    addCommand(toolBar, QStringLiteral("nextPage"), tr("Next page"), previewIcon(QStringLiteral("go-next")), false,
+    addCommand(toolBar, QStringLiteral("nextPage"), tr("Next page"), arrowIcon(QStringLiteral("go-next")), false,
                keys(QKeySequence::MoveToNextPage), [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
-    addCommand(toolBar, QStringLiteral("lastPage"), tr("Last page"), previewIcon(QStringLiteral("go-last")), false,
+    addCommand(toolBar, QStringLiteral("lastPage"), tr("Last page"), arrowIcon(QStringLiteral("go-last")), false,
                keys(QKeySequence::MoveToEndOfDocument), [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
 }
 
@@ -172,6 +231,8 @@ QAction *ReportPreviewWindow::addCommand(QToolBar *toolBar, const QString &name,
     toolBar->addAction(action);
     if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action))) {
         button->setToolButtonStyle(withText || icon.isNull() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        if (withText && !icon.isNull())
+            m_namedCommands.append(button);
         // Tab reaches the toolbar's commands too, not only their keys.
         button->setFocusPolicy(Qt::TabFocus);
     }
@@ -196,12 +257,32 @@ QAction *ReportPreviewWindow::newCommand(const QString &name, const QString &tex
 
 void ReportPreviewWindow::showPageNumber()
 {
+    announcePage();
     if (!m_pageNumber)
         return;
     const QSignalBlocker quiet(m_pageNumber);
     m_pageNumber->setRange(1, std::max(1, m_preview->pageCount()));
-    m_pageNumber->setSuffix(tr(" of %1").arg(m_preview->pageCount()));
+    // The box writes its number as its locale does: the count is written alike.
+    m_pageNumber->setSuffix(tr(" of %1").arg(m_pageNumber->locale().toString(m_preview->pageCount())));
     m_pageNumber->setValue(m_preview->currentPage());
+}
+
+void ReportPreviewWindow::announcePage()
+{
+    if (!m_pageView)
+        return;
+    const QString name = pageName();
+    const QString text = pageText();
+    if (name != m_announcedName) {
+        m_announcedName = name;
+        QAccessibleEvent changed(m_pageView, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (text != m_announcedText) {
+        QAccessibleTextUpdateEvent changed(m_pageView, 0, m_announcedText, text);
+        m_announcedText = text;
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ReportPreviewWindow::print()

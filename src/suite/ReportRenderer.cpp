@@ -9,6 +9,9 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,16 @@ const QColor ruleColour(0x80, 0x80, 0x80);
 const QColor bandColour(0xe3, 0xea, 0xf2);
 const QColor captionFill(0xee, 0xee, 0xee);
 const QColor shadeColour(0xf6, 0xf6, 0xf6);
+
+// A text as painted on a page, and where.
+struct ReportPaintedText
+{
+    QRectF rect;
+    QString text;
+};
+
+// While a render is asked for the pages' words: the texts painted on each page so far.
+QList<QList<ReportPaintedText>> *reportPaintedTexts = nullptr;
 
 QFont fontOf(Style style)
 {
@@ -83,6 +96,31 @@ void drawText(QPainter &painter, Style style, const QRectF &rect, Qt::Alignment 
     painter.setFont(fontOf(style));
     painter.setPen(style == Style::Title ? titleInk : style == Style::Note ? noteInk : ink);
     painter.drawText(rect, int(alignment | Qt::AlignTop | Qt::TextWordWrap), text);
+    if (reportPaintedTexts && !reportPaintedTexts->isEmpty() && !text.trimmed().isEmpty())
+        reportPaintedTexts->last().append({rect, text});
+}
+
+// A page's texts line by line as a reader takes them: top to bottom, and the
+// texts that start at one height side by side, left to right as the page is laid out
+// (a tab between them).
+QStringList pageLinesInReadingOrder(QList<ReportPaintedText> texts)
+{
+    std::stable_sort(texts.begin(), texts.end(), [](const ReportPaintedText &a, const ReportPaintedText &b) {
+        if (!qFuzzyCompare(1 + a.rect.top(), 1 + b.rect.top()))
+            return a.rect.top() < b.rect.top();
+        return a.rect.left() < b.rect.left();
+    });
+    QStringList lines;
+    qreal lineTop = -1;
+    for (const ReportPaintedText &painted : texts) {
+        const QString text = painted.text.simplified();
+        if (!lines.isEmpty() && qFuzzyCompare(1 + painted.rect.top(), 1 + lineTop))
+            lines.last() += u'\t' + text;
+        else
+            lines.append(text);
+        lineTop = painted.rect.top();
+    }
+    return lines;
 }
 
 void drawRule(QPainter &painter, const QPaintDevice &device, qreal y, qreal width)
@@ -151,8 +189,10 @@ ReportRenderer::ReportRenderer(const ReportDefinition &definition, const ReportC
 {
 }
 
-void ReportRenderer::render(QPagedPaintDevice &device) const
+void ReportRenderer::render(QPagedPaintDevice &device, QList<QStringList> *pageLines) const
 {
+    QList<QList<ReportPaintedText>> painted;
+    const QScopedValueRollback gathering(reportPaintedTexts, pageLines ? &painted : nullptr);
     device.setPageLayout(a4Layout());
     const qreal width = device.width();
     const qreal height = device.height();
@@ -170,11 +210,17 @@ void ReportRenderer::render(QPagedPaintDevice &device) const
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0)
             device.newPage();
+        painted.append(QList<ReportPaintedText>());
         values.setPage(i + 1, int(pages.size()));
         pageHeader(&painter, device, width, values);
         pageFooter(&painter, device, width, height - footerHeight + mm(device, 3), values);
         for (const auto &[index, top] : pages.at(i))
             blocks.at(index).paint(painter, headerHeight + top);
+    }
+    if (pageLines) {
+        pageLines->clear();
+        for (const QList<ReportPaintedText> &page : std::as_const(painted))
+            pageLines->append(pageLinesInReadingOrder(page));
     }
 }
 

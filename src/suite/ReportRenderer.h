@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,7 +30,8 @@ public:
                    const ReportParameterFields &parameters, const QDate &printDate);
 
     // Raises an error when the device cannot be painted on (a PDF file that cannot be written).
-    void render(QPagedPaintDevice &device) const;
+    // 'pageLines', when given, receives each page's text, line by line in reading order.
+    void render(QPagedPaintDevice &device, QList<QStringList> *pageLines = nullptr) const;
 
 private:
     // A piece of the body that is never split across pages.

@@ -3,6 +3,15 @@
 # and checks the database and the window titles after each step.
 # Usage: run-e2e.sh <build folder> [screenshot folder]
 set -euo pipefail
+# The run reads the program's accessibility tree as a screen reader does, over AT-SPI: on a
+# session bus of its own, whose accessibility bus keeps its socket in a folder of the run's
+# own, so that two runs on one machine never meet, and whose settings (a screen reader runs)
+# stay in memory, out of the user's own.
+if [ -z "${BUDGETING_E2E_BUS_DIR:-}" ]; then
+  bus_dir=$(mktemp -d /tmp/budgeting-e2e-bus.XXXXXX)
+  BUDGETING_E2E_BUS_DIR=$bus_dir XDG_RUNTIME_DIR=$bus_dir XDG_CONFIG_HOME=$bus_dir/config \
+    XDG_CACHE_HOME=$bus_dir/cache GSETTINGS_BACKEND=memory exec dbus-run-session -- bash "$0" "$@"
+fi
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run-e2e.sh <build folder> [screenshot folder]}" && pwd)
 shots=${2:-}
@@ -16,7 +25,7 @@ openbox_pid=""
 finish() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  rm -rf "$work" "$BUDGETING_E2E_BUS_DIR"
 }
 trap finish EXIT
 
@@ -137,6 +146,44 @@ window_manager_ready() {
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"'
 }
 
+# The accessibility bus, started as a desktop starts it, and marked as a screen reader
+# marks it when it runs: a program started after that offers its accessibility tree.
+start_accessibility() {
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status ScreenReaderEnabled '<true>' >/dev/null \
+    || fail "the accessibility bus cannot be told that a screen reader runs"
+}
+
+# What a screen reader hears of the windows titled $1: "role<TAB>name" lines (heard.py).
+heard() { /usr/bin/python3 "$source_dir/tests/e2e/heard.py" Budgeting "$1" 2>>"$work/heard.log"; }
+
+heard_has() {
+  local title=$1 line; shift
+  heard "$title" >"$work/heard.txt" || return 1
+  for line in "$@"; do grep -qxF -- "$line" "$work/heard.txt" || return 1; done
+}
+
+# hears <window title> <"role<TAB>name">...: waits until a screen reader hears each of them in that window.
+hears() {
+  local title=$1 tries=150; shift
+  until heard_has "$title" "$@"; do
+    tries=$((tries - 1))
+    if [ "$tries" -le 0 ]; then
+      echo "e2e: heard in \"$title\":" >&2
+      sed 's/^/    /' "$work/heard.txt" >&2
+      local line
+      for line in "$@"; do grep -qxF -- "$line" "$work/heard.txt" || echo "e2e: not heard: $line" >&2; done
+      show_log "the accessibility reader's errors" "$work/heard.log"
+      fail "a screen reader does not hear what the window \"$title\" shows"
+    fi
+    sleep 0.4
+  done
+}
+
+tab=$'\t'
+
 make_database() {
   sqlite3 "$db" < "$source_dir/db/schema-sqlite.sql"
   sqlite3 "$db" < "$source_dir/db/demo.sql"
@@ -210,6 +257,7 @@ work_head() {
   keys "$key"
   expect_window "Budget Master"
   [ "$shots_too" = yes ] && shot browser
+  [ "$shots_too" = yes ] && browser_heard "$kind"
 
   step "$kind: a new head with four account-wise lines and one department-wise line"
   keys alt+n
@@ -287,6 +335,17 @@ work_head() {
   expect_window "$caption"
 }
 
+# browser_heard <Budget|Target>: the browser as a screen reader hears it: its list, its search
+# and sort boxes and its commands, each by what it is.
+browser_heard() {
+  step "$1: the browser with a screen reader's ears"
+  hears "Budget Master" "table${tab}$1 heads" "label${tab}Search On:" "text${tab}Search text" \
+    "combo box${tab}Sort column" "radio button${tab}Ascending" "radio button${tab}Descending" \
+    "push button${tab}New" "push button${tab}Copy" "push button${tab}Edit" "push button${tab}Delete" \
+    "push button${tab}Preview" "push button${tab}Coverage" "push button${tab}Export…" "push button${tab}Import…" \
+    "push button${tab}Close"
+}
+
 printed_pdf() { [ -n "$(find "$work/home" -maxdepth 1 -name '*.pdf' -size +0 2>/dev/null)" ]; }
 
 masters_open() { [ "$(xdotool search --onlyvisible --name '^Budget Master$' | wc -l)" = "$1" ]; }
@@ -298,6 +357,9 @@ preview_head() {
   wait_until "the report preview" masters_open 2
   sleep 1
   shot report-preview
+  step "the preview with a screen reader's ears: the page shown, its text and the page box"
+  hears "Budget Master" "document frame${tab}Page 1 of 1" "text${tab}Budget Code${tab}$headcode" \
+    "text${tab}Budget Head${tab}Road test $kind" "spin button${tab}Page" "push button${tab}Close"
   keys alt+F4
   wait_until "the report preview to close" masters_open 1
   expect_window "Budget Master"
@@ -394,6 +456,7 @@ user_without_rights() {
 started=$SECONDS
 make_database
 start_display
+start_accessibility
 start_program
 choose_department
 work_head Budget F2 E2E-B1 yes
