@@ -900,6 +900,10 @@ void PickerTest::changeModeShowsWhichLine()
     picker.cmdLast->click();
     QCOMPARE(picker.lblLine->text(), QString("Line 3 of 3"));
     QCOMPARE(heard(picker), QString("Line 3 of 3"));
+    // The numbers are written as the user's locale writes them, as the preview's page box does.
+    picker.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+    picker.cmdFirst->click();
+    QCOMPARE(picker.lblLine->text(), QString("Line \u0661 of \u0663"));
 
     editor.strAddEditFlag = "A";
     frmbudgetpopup adding = pickerFor(fixture, editor);

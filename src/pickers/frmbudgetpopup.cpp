@@ -481,7 +481,9 @@ void frmbudgetpopup::ShowLine(qint16 n)
 
 void frmbudgetpopup::showLinePosition(const ListView *list, int selected)
 {
-    lblLine->setText(isAddMode() ? QString() : QStringLiteral("Line %1 of %2").arg(selected + 1).arg(list->count()));
+    const QLocale numbers = locale();
+    lblLine->setText(isAddMode() ? QString()
+                                 : QStringLiteral("Line %1 of %2").arg(numbers.toString(selected + 1), numbers.toString(list->count())));
     // A screen reader says which line the picker shows, as the label does.
     setAccessibleDescription(lblLine->text());
 }
