@@ -175,9 +175,8 @@ void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &e
     QVERIFY(editor.cmdOK->isEnabled());
     QCOMPARE(fixture.snapshot(), before);
     const QList<Prompt> &prompts = fixture.prompter().prompts();
-    QCOMPARE(prompts.size(), 2);   // the save's own message, then the error report's
-    for (const Prompt &prompt : prompts)
-        QCOMPARE(prompt.text, Connection::lostDescription());
+    QCOMPARE(prompts.size(), 1);   // the error report's
+    QCOMPARE(prompts[0].text, Connection::lostDescription());
     QVERIFY2(errorLog().contains(QStringLiteral("\tcmdOK_Click\t67259\t") + "Microsoft OLE DB Provider for ODBC Drivers\t"
                                  + Connection::lostDescription()),
              qPrintable(errorLog()));

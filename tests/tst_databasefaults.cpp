@@ -163,6 +163,38 @@ private:
     bool m_held = false;
 };
 
+// Another program of the suite holding rows that the module writes, without
+// the company's lock: the head's row (an update left open) or its lines (read
+// for update), on a connection of its own.
+class OtherProgramsRowLock
+{
+public:
+    enum class Rows { Head, Lines };
+
+    OtherProgramsRowLock(HeadsFixture &fixture, Rows rows)
+        : m_connection(fixture.db().connection())
+    {
+        m_connection.beginTrans();
+        if (rows == Rows::Head)
+            m_connection.execute(QString("update %1 set %2 = %2 where CompanyID = 1 and %3 = 1")
+                                     .arg(fixture.masterTable(), fixture.headKind().headColumn, fixture.idColumn()));
+        else
+            Recordset(m_connection, QString("select %1 from %2 where %3 = 1 and %1 = 1 for update")
+                                        .arg(fixture.headKind().linkHeadColumn, fixture.linkTable(),
+                                             fixture.headKind().linkCompanyColumn));
+    }
+    ~OtherProgramsRowLock() { release(); }
+
+    void release()
+    {
+        if (m_connection.inTransaction())
+            m_connection.rollbackTrans();
+    }
+
+private:
+    Connection &m_connection;
+};
+
 // A head file of the fixture's kind holding one new head "NEW".
 QString writeHeadFile(const QTemporaryDir &dir, HeadsFixture &fixture)
 {
@@ -179,6 +211,7 @@ QString writeHeadFile(const QTemporaryDir &dir, HeadsFixture &fixture)
 }
 
 Q_DECLARE_METATYPE(OtherProgramsLock::Kind)
+Q_DECLARE_METATYPE(OtherProgramsRowLock::Rows)
 
 // What the user is told when the database fails under a command: the real
 // cause, at once, and a wait for another user that can be given up.
@@ -203,6 +236,10 @@ private slots:
     void noStatementRunsWhileOneWaits();
     void oneMessagePerFailure_data();
     void oneMessagePerFailure();
+    void saveShowsOneMessage_data();
+    void saveShowsOneMessage();
+    void rowLockWaitsVisibly_data();
+    void rowLockWaitsVisibly();
 };
 
 void DatabaseFaultsTest::init()
@@ -236,6 +273,7 @@ void DatabaseFaultsTest::fullDiskNamesTheRealCause()
         auto editor = fixture.newHeadEditor();
         QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
         QVERIFY(editor->cmdOK->isEnabled());
+        QCOMPARE(fixture.prompter().texts().size(), 1);
         verifyTheRealCause(fixture.prompter().texts(), errorLog());
     } else if (writer == "import") {
         QTemporaryDir dir;
@@ -264,7 +302,9 @@ void DatabaseFaultsTest::fullDiskNamesTheRealCause()
         fixture.browser().cmdCopy->click();
         QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
         // The editor, closed after the failed save, asks whether to save its changes.
-        verifyTheRealCause(fixture.prompter().texts().filter(QRegularExpression("^(?!Save Changes)")), errorLog());
+        const QStringList texts = fixture.prompter().texts().filter(QRegularExpression("^(?!Save Changes)"));
+        QCOMPARE(texts.size(), 1);
+        verifyTheRealCause(texts, errorLog());
     }
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), heads);
     QVERIFY(!fixture.session().adoConnection().inTransaction());
@@ -416,8 +456,7 @@ void DatabaseFaultsTest::lockWaitCanBeCancelled()
     QCOMPARE(scripts.shown(), QStringList{"frmBusyWait"});
     QVERIFY2(windowAfter >= BusyWait::WindowAfterMs - 100 && windowAfter < 10000, qPrintable(QString::number(windowAfter)));
     QVERIFY(busyPointer);
-    QVERIFY(!fixture.prompter().texts().isEmpty());
-    QCOMPARE(fixture.prompter().texts().constFirst(), Connection::waitCancelledDescription());
+    QCOMPARE(fixture.prompter().texts(), QStringList{Connection::waitCancelledDescription()});
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
     QVERIFY(!connection.inTransaction());
     QTRY_VERIFY(!QApplication::overrideCursor());
@@ -689,6 +728,162 @@ void DatabaseFaultsTest::oneMessagePerFailure()
     QVERIFY(!scripts.shown().contains("frmBudandTarget"));
     if (!before.isEmpty())
         QCOMPARE(fixture.snapshot(), before);
+}
+
+void DatabaseFaultsTest::saveShowsOneMessage_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a read-only file") << "read-only" << "cannot be written";
+    QTest::newRow("a full disk") << "full disk" << "database or disk is full";
+    QTest::newRow("a lock wait cancelled") << "lock wait" << Connection::waitCancelledDescription();
+}
+
+// A save that the database fails under shows its real cause in one message,
+// the error report's, which the error log holds too; the editor stays open
+// with what was typed, and nothing is written.
+void DatabaseFaultsTest::saveShowsOneMessage()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, cause);
+    if (TestDatabase::onOdbc() && fault != "lock wait")
+        QSKIP("file permissions and the page limit are SQLite's");
+    HeadsFixture fixture;
+    listOneHeadSelected(fixture);
+    auto editor = fixture.newHeadEditor();
+    Connection &connection = fixture.session().adoConnection();
+    BusyWait busyWait("Orvane Vendral Ver 5.0");
+    ModalScripts scripts;
+    std::unique_ptr<OtherUsersLock> lock;
+    if (fault == "read-only") {
+        const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        connection.open([&] {
+            ConnectionTarget target;
+            target.driver = ConnectionTarget::Driver::Sqlite;
+            target.dataSource = path;
+            return target;
+        }());
+    } else if (fault == "full disk") {
+        fillTheDisk(fixture);
+    } else {
+        connection.setLockWaitHandler([&busyWait] { return busyWait.keepWaiting(); });
+        scripts.on("frmBusyWait", [](QDialog *dialog) { dialog->reject(); });
+        lock = std::make_unique<OtherUsersLock>(fixture.db());
+    }
+    const QStringList before = fixture.snapshot();
+
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
+    lock.reset();
+
+    const QList<Prompt> &prompts = fixture.prompter().prompts();
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts[0].icon, MsgIcon::Critical);
+    QVERIFY2(prompts[0].text.contains(cause, Qt::CaseInsensitive), qPrintable(prompts[0].text));
+    QVERIFY2(errorLog().contains(cause, Qt::CaseInsensitive), qPrintable(errorLog()));
+    QVERIFY(editor->cmdOK->isEnabled());
+    QCOMPARE(editor->txtBudgetcode->text(), QString("NEW"));
+    QCOMPARE(fixture.snapshot(), before);
+    QVERIFY(!connection.inTransaction());
+}
+
+void DatabaseFaultsTest::rowLockWaitsVisibly_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<OtherProgramsRowLock::Rows>("rows");
+    QTest::addColumn<QString>("end");
+    for (const char *end : {"cancelled", "released", "timed out"}) {
+        QTest::newRow(qPrintable(QString("save: the head's row, ") + end))
+            << "save" << OtherProgramsRowLock::Rows::Head << end;
+        QTest::newRow(qPrintable(QString("delete: the head's lines, ") + end))
+            << "delete" << OtherProgramsRowLock::Rows::Lines << end;
+    }
+    QTest::newRow("save: the head's lines, released") << "save" << OtherProgramsRowLock::Rows::Lines << "released";
+    QTest::newRow("delete: the head's row, released") << "delete" << OtherProgramsRowLock::Rows::Head << "released";
+}
+
+// Another program holds the rows a save or a delete writes, without the
+// company's lock. The statement waits in short steps within its transaction,
+// in view: the busy pointer, then the window with Cancel. A lock released in
+// time lets the command complete as if there had been none; Cancel, or the
+// command time-out, stops it with one message of its own, and nothing of it
+// is written.
+void DatabaseFaultsTest::rowLockWaitsVisibly()
+{
+    QFETCH(QString, command);
+    QFETCH(OtherProgramsRowLock::Rows, rows);
+    QFETCH(QString, end);
+    if (!TestDatabase::onOdbc())
+        QSKIP("SQLite locks the file, not rows");
+    HeadsFixture fixture;
+    listOneHeadSelected(fixture);
+    const QStringList before = fixture.snapshot();
+    Connection &connection = fixture.session().adoConnection();
+    if (end == "timed out")
+        connection.setCommandTimeout(2);
+    BusyWait busyWait("Orvane Vendral Ver 5.0");
+    connection.setLockWaitHandler([&busyWait] { return busyWait.keepWaiting(); });
+    auto editor = fixture.editor("E");
+    HeadsFixture::fillHeader(*editor, "ADM", "Administration 2027", 1);
+    HeadsFixture::addAccountLine(*editor, "101");
+    HeadsFixture::addDepartmentLine(*editor, "102", "11");
+    ModalScripts scripts;
+    fixture.prompter().answer(MsgResult::Yes);
+    OtherProgramsRowLock other(fixture, rows);
+    bool busyPointer = false;
+    const auto seeThePointer = [&] {
+        busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    if (end == "cancelled") {
+        scripts.on("frmBusyWait", [&](QDialog *dialog) {
+            seeThePointer();
+            dialog->reject();
+        });
+    } else if (end == "released") {
+        QTimer::singleShot(400, [&] {
+            seeThePointer();
+            other.release();
+        });
+    } else {
+        QTimer::singleShot(0, seeThePointer);
+    }
+
+    HeadSave::Outcome outcome = HeadSave::Outcome::Stopped;
+    if (command == "save")
+        outcome = HeadSave(fixture.session(), *editor).run();
+    else
+        fixture.browser().CmdDelete->click();
+    other.release();
+
+    QVERIFY2(command == "delete" || outcome == (end == "released" ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped),
+             qPrintable(fixture.prompter().texts().join('|')));
+
+    QVERIFY(busyPointer);
+    QStringList texts = fixture.prompter().texts();
+    if (command == "delete") {
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(texts.takeFirst().startsWith("Are you sure want to delete the entry - ADM"));
+    }
+    if (end == "released") {
+        QCOMPARE(texts, QStringList{});
+        QCOMPARE(scripts.shown(), QStringList{});
+        if (command == "save") {
+            QCOMPARE(fixture.head(1), QString("ADM|Administration 2027|1"));
+            QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:102:11"}));
+        } else {
+            QCOMPARE(fixture.head(1), QString());
+            QCOMPARE(fixture.links(1), QStringList{});
+        }
+    } else {
+        const QString description =
+            end == "cancelled" ? Connection::waitCancelledDescription() : Connection::waitTimedOutDescription();
+        QCOMPARE(texts, QStringList{description});
+        QCOMPARE(scripts.shown(), end == "cancelled" ? QStringList{"frmBusyWait"} : QStringList{});
+        QCOMPARE(fixture.snapshot(), before);
+        QVERIFY2(errorLog().contains(description), qPrintable(errorLog()));
+    }
+    QVERIFY(!connection.inTransaction());
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(DatabaseFaultsTest)

@@ -379,14 +379,13 @@ void HeadSaveTest::failedLinkLeavesDatabaseAsBefore()
     QCOMPARE(fixture.snapshot(), before);
     QVERIFY(editor->cmdOK->isEnabled());
     QCOMPARE(gridRow(*fixture.browser().FlexMaster, 1), (QStringList{"2", "ADM", "Administration"}));
-    // The save's own message with the description, then the error component's.
+    // One message, the error component's, with the real cause.
     const QList<Prompt> &prompts = fixture.prompter().prompts();
-    QCOMPARE(prompts.size(), 2);
-    QCOMPARE(prompts[0].icon, MsgIcon::Information);
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts[0].icon, MsgIcon::Critical);
     QCOMPARE(prompts[0].buttons, MsgButtons::OK);
     QCOMPARE(prompts[0].title, title);
     QVERIFY2(prompts[0].text.contains("refused_account") || prompts[0].text.contains("999"), qPrintable(prompts[0].text));
-    QCOMPARE(prompts[1].text, prompts[0].text);
     QVERIFY2(errorLog().contains("frmBudandTarget\tadmin\tcmdOK_Click\t17900\t"), qPrintable(errorLog()));
     // The connection is usable again: the same head saves once the line is mended.
     editor->lvwDepartmentwise->setSubItem(0, DepartmentwiseColumn::AccountID, "101");
@@ -407,7 +406,7 @@ void HeadSaveTest::moreLinesThanDetailNumbers()
 
     QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
 
-    QCOMPARE(fixture.prompter().texts(), (QStringList{"Overflow", "Overflow"}));
+    QCOMPARE(fixture.prompter().texts(), QStringList{"Overflow"});
     QCOMPARE(fixture.snapshot(), QStringList{});
     QVERIFY(editor->cmdOK->isEnabled());
 }

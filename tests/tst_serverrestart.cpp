@@ -264,7 +264,7 @@ void ServerRestartTest::restartInTheMiddleOfASave()
 
     QCOMPARE(outcome, HeadSave::Outcome::Stopped);
     QVERIFY(editor->cmdOK->isEnabled());
-    QCOMPARE(fixture.prompter().texts(), (QStringList{Connection::lostDescription(), Connection::lostDescription()}));
+    QCOMPARE(fixture.prompter().texts(), QStringList{Connection::lostDescription()});
     QCOMPARE(fixture.snapshot(), before);
 
     fixture.prompter().clear();
@@ -299,9 +299,8 @@ void ServerRestartTest::serverThatStaysDown()
         QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         const QStringList texts = fixture.prompter().texts();
-        QCOMPARE(texts.size(), 2);   // the save's own message, then the error report's
-        for (const QString &text : texts)
-            QVERIFY2(text.startsWith(notReconnected), qPrintable(text));
+        QCOMPARE(texts.size(), 1);   // the error report's
+        QVERIFY2(texts[0].startsWith(notReconnected), qPrintable(texts[0]));
         QVERIFY(editor->cmdOK->isEnabled());
         QCOMPARE(editor->txtBudgetcode->text(), QStringLiteral("NEW"));
     }

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "OdbcInfo.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 
 Command::Command(Connection &connection, const QString &sql)
@@ -13,12 +14,21 @@ Command::Command(Connection &connection, const QString &sql)
         m_connection.raiseError(m_query.lastError());
 }
 
+// A step of a wait for another user's row lock runs the statement again, in
+// the same transaction: the server undid only the step.
 int Command::execute(const QVariantList &parameters)
 {
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
-    m_connection.countStatement();
-    if (!m_query.exec())
-        m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
-    return m_query.numRowsAffected();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        m_connection.countStatement();
+        if (m_query.exec())
+            return m_query.numRowsAffected();
+        const QSqlError error = m_query.lastError();
+        const QString sqlState = OdbcInfo::sqlState(m_query);
+        if (!m_connection.waitedForLock(error, sqlState, waited))
+            m_connection.raiseError(error, sqlState);
+    }
 }

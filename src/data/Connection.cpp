@@ -28,9 +28,6 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-// How long one step of a visible lock wait lasts before the user's windows are tended to again.
-constexpr int lockWaitStepMs = 100;
-
 // The sleeps between SQLite's tries for a lock: short at first, since most
 // locks are a save of a few milliseconds, then steps after which the windows
 // are tended to.
@@ -119,19 +116,35 @@ void requirePlainNames(const ConnectionTarget &target)
         raiseConnectionError(QStringLiteral("The login name '%1' is not a plain name.").arg(target.user));
 }
 
+bool isPsqlOdbc(const QString &driverLibrary)
+{
+    return QFileInfo(driverLibrary).fileName().startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+}
+
 // What the connection string asks of the data source's driver beyond the
-// names, so that a statement costs as few round trips as the driver allows:
+// names. So that a statement costs as few round trips as the driver allows:
 // psqlODBC otherwise prepares each statement on the server first (Parse,
 // Describe, then Bind and Execute, then a DEALLOCATE), where with this it
-// sends the statement with its bound values in one message. Only what the
-// driver documents, and only to that driver.
-QString slowLinkAttributes(const QString &driverLibrary)
+// sends the statement with its bound values in one message. And so that a
+// statement that fails inside a transaction undoes only itself, whatever the
+// data source says (psqlODBC's own default): a step of a lock wait is run
+// again in the same transaction. Only what the driver documents, and only to
+// that driver.
+QString driverAttributes(const QString &driverLibrary)
 {
-    const QString library = QFileInfo(driverLibrary).fileName();
-    if (library.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
-        return QStringLiteral(";UseServerSidePrepare=0");
+    if (isPsqlOdbc(driverLibrary))
+        return QStringLiteral(";UseServerSidePrepare=0;Protocol=7.4-2");
     return {};
 }
+
+// One step of a server's wait for another user's lock: the statement gives
+// up, the user's windows are tended to, and it runs again. MariaDB counts its
+// lock wait in whole seconds. On PostgreSQL a waiting statement looks for a
+// deadlock once it has waited deadlock_timeout: the step outlasts that, so a
+// deadlock is found on this side as it would be without the steps.
+constexpr int lockWaitStepSeconds = 1;
+const QString postgreSqlLockStep =
+    QStringLiteral("greatest(1000, extract(epoch from current_setting('deadlock_timeout')::interval) * 1000 + 100)");
 
 Connection::Server serverNamed(const QString &dbmsName)
 {
@@ -170,6 +183,7 @@ void Connection::open(const ConnectionTarget &target)
     m_lost = false;
     m_textAsUtf8 = false;
     m_readOnly = false;
+    m_lockSteps = LockSteps::No;
     try {
         if (target.driver == ConnectionTarget::Driver::Sqlite)
             openSqlite(target);
@@ -218,8 +232,6 @@ void Connection::waitForLock(const std::function<void()> &attempt)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        if (!askLockWait())
-            throw AppError(ErrorNumber::StatementFailed, errorSource, waitCancelledDescription());
         try {
             attempt();
             return;
@@ -227,7 +239,47 @@ void Connection::waitForLock(const std::function<void()> &attempt)
             if (error.cause() != AppError::Cause::LockNotAvailable || waited.elapsed() >= qint64(m_commandTimeout) * 1000)
                 throw;
         }
+        if (!askLockWait())
+            raiseWaitEnded(waitCancelledDescription(), readCancelledDescription());
     }
+}
+
+// Whether a failed statement may run again in the same transaction, as a step
+// of a wait for a row lock: only where the server undoes no more than that
+// statement. PostgreSQL through psqlODBC does (the connection string asks for
+// it), with the session's lock_timeout as the step; MariaDB does unless
+// innodb_rollback_on_timeout ends the whole transaction, which the log-on's
+// setting leaves waiting as the server says, in one piece.
+bool Connection::stepsLockWaits()
+{
+    if (m_lockSteps == LockSteps::Unknown) {
+        QSqlQuery setting(QSqlDatabase::database(m_name, false));
+        countStatement();
+        if (!setting.exec(QStringLiteral("select @@innodb_rollback_on_timeout")) || !setting.next())
+            return false;
+        m_lockSteps = setting.value(0).toInt() == 0 ? LockSteps::Yes : LockSteps::No;
+    }
+    return m_lockSteps == LockSteps::Yes;
+}
+
+bool Connection::waitedForLock(const QSqlError &error, const QString &sqlState, const QElapsedTimer &waited)
+{
+    if (isSqlite() || m_lost || !m_lockWaitAllowed || causeOf(error, sqlState) != AppError::Cause::LockNotAvailable
+        || !stepsLockWaits())
+        return false;
+    if (waited.elapsed() >= qint64(m_commandTimeout) * 1000)
+        raiseWaitEnded(waitTimedOutDescription(), readTimedOutDescription());
+    if (!askLockWait())
+        raiseWaitEnded(waitCancelledDescription(), readCancelledDescription());
+    return true;
+}
+
+// A wait for another user's lock that ended without the lock: what the
+// command had written is undone with its transaction, or it was a read.
+void Connection::raiseWaitEnded(const QString &written, const QString &read)
+{
+    throw AppError(ErrorNumber::StatementFailed, errorSource, m_inTransaction || m_writing ? written : read,
+                   AppError::Cause::LockNotAvailable);
 }
 
 // The windows' events run meanwhile; a statement they would start on this
@@ -308,7 +360,7 @@ void Connection::openOdbc(const ConnectionTarget &target)
     // attribute, the names plain and the password quoted.
     db.setDatabaseName((target.database.isEmpty() ? target.dataSource
                                                   : target.dataSource + QStringLiteral(";DATABASE=") + target.database)
-                       + slowLinkAttributes(OdbcInfo::dataSourceDriver(target.dataSource)));
+                       + driverAttributes(OdbcInfo::dataSourceDriver(target.dataSource)));
     db.setUserName(target.user);
     if (!target.password.isEmpty())
         db.setPassword(OdbcAttribute::quoted(target.password));
@@ -327,19 +379,32 @@ void Connection::openOdbc(const ConnectionTarget &target)
         makeReadOnly(db);
 }
 
-// What the session needs of each server. ADO's command time-out, which ODBC
-// does not apply for us: the server ends a statement (a lock wait too) that
-// runs longer; each server names its limit in its own way, and a server we do
-// not know keeps its own. MariaDB also joins text with || only when told to,
-// as the standard and the other servers do.
+// What the session needs of each server, in one statement. ADO's command
+// time-out, which ODBC does not apply for us: the server ends a statement (a
+// lock wait too) that runs longer; each server names its limit in its own
+// way, and a server we do not know keeps its own. A wait for a row lock goes
+// in steps where a step can safely be run again (stepsLockWaits()). MariaDB
+// also joins text with || only when told to, as the standard and the other
+// servers do.
 void Connection::applySessionSettings(QSqlDatabase &db)
 {
     QString statement;
-    if (m_server == Server::PostgreSql)
-        statement = QStringLiteral("set statement_timeout = %1").arg(qint64(m_commandTimeout) * 1000);
-    else if (m_server == Server::MariaDb)
-        statement = QStringLiteral("set max_statement_time = %1, sql_mode = concat(@@sql_mode, ',PIPES_AS_CONCAT')")
-                        .arg(m_commandTimeout);
+    const QString commandLimit = QString::number(qint64(m_commandTimeout) * 1000);
+    if (m_server == Server::PostgreSql && isPsqlOdbc(OdbcInfo::driverName(db))) {
+        statement = QStringLiteral("select set_config('statement_timeout', '%1', false), "
+                                   "set_config('lock_timeout', (%2)::int::text, false)")
+                        .arg(commandLimit, postgreSqlLockStep);
+        m_lockSteps = LockSteps::Yes;
+    } else if (m_server == Server::PostgreSql) {
+        statement = QStringLiteral("set statement_timeout = %1").arg(commandLimit);
+    } else if (m_server == Server::MariaDb) {
+        statement = QStringLiteral("set max_statement_time = %1, sql_mode = concat(@@sql_mode, ',PIPES_AS_CONCAT'), "
+                                   "innodb_lock_wait_timeout = if(@@innodb_rollback_on_timeout, "
+                                   "@@innodb_lock_wait_timeout, %2)")
+                        .arg(m_commandTimeout)
+                        .arg(lockWaitStepSeconds);
+        m_lockSteps = LockSteps::Unknown;
+    }
     if (statement.isEmpty())
         return;
     QSqlQuery settings(db);
@@ -408,6 +473,18 @@ QString Connection::readCancelledDescription()
                           "this command stopped there, before it had read everything it needs.");
 }
 
+QString Connection::waitTimedOutDescription()
+{
+    return QStringLiteral("The database stayed busy with another user's work for longer than a command may wait: "
+                          "this command stopped there, and nothing of it was saved. Try it again later.");
+}
+
+QString Connection::readTimedOutDescription()
+{
+    return QStringLiteral("The database stayed busy with another user's work for longer than a command may wait: "
+                          "this command stopped there, before it had read everything it needs. Try it again later.");
+}
+
 QString Connection::busyDescription()
 {
     return QStringLiteral("The program is still waiting for the database for another command. "
@@ -433,10 +510,17 @@ void Connection::requireOpen() const
 int Connection::execute(const QString &sql)
 {
     QSqlQuery query(database(Use::Write));
-    countStatement();
-    if (!query.exec(sql))
-        raiseError(query.lastError());
-    return query.numRowsAffected();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        countStatement();
+        if (query.exec(sql))
+            return query.numRowsAffected();
+        const QSqlError error = query.lastError();
+        const QString sqlState = OdbcInfo::sqlState(query);
+        if (!waitedForLock(error, sqlState, waited))
+            raiseError(error, sqlState);
+    }
 }
 
 // On the server the begin sends nothing yet: a connection that died since the
@@ -495,8 +579,11 @@ void Connection::beginSqliteTransaction()
 }
 
 // The lock is asked for without waiting first, which costs nothing when no
-// one holds it; while another user's save holds it, the wait goes on in steps
-// (PostgreSQL's lock time-out, for this transaction only; MariaDB's own wait).
+// one holds it and shows the busy pointer at once when someone does; while
+// another user's save holds it, the wait goes on in steps: the session's own
+// (stepsLockWaits()), or else the lock's statement's, which is the
+// transaction's first and may always run again (PostgreSQL's lock time-out
+// for this transaction only; MariaDB's wait clause).
 void Connection::lockCompany(qint16 companyId)
 {
     if (isSqlite())
@@ -508,16 +595,23 @@ void Connection::lockCompany(qint16 companyId)
         return;
     }
     try {
+        const NoLockWait once(*this);
         Command(*this, lockRow + QStringLiteral(" nowait")).execute(company);
         return;
     } catch (const AppError &error) {
         if (error.cause() != AppError::Cause::LockNotAvailable)
             throw;
     }
+    if (!askLockWait())
+        raiseWaitEnded(waitCancelledDescription(), readCancelledDescription());
+    if (stepsLockWaits()) {
+        Command(*this, lockRow).execute(company);
+        return;
+    }
     const bool postgreSql = m_server == Server::PostgreSql;
     if (postgreSql)
-        execute(QStringLiteral("set local lock_timeout = %1").arg(lockWaitStepMs));
-    const QString step = postgreSql ? lockRow : lockRow + QStringLiteral(" wait 1");
+        execute(QStringLiteral("set local lock_timeout = %1").arg(lockWaitStepSeconds * 1000));
+    const QString step = postgreSql ? lockRow : lockRow + QStringLiteral(" wait %1").arg(lockWaitStepSeconds);
     waitForLock([&] { Command(*this, step).execute(company); });
     if (postgreSql)
         execute(QStringLiteral("set local lock_timeout to default"));
@@ -575,21 +669,30 @@ void Connection::reconnect()
     qInfo("budgeting: connected to the database again");
 }
 
+// A server's lock wait that ends in its own time-out is told as such, never
+// in the server's words (MariaDB's ask for the transaction to be run again).
 void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
     raiseIfWaitCancelled(error);
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
+    raiseAnswered(error, sqlState);
+}
+
+void Connection::raiseAnswered(const QSqlError &error, const QString &sqlState)
+{
+    if (!isSqlite() && causeOf(error, sqlState) == AppError::Cause::LockNotAvailable)
+        raiseWaitEnded(waitTimedOutDescription(), readTimedOutDescription());
     raiseStatementError(error, sqlState);
 }
 
-void Connection::reconnectAfter(const QSqlError &error)
+void Connection::reconnectAfter(const QSqlError &error, const QString &sqlState)
 {
     raiseIfWaitCancelled(error);
     if (m_inTransaction)
-        raiseError(error);
+        raiseError(error, sqlState);
     if (isSqlite() || m_lost || answers())
-        raiseStatementError(error);
+        raiseAnswered(error, sqlState);
     markLost();
     reconnect();
 }

@@ -46,8 +46,8 @@ public:
     void setCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int commandTimeout() const { return m_commandTimeout; }
     // Called again and again while a statement waits for another user's lock
-    // (any lock of SQLite's file, a server's lock on the company), between
-    // steps of the wait; it may process the windows' events, but no statement
+    // (any lock of SQLite's file, a server's lock on the company or on a row),
+    // between steps of the wait; it may process the windows' events, but no statement
     // may run on this connection meanwhile: one that tries fails with
     // busyDescription(). False gives the wait up, and the statement fails with
     // waitCancelledDescription() (readCancelledDescription() for a read outside
@@ -74,6 +74,14 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     QString readOnlyDescription() const;
     void requireWritable();
+
+    // After a statement failed: true when it only ended one step of a wait for
+    // another user's lock, the lock-wait handler let the wait go on, and the
+    // statement is to run again (a server undid only that statement); false
+    // when the failure is to be raised as it is. A wait that the user cancels
+    // or that reaches the command time-out (counted from 'waited', started
+    // before the statement's first run) raises that instead.
+    bool waitedForLock(const QSqlError &error, const QString &sqlState, const QElapsedTimer &waited);
 
     // A value as this connection's driver must be given it for a '?' placeholder.
     QVariant bindable(const QVariant &value) const;
@@ -113,12 +121,14 @@ public:
     // For a read that failed: returns when the failure was a connection lost
     // outside a transaction and the connection is open again, so that the read
     // can be run once more; raises the error otherwise.
-    void reconnectAfter(const QSqlError &error);
+    void reconnectAfter(const QSqlError &error, const QString &sqlState = {});
     bool isLost() const { return m_lost; }
     static QString lostDescription();
     static QString notReconnectedDescription(const QString &reason);
     static QString waitCancelledDescription();
     static QString readCancelledDescription();
+    static QString waitTimedOutDescription();
+    static QString readTimedOutDescription();
     static QString busyDescription();
 
     // While one lives, a statement on the connection gives up at once when it
@@ -161,6 +171,9 @@ private:
     void beginSqliteTransaction();
     void waitForLock(const std::function<void()> &attempt);
     bool askLockWait();
+    bool stepsLockWaits();
+    [[noreturn]] void raiseWaitEnded(const QString &written, const QString &read);
+    [[noreturn]] void raiseAnswered(const QSqlError &error, const QString &sqlState);
     static int sqliteBusy(void *connection, int attempts);
     bool waitForSqliteLock(int attempts);
     void raiseIfWaitCancelled(const QSqlError &error);
@@ -178,6 +191,10 @@ private:
     bool m_askingLockWait = false;
     bool m_lockWaitAllowed = true;
     bool m_waitCancelled = false;
+    // Whether a server's statements wait for row locks in steps: decided at
+    // the log-on, on MariaDB at the first wait.
+    enum class LockSteps { No, Yes, Unknown };
+    LockSteps m_lockSteps = LockSteps::No;
     bool m_writing = false;
     QElapsedTimer m_sqliteWaited;
     std::function<void()> m_writableAgain;

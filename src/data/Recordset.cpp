@@ -2,8 +2,10 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "OdbcInfo.h"
 #include "TextConversion.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -11,13 +13,20 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
     : m_connection(&connection)
 {
     // A read can safely run twice: one that finds the connection lost outside
-    // a transaction runs again on the connection opened anew.
-    if (!run(sql, parameters)) {
+    // a transaction runs again on the connection opened anew, and one that
+    // ended a step of a wait for another user's lock runs again as well.
+    QElapsedTimer waited;
+    waited.start();
+    while (!run(sql, parameters)) {
         const QSqlError error = m_query.lastError();
+        const QString sqlState = OdbcInfo::sqlState(m_query);
         release();
-        m_connection->reconnectAfter(error);
+        if (m_connection->waitedForLock(error, sqlState, waited))
+            continue;
+        m_connection->reconnectAfter(error, sqlState);
         if (!run(sql, parameters))
             raiseError();
+        break;
     }
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
@@ -106,8 +115,9 @@ void Recordset::close()
 void Recordset::raiseError()
 {
     const QSqlError error = m_query.lastError();
+    const QString sqlState = OdbcInfo::sqlState(m_query);
     release();
-    m_connection->raiseError(error);
+    m_connection->raiseError(error, sqlState);
 }
 
 // The statement and its rows go: the connection may be opened again under

@@ -59,19 +59,14 @@ HeadSave::HeadSave(Session &session, frmBudandTarget &editor)
 {
 }
 
+// A failure is shown once, by the error report, which the error log gets too.
+// The transaction of a failed save has been rolled back by the time that
+// message waits for the user: nothing of it stays, and no lock is held.
 HeadSave::Outcome HeadSave::run()
 {
     Outcome outcome = Outcome::Stopped;
-    const auto report = [this](const AppError &error) { reportFailure(error); };
-    trap(savingWindow, routineName, [&] { outcome = save(); }, report);
+    trap(savingWindow, routineName, [&] { outcome = save(); });
     return outcome;
-}
-
-// The transaction of a failed save has been rolled back by the time its
-// message waits for the user: nothing of it stays, and no lock is held.
-void HeadSave::reportFailure(const AppError &error) const
-{
-    inform(m_session, error.description());
 }
 
 HeadSave::Outcome HeadSave::save()

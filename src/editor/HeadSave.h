@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class AppError;
 class QWidget;
 class Session;
 class Transaction;
@@ -66,7 +65,6 @@ private:
     void deleteLinks(const HeadKind &kind) const;
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
     void insertLinks(const HeadKind &kind) const;
-    void reportFailure(const AppError &error) const;
 
     Session &m_session;
     frmBudandTarget &m_editor;
