@@ -17,7 +17,7 @@ int Command::execute(const QVariantList &parameters)
 {
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
-    m_connection.countStatement();
+    m_connection.countStatement(m_query.lastQuery());
     if (!m_query.exec())
         m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
     return m_query.numRowsAffected();

@@ -433,7 +433,7 @@ void Connection::requireOpen() const
 int Connection::execute(const QString &sql)
 {
     QSqlQuery query(database(Use::Write));
-    countStatement();
+    countStatement(sql);
     if (!query.exec(sql))
         raiseError(query.lastError());
     return query.numRowsAffected();
@@ -453,12 +453,21 @@ void Connection::beginTrans()
     m_inTransaction = true;
 }
 
+// A server that goes away during the commit may have committed already: the
+// acknowledgement is what was lost. Told apart from a loss before the commit,
+// which left nothing.
 void Connection::commitTrans()
 {
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("COMMIT"));
     } else if (!database().commit()) {
-        raiseError(database().lastError());
+        const QSqlError error = database().lastError();
+        if (!m_lost && !answers()) {
+            markLost();
+            qWarning("budgeting: the connection was lost during a commit; whether the server committed is not known");
+            throw AppError(ErrorNumber::ConnectionFailed, errorSource, lostDescription(), AppError::Cause::CommitInDoubt);
+        }
+        raiseError(error);
     }
     m_inTransaction = false;
 }

@@ -66,6 +66,7 @@ private:
     void deleteLinks(const HeadKind &kind) const;
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
     void insertLinks(const HeadKind &kind) const;
+    void commit(const HeadKind &kind, Transaction &transaction) const;
     void reportFailure(const AppError &error) const;
 
     Session &m_session;
