@@ -24,13 +24,17 @@
 //
 // Prints how many heads it saved (for shared codes, how many were refused as
 // taken), how often a save was written again with a fresh id (in all, and at
-// most for one head), and every other message its user would have seen; ends
+// most for one head), what became of commits whose answer a lost connection
+// took, and every other message its user would have seen; ends
 // with 1 when a save did not complete as expected or another message was shown.
 
 #include "EditorLines.h"
 #include "ScriptedPrompter.h"
 #include "TestSession.h"
+#include "data/AppError.h"
+#include "data/CommitInDoubt.h"
 #include "data/Connection.h"
+#include "data/Recordset.h"
 #include "data/HeadKind.h"
 #include "editor/HeadSave.h"
 #include "editor/StoredHead.h"
@@ -54,6 +58,10 @@ namespace {
 
 int retries = 0;
 int runsAgain = 0;
+// Commits whose answer a lost connection took, by what reading back found.
+int inDoubtStored = 0;
+int inDoubtNotStored = 0;
+int inDoubtLeft = 0;
 QtMessageHandler defaultHandler = nullptr;
 
 void countRetries(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -62,7 +70,35 @@ void countRetries(QtMsgType type, const QMessageLogContext &context, const QStri
         ++retries;
     if (context.category && qstrcmp(context.category, "budgeting.conflictretry") == 0 && type == QtInfoMsg)
         ++runsAgain;
+    if (context.category && qstrcmp(context.category, "budgeting.commitindoubt") == 0) {
+        if (message.contains(QLatin1String("stored as written")))
+            ++inDoubtStored;
+        else if (message.contains(QLatin1String("was not stored")))
+            ++inDoubtNotStored;
+        else if (message.startsWith(QLatin1String("after the commit")) || message.contains(QLatin1String("could not be read")))
+            ++inDoubtLeft;
+    }
     defaultHandler(type, context, message);
+}
+
+// After a message that the save may or may not have been stored, the user
+// refreshes the list and looks for the head before pressing OK again: found
+// with its code, it was saved.
+bool foundAfterRefresh(Session &session, ScriptedPrompter &prompter, const QString &code)
+{
+    const QStringList texts = prompter.texts();
+    if (!texts.contains(CommitInDoubt::unknownDescription()) && !texts.contains(CommitInDoubt::changedDescription()))
+        return false;
+    for (int look = 0; look < 20; ++look) {
+        try {
+            Recordset found(session.adoConnection(),
+                            QStringLiteral("select count(*) from budgetmaster where CompanyID = 1 and BudgetCode = ?"), {code});
+            return found.text(0) != QLatin1String("0");
+        } catch (const AppError &) {
+            QThread::msleep(500);
+        }
+    }
+    return false;
 }
 
 void addAccountLine(ListView &list, int account)
@@ -164,8 +200,16 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
         editor->cbocurrency->setCurrentIndex(0);
         fillLines(*editor, tag);
         HeadSave::Outcome outcome = HeadSave(session, *editor).run();
-        // A save that a lost connection cut is saved again, as its user pressing OK again does.
-        for (int again = 0; outcome == HeadSave::Outcome::Stopped && again < 20 && connectionLost(prompter); ++again) {
+        // A save that a lost connection cut is saved again, as its user pressing OK again does;
+        // one that may or may not have been stored is looked for in the list first.
+        for (int again = 0; outcome == HeadSave::Outcome::Stopped && again < 20; ++again) {
+            const bool found = foundAfterRefresh(session, prompter, editor->txtBudgetcode->text());
+            if (!connectionLost(prompter))
+                break;
+            if (found) {
+                outcome = HeadSave::Outcome::Saved;
+                break;
+            }
             QThread::msleep(500);
             outcome = HeadSave(session, *editor).run();
         }
@@ -274,6 +318,9 @@ int main(int argc, char *argv[])
                               command == QLatin1String("--same-codes") ? QStringLiteral("S") : command, number);
     for (const QString &text : std::as_const(lostMessages))
         std::printf("%s: message: %s\n", qPrintable(command), qPrintable(text));
+    if (inDoubtStored + inDoubtNotStored + inDoubtLeft > 0)
+        std::printf("%s: commits in doubt: %d stored as written, %d not stored, %d left in doubt\n", qPrintable(command),
+                    inDoubtStored, inDoubtNotStored, inDoubtLeft);
     for (const QString &text : prompter.texts()) {
         if (text.startsWith(QLatin1String("Are you sure want to delete the entry - ")))
             continue;

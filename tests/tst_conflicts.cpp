@@ -81,6 +81,8 @@ private slots:
     void realDeadlockRunsTheSaveAgain();
     void uniqueIndexBacksTheCheck_data();
     void uniqueIndexBacksTheCheck();
+    void uniqueIndexBacksTheImport_data();
+    void uniqueIndexBacksTheImport();
     void serverConflictRunsDeleteAndImportAgain_data();
     void serverConflictRunsDeleteAndImportAgain();
 };
@@ -287,6 +289,83 @@ void ConflictsTest::uniqueIndexBacksTheCheck()
     QCOMPARE(fixture.prompter().texts(), QStringList{message});
     QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
     QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.linkTable())), 0);
+}
+
+void ConflictsTest::uniqueIndexBacksTheImport_data()
+{
+    QTest::addColumn<bool>("committed");   // another user's, else written in the import's own transaction
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("taken");    // what the refusal names; empty when the import runs again and imports
+    // The row that meets the import's is 7 "adm" "Administration".
+    QTest::newRow("code, another user's") << true << "ADM" << "Other" << HeadKind::budget().codeTaken;
+    QTest::newRow("head in other letters, another user's") << true << "X1" << "ADMINISTRATION"
+                                                           << HeadKind::budget().headTaken;
+    QTest::newRow("code, gone again") << false << "ADM" << "Other" << "";
+}
+
+// Between the import's check and its insert, a head with a code or head of the
+// file appears. Where another user committed it, the unique index refuses the
+// insert; the import runs again, and its check refuses the file in its own
+// words, the same as a later import of the file is told, writing nothing of
+// any head of it. Where the row goes with the import's own transaction, the
+// import runs again and imports.
+void ConflictsTest::uniqueIndexBacksTheImport()
+{
+    QFETCH(bool, committed);
+    QFETCH(QString, code);
+    QFETCH(QString, head);
+    QFETCH(QString, taken);
+    if (committed && !TestDatabase::onOdbc())
+        QSKIP("SQLite lets no other user write while the import's transaction is open");
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    TestDatabase &db = fixture.db();
+    // The import's accounts may be picked.
+    db.exec("insert into asettings (companyid) values (1)");
+    const QString insert = "insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                           "values (1, 7, 'adm', 'Administration', 1)";
+    std::unique_ptr<Connection> otherUser;
+    if (committed) {
+        otherUser = std::make_unique<Connection>();
+        otherUser->open(db.target());
+    }
+    Connection &own = fixture.session().adoConnection();
+    bool once = true;
+    own.setStatementWatcher([&](const QString &sql) {
+        if (sql.startsWith("insert into budgetmaster", Qt::CaseInsensitive) && std::exchange(once, false))
+            (committed ? *otherUser : own).execute(insert);
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("heads.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("Budget heads\r\nCode,Head,Currency,Line kind,Account,Department\r\n"
+                "NEW,New head,Rupee,Account-wise,Sales,\r\n"
+                + code + "," + head + ",Rupee,Account-wise,Rent,\r\n").toUtf8());
+    file.close();
+
+    HeadImport importer(fixture.session(), fixture.headKind());
+    const int imported = importer.run(path);
+    own.setStatementWatcher({});
+
+    QVERIFY(!once);
+    QCOMPARE(errorLog(), QString());
+    QVERIFY(!own.inTransaction());
+    if (taken.isEmpty()) {
+        QCOMPARE(imported, 2);
+        QCOMPARE(fixture.head(3), code + "|" + head + "|1");
+        QCOMPARE(db.count("select count(*) from budgetmaster"), 3);
+        return;
+    }
+    QCOMPARE(imported, 0);
+    const QString refusal = importer.refusal();
+    QVERIFY2(refusal.contains(taken + ": "), qPrintable(refusal));
+    QCOMPARE(db.count("select count(*) from budgetmaster"), 2);
+    QCOMPARE(db.count("select count(*) from budgetaccountslink"), 0);
+    HeadImport again(fixture.session(), fixture.headKind());
+    QCOMPARE(again.run(path), 0);
+    QCOMPARE(refusal, again.refusal());
 }
 
 void ConflictsTest::serverConflictRunsDeleteAndImportAgain_data()

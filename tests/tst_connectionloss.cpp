@@ -6,12 +6,17 @@
 // the change once. Meaningful on a server only: PostgreSQL and MariaDB each
 // end a session in their own words, which the helpers below speak.
 
+#include "CuttingProxy.h"
 #include "HeadsFixture.h"
+#include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "data/AppError.h"
+#include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
+#include "masters/HeadFileFormat.h"
+#include "masters/HeadImport.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -19,20 +24,28 @@
 #include "suite/ErrorDetails.h"
 
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 #include <thread>
+#include <utility>
+
+Q_DECLARE_METATYPE(CuttingProxy::Cut)
+Q_DECLARE_METATYPE(HeadsFixture::Kind)
 
 namespace {
 
 using Kind = HeadsFixture::Kind;
+using Cut = CuttingProxy::Cut;
 
 QString errorLog()
 {
@@ -144,6 +157,7 @@ class ConnectionLossTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void saveAfterTheSessionEnded();
     void sessionEndsBetweenLinkRows();
@@ -151,8 +165,16 @@ private slots:
     void deleteAfterTheSessionEnded();
     void sessionEndsBetweenLinesAndHead();
     void commandTimeoutEndsALockWait();
+    void commitInDoubt_data();
+    void commitInDoubt();
+    void editorLoadCut_data();
+    void editorLoadCut();
 
 private:
+    // The module's connection from now on goes through the proxy.
+    void throughProxy(HeadsFixture &fixture);
+    std::unique_ptr<CuttingProxy> m_proxy;
+
     // The save's error path, with the lost connection's message, and nothing written.
     void checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before);
     // The same save again, OK pressed once more: it connects again and writes the head once.
@@ -161,11 +183,28 @@ private:
     void checkDeletedAfterwards(HeadsFixture &fixture);
 };
 
+// The proxy must write its data source before the first ODBC connection of the process.
+void ConnectionLossTest::initTestCase()
+{
+    if (TestDatabase::onOdbc())
+        m_proxy = std::make_unique<CuttingProxy>();
+}
+
 void ConnectionLossTest::init()
 {
     if (!TestDatabase::onOdbc())
         QSKIP("A file database has no session to lose: meaningful on the server only.");
     QFile::remove(ErrorDetails::logFilePath());
+    QVERIFY2(m_proxy->problem().isEmpty(), qPrintable(m_proxy->problem()));
+    m_proxy->up();
+    m_proxy->cutAtCommit(Cut::None);
+}
+
+void ConnectionLossTest::throughProxy(HeadsFixture &fixture)
+{
+    ConnectionTarget target = fixture.db().target();
+    target.dataSource = CuttingProxy::dataSource();
+    fixture.session().adoConnection().open(target);
 }
 
 void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &editor, const QStringList &before)
@@ -334,6 +373,207 @@ void ConnectionLossTest::commandTimeoutEndsALockWait()
     QCOMPARE(waiting.execute(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
                                             "values (1, 1, 'X', 'X', 1)")),
              1);
+}
+
+void ConnectionLossTest::commitInDoubt_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("command");   // "new", "change", "delete" or "import"
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<bool>("changedMeanwhile");   // another user changes the head before the check reads it
+    QTest::addColumn<QString>("told");      // empty: done, as when nothing was cut
+    const QString lost = Connection::lostDescription();
+    const QString unknown = CommitInDoubt::unknownDescription();
+    const QString changed = CommitInDoubt::changedDescription();
+    QTest::newRow("new head, committed") << Kind::Target << "new" << Cut::AfterCommit << false << "";
+    QTest::newRow("changed head, committed") << Kind::Target << "change" << Cut::AfterCommit << false << "";
+    QTest::newRow("delete, committed") << Kind::Budget << "delete" << Cut::AfterCommit << false << "";
+    QTest::newRow("import, committed") << Kind::Budget << "import" << Cut::AfterCommit << false << "";
+    QTest::newRow("new head, not committed") << Kind::Target << "new" << Cut::BeforeCommit << false << lost;
+    QTest::newRow("changed head, not committed") << Kind::Target << "change" << Cut::BeforeCommit << false << lost;
+    QTest::newRow("delete, not committed") << Kind::Budget << "delete" << Cut::BeforeCommit << false << lost;
+    QTest::newRow("import, not committed") << Kind::Budget << "import" << Cut::BeforeCommit << false << lost;
+    QTest::newRow("new head, no connection to check") << Kind::Target << "new" << Cut::AfterCommitAndDown << false << unknown;
+    QTest::newRow("delete, no connection to check") << Kind::Budget << "delete" << Cut::AfterCommitAndDown << false << unknown;
+    QTest::newRow("import, no connection to check") << Kind::Budget << "import" << Cut::AfterCommitAndDown << false << unknown;
+    QTest::newRow("new head, another user's change first") << Kind::Target << "new" << Cut::AfterCommit << true << changed;
+    QTest::newRow("changed head, another user's change first") << Kind::Target << "change" << Cut::AfterCommit << true << changed;
+}
+
+// The connection goes while the server is asked to commit: before it has the
+// COMMIT, or after it committed, its answer lost. The command reads back what
+// it wrote: stored as written, it is done as any other (the audit record went
+// with it); as before, it says that nothing was saved; when it cannot read, or
+// finds another user's change, it says that the command may not have been
+// stored, and never that nothing was.
+void ConnectionLossTest::commitInDoubt()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, command);
+    QFETCH(Cut, cut);
+    QFETCH(bool, changedMeanwhile);
+    QFETCH(QString, told);
+    HeadsFixture fixture(kind);
+    TestDatabase &db = fixture.db();
+    const HeadKind &headKind = fixture.headKind();
+    const bool onOwnHead = command == "change" || command == "delete";
+    if (onOwnHead) {
+        fixture.addHead(1, "MKT", "Marketing");
+        fixture.addLinks(1, {"1:101", "2:104:11"});
+    }
+    db.exec("insert into asettings (companyid) values (1)");
+    fixture.listHeads();
+    if (onOwnHead)
+        fixture.selectHead(1);
+    std::unique_ptr<frmBudandTarget> editor;
+    if (command == "new") {
+        editor = fixture.newHeadEditor();
+    } else if (command == "change") {
+        editor = fixture.editor("E");
+        HeadsFixture::fillHeader(*editor, "MKT2", "Marketing", 1);
+        HeadsFixture::addAccountLine(*editor, "101");
+        HeadsFixture::addDepartmentLine(*editor, "104", "11");
+    }
+    throughProxy(fixture);
+    Connection &own = fixture.session().adoConnection();
+    bool changing = changedMeanwhile;
+    if (changedMeanwhile) {
+        own.setStatementWatcher([&](const QString &) {
+            if (m_proxy->commitCut() && std::exchange(changing, false)) {
+                db.exec(QString("update %1 set %2 = 'Changed' where %3 = 1")
+                            .arg(headKind.table, headKind.headColumn, headKind.idColumn));
+            }
+        });
+    }
+    const QStringList before = fixture.snapshot();
+    m_proxy->cutAtCommit(cut);
+
+    QString importFailure;
+    int imported = 0;
+    std::optional<HeadSave::Outcome> outcome;
+    if (command == "delete") {
+        fixture.prompter().answer(MsgResult::Yes);
+        fixture.browser().CmdDelete->click();
+    } else if (command == "import") {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("heads.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((HeadFileFormat::title(headKind)
+                    + "\r\nCode,Head,Currency,Line kind,Account,Department\r\n"
+                      "NEW,New head,Rupee,Account-wise,Sales,\r\nTWO,Second head,Rupee,Department-wise,Wages,Head Office\r\n")
+                       .toUtf8());
+        file.close();
+        try {
+            imported = HeadImport(fixture.session(), headKind).run(file.fileName());
+        } catch (const AppError &error) {
+            importFailure = error.description();
+        }
+    } else {
+        outcome = HeadSave(fixture.session(), *editor).run();
+    }
+    own.setStatementWatcher({});
+
+    QVERIFY(m_proxy->commitCut());
+    QCOMPARE(changing, false);
+    QVERIFY(!own.inTransaction());
+    QStringList texts = fixture.prompter().texts();
+    if (command == "delete") {
+        QCOMPARE(texts.value(0), QString("Are you sure want to delete the entry - MKT"));
+        texts.removeFirst();
+    }
+    const bool stored = told != Connection::lostDescription();
+    if (told.isEmpty()) {
+        QCOMPARE(texts, QStringList());
+        QCOMPARE(errorLog(), QString());
+        QVERIFY(!own.isLost());
+    } else if (command == "import") {
+        QCOMPARE(importFailure, told);
+    } else if (command == "delete") {
+        QCOMPARE(texts, QStringList{told});
+    } else {
+        QCOMPARE(texts, (QStringList{told, told}));   // the save's own message, then the error report's
+    }
+    if (outcome)
+        QCOMPARE(*outcome, told.isEmpty() ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
+    if (editor)
+        QCOMPARE(editor->cmdOK->isEnabled(), !told.isEmpty());
+    if (!stored) {
+        QCOMPARE(fixture.snapshot(), before);
+        if (command == "new")
+            checkSavedAfterwards(fixture, *editor);
+        return;
+    }
+    const QString head = changedMeanwhile ? "Changed" : command == "new" ? "New head" : "Marketing";
+    if (command == "new") {
+        QCOMPARE(fixture.head(1), "NEW|" + head + "|1");
+        QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:102:-", "3:104:11"}));
+        QCOMPARE(fixture.audit().size(), 1);
+    } else if (command == "change") {
+        QCOMPARE(fixture.head(1), "MKT2|" + head + "|1");
+        QCOMPARE(fixture.links(1), (QStringList{"1:101:-", "2:104:11"}));
+        QCOMPARE(fixture.audit().size(), 1);
+    } else if (command == "delete") {
+        QCOMPARE(fixture.head(1), QString());
+        QCOMPARE(fixture.links(1), QStringList());
+        if (told.isEmpty())
+            QVERIFY(!fixture.listedIds().contains("1"));
+    } else {
+        QCOMPARE(imported, told.isEmpty() ? 2 : 0);
+        QCOMPARE(fixture.head(1), QString("NEW|New head|1"));
+        QCOMPARE(fixture.head(2), QString("TWO|Second head|1"));
+        QCOMPARE(fixture.links(2), QStringList{"1:104:11"});
+    }
+}
+
+void ConnectionLossTest::editorLoadCut_data()
+{
+    QTest::addColumn<bool>("serverBack");
+    QTest::newRow("connected again at once") << true;
+    QTest::newRow("no connection") << false;
+}
+
+// The connection goes while a new head's editor reads its currencies. Made
+// again at once, the read runs again and the editor opens with every
+// currency; not made again, the editor does not open, and one box says why.
+void ConnectionLossTest::editorLoadCut()
+{
+    QFETCH(bool, serverBack);
+    HeadsFixture fixture;
+    fixture.listHeads();
+    throughProxy(fixture);
+    Connection &own = fixture.session().adoConnection();
+    bool cutting = true;
+    own.setStatementWatcher([&](const QString &sql) {
+        if (!sql.contains("acurrencymaster", Qt::CaseInsensitive) || !std::exchange(cutting, false))
+            return;
+        m_proxy->down();
+        if (serverBack)
+            m_proxy->up();
+    });
+    ModalScripts scripts;
+    int currencies = -1;
+    scripts.on("frmBudandTarget", [&](QDialog *editor) {
+        currencies = editor->findChild<QComboBox *>("cbocurrency")->count();
+        editor->done(QDialog::Rejected);
+    });
+
+    fixture.browser().cmdnew->click();
+    own.setStatementWatcher({});
+    QVERIFY(!cutting);
+
+    if (serverBack) {
+        QCOMPARE(scripts.shown(), QStringList{"frmBudandTarget"});
+        QCOMPARE(currencies, 3);
+        QCOMPARE(fixture.prompter().texts(), QStringList());
+        QCOMPARE(errorLog(), QString());
+        return;
+    }
+    QCOMPARE(scripts.shown(), QStringList());
+    const QStringList texts = fixture.prompter().texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.constFirst().startsWith("The connection to the database was lost, and it could not be made again"),
+             qPrintable(texts.constFirst()));
+    QVERIFY(own.isLost());
 }
 
 QTEST_MAIN(ConnectionLossTest)

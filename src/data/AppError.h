@@ -34,7 +34,8 @@ public:
         ForeignKey,          // the row is still referred to by another table, or refers to a missing one
         LockNotAvailable,    // another user's lock was not released in the time given
         Conflict,            // the server ended the transaction because another one changed the same rows at once
-        Duplicate            // a key or unique index of the table already holds the value written
+        Duplicate,           // a key or unique index of the table already holds the value written
+        CommitInDoubt        // the connection was lost during the commit: the server may have committed or not
     };
 
     AppError(qint32 number, QString source, QString description, Cause cause = Cause::Other);

@@ -23,7 +23,7 @@ int Command::execute(const QVariantList &parameters)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        m_connection.countStatement();
+        m_connection.countStatement(m_query.lastQuery());
         if (m_query.exec())
             return m_query.numRowsAffected();
         const QSqlError error = m_query.lastError();

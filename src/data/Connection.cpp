@@ -513,7 +513,7 @@ int Connection::execute(const QString &sql)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        countStatement();
+        countStatement(sql);
         if (query.exec(sql))
             return query.numRowsAffected();
         const QSqlError error = query.lastError();
@@ -537,12 +537,21 @@ void Connection::beginTrans()
     m_inTransaction = true;
 }
 
+// A server that goes away during the commit may have committed already: the
+// acknowledgement is what was lost. Told apart from a loss before the commit,
+// which left nothing.
 void Connection::commitTrans()
 {
     if (isSqlite()) {
         runTransactionStatement(QStringLiteral("COMMIT"));
     } else if (!database().commit()) {
-        raiseError(database().lastError());
+        const QSqlError error = database().lastError();
+        if (!m_lost && !answers()) {
+            markLost();
+            qWarning("budgeting: the connection was lost during a commit; whether the server committed is not known");
+            throw AppError(ErrorNumber::ConnectionFailed, errorSource, lostDescription(), AppError::Cause::CommitInDoubt);
+        }
+        raiseError(error);
     }
     m_inTransaction = false;
 }

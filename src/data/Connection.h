@@ -90,6 +90,9 @@ public:
     int execute(const QString &sql);
 
     void beginTrans();
+    // A commit that fails because the connection was lost raises
+    // lostDescription() with the cause CommitInDoubt: the server may have
+    // committed before the connection went, and only reading again tells.
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
@@ -110,7 +113,17 @@ public:
     // round trips: a driver may take several for one statement, or the log-on many;
     // bench/bench_network counts those at a proxy.
     int statementsRun() const { return m_statementsRun; }
-    void countStatement() { ++m_statementsRun; }
+    // Counts a statement about to run; its text goes to the statement watcher, if one is set.
+    void countStatement(const QString &sql = {})
+    {
+        ++m_statementsRun;
+        if (m_statementWatcher && !sql.isEmpty())
+            m_statementWatcher(sql);
+    }
+    // Told the text of each statement before it runs (not the liveness probe's,
+    // nor a transaction's begin and end): where a test makes another user act
+    // at that moment, or the server go away.
+    void setStatementWatcher(std::function<void(const QString &)> watcher) { m_statementWatcher = std::move(watcher); }
 
     // Raises the error a failed statement gives. On the server, a failure
     // after which the connection no longer answers marks it lost: the command
@@ -201,4 +214,5 @@ private:
     ConnectionTarget m_target;
     int m_heldStatements = 0;
     int m_statementsRun = 0;
+    std::function<void(const QString &)> m_statementWatcher;
 };

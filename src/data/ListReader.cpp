@@ -47,7 +47,7 @@ ListReader::~ListReader()
 // As SQLite's own driver prepares and binds a statement, and with its words when it fails.
 void ListReader::prepare(const QString &sql, const QVariantList &parameters)
 {
-    m_connection.countStatement();
+    m_connection.countStatement(sql);
     const void *tail = nullptr;
     const int prepared = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_statement, &tail);
     if (prepared != SQLITE_OK)

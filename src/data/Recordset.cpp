@@ -44,7 +44,7 @@ bool Recordset::run(const QString &sql, const QVariantList &parameters)
     m_query = QSqlQuery(m_connection->database());
     m_holding = true;
     m_connection->statementOpened();
-    m_connection->countStatement();
+    m_connection->countStatement(sql);
     m_query.setForwardOnly(true);
     bool ran;
     if (parameters.isEmpty()) {

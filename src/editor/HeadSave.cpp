@@ -9,6 +9,7 @@
 
 #include "data/AppError.h"
 #include "data/Command.h"
+#include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -208,7 +209,7 @@ HeadSave::Outcome HeadSave::write(const HeadKind &kind)
             continue;
         }
         insertLinks(kind);
-        transaction.commit();
+        commit(kind, transaction);
         return Outcome::Saved;
     }
 }
@@ -390,4 +391,35 @@ void HeadSave::insertLinks(const HeadKind &kind) const
     HeadLinkWriter links(m_session.adoConnection(), kind, m_session.gintCompanyId);
     links.add(m_headId, m_entries.lines());
     links.finish();
+}
+
+// A commit whose answer the lost connection took: the head is read again, and
+// the save counts as done when it is stored exactly as written (its audit
+// record went in the same transaction). The head as it was before the save
+// (none, for a new one) means nothing was stored; anything else, that another
+// user has changed it since, or that it was stored in part.
+void HeadSave::commit(const HeadKind &kind, Transaction &transaction) const
+{
+    try {
+        transaction.commit();
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::CommitInDoubt)
+            throw;
+        transaction.rollback();
+        Connection &connection = m_session.adoConnection();
+        const qint16 company = m_session.gintCompanyId;
+        const StoredHead written{.id = m_headId,
+                                 .code = m_entries.code,
+                                 .head = m_entries.head,
+                                 .currencyId = m_entries.currencyId,
+                                 .links = StoredHead::linksOf(m_entries.lines())};
+        CommitInDoubt::resolve(connection, error, [&] {
+            const std::optional<StoredHead> now = StoredHead::read(connection, kind, company, m_headId);
+            if (now == written)
+                return CommitInDoubt::Found::Written;
+            if (m_change ? now == m_stored : !now && StoredHead::linkCount(connection, kind, company, m_headId) == 0)
+                return CommitInDoubt::Found::Before;
+            return CommitInDoubt::Found::Neither;
+        });
+    }
 }

@@ -65,6 +65,7 @@ private:
     void deleteLinks(const HeadKind &kind) const;
     bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
     void insertLinks(const HeadKind &kind) const;
+    void commit(const HeadKind &kind, Transaction &transaction) const;
 
     Session &m_session;
     frmBudandTarget &m_editor;

@@ -76,3 +76,12 @@ std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKin
         stored.links << linkOf(TextConversion::leadingNumber(links.text(0)), numberOrNone(links.text(1)));
     return stored;
 }
+
+int StoredHead::linkCount(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id)
+{
+    Recordset count(connection,
+                    QStringLiteral("select count(*) from %1 where %2 = ? and %3 = ?")
+                        .arg(kind.linkTable, kind.linkCompanyColumn, kind.linkHeadColumn),
+                    {int(companyId), id});
+    return int(TextConversion::leadingNumber(count.text(0)));
+}

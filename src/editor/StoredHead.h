@@ -39,4 +39,6 @@ struct StoredHead
 
     // The head of the company with that id; nullopt when there is none.
     static std::optional<StoredHead> read(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id);
+    // How many links the company holds for the head id, whether or not the head is there.
+    static int linkCount(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id);
 };

@@ -73,7 +73,7 @@ frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const H
     createControls();
     layOutControls();
     connectEvents();
-    trap(editorWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
+    m_loaded = trap(editorWindow, QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
 frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, const StoredHead &head,

@@ -55,6 +55,9 @@ public:
     const HeadKind &kind() const { return m_kind; }
     // Whether it changes a stored head (else it makes a new one).
     bool changesAHead() const { return m_loadedHead.has_value(); }
+    // Whether the window's own load (its currencies) completed: one that failed,
+    // its error already reported, is not shown, since it could save nothing.
+    bool loaded() const { return m_loaded; }
     // The head being changed as it was loaded: what the save compares the
     // database with before it writes. Throws for a new head.
     const StoredHead &loadedHead() const;
@@ -146,5 +149,6 @@ private:
     std::optional<StoredHead> m_loadedHead;
     std::function<void()> m_reload;
     bool m_headGone = false;
+    bool m_loaded = false;
     bool blnFirstActivate = false;
 };

@@ -6,6 +6,7 @@
 
 #include "data/AppError.h"
 #include "data/BatchInsert.h"
+#include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
 #include "data/Connection.h"
 #include "data/CsvFormulaGuard.h"
@@ -15,6 +16,7 @@
 #include "data/Transaction.h"
 #include "editor/HeadIds.h"
 #include "editor/HeadLinkWriter.h"
+#include "editor/StoredHead.h"
 #include "session/Session.h"
 
 #include <QDateTime>
@@ -64,7 +66,7 @@ int HeadImport::write()
         insertLinks(firstId);
         if (m_kind.audited)
             recordAudit();
-        transaction.commit();
+        commit(transaction, firstId);
         return int(m_heads.size());
     }
 }
@@ -270,6 +272,42 @@ bool HeadImport::insertMasters(qint32 firstId, Transaction &transaction, int ret
                qPrintable(m_kind.idColumn), firstId, lastId, int(m_companyId));
         HeadIds::backOff();
         return false;
+    }
+}
+
+// A commit whose answer the lost connection took: the heads are read again.
+// The import is done when each of them is stored as written (the audit
+// records went in the same transaction), and was not stored when none of
+// them is there; anything between is told as such.
+void HeadImport::commit(Transaction &transaction, qint32 firstId)
+{
+    try {
+        transaction.commit();
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::CommitInDoubt)
+            throw;
+        transaction.rollback();
+        CommitInDoubt::resolve(m_connection, error, [&] {
+            int written = 0;
+            int absent = 0;
+            qint32 id = firstId;
+            for (const ImportedHead &head : std::as_const(m_heads)) {
+                const std::optional<StoredHead> now = StoredHead::read(m_connection, m_kind, m_companyId, id);
+                const StoredHead mine{.id = id,
+                                      .code = head.code,
+                                      .head = head.head,
+                                      .currencyId = StoredHead::idText(TextConversion::toInt32(head.currencyId)),
+                                      .links = StoredHead::linksOf(head.lines)};
+                if (now == mine)
+                    ++written;
+                else if (!now && StoredHead::linkCount(m_connection, m_kind, m_companyId, id) == 0)
+                    ++absent;
+                ++id;
+            }
+            if (written == m_heads.size())
+                return CommitInDoubt::Found::Written;
+            return absent == m_heads.size() ? CommitInDoubt::Found::Before : CommitInDoubt::Found::Neither;
+        });
     }
 }
 

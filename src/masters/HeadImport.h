@@ -60,6 +60,7 @@ private:
     bool check();
     bool insertMasters(qint32 firstId, Transaction &transaction, int retry);
     void insertLinks(qint32 firstId);
+    void commit(Transaction &transaction, qint32 firstId);
     void recordAudit();
 
     Session &m_session;

@@ -7,6 +7,7 @@
 #include "SearchColumnStore.h"
 #include "data/Command.h"
 #include "data/HeadKind.h"
+#include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
 #include "data/Transaction.h"
 #include "editor/StoredHead.h"
@@ -621,6 +622,8 @@ void frmMaster::cmdCopy_Click()
                 return;
             m_session.adoConnection().requireWritable();
             frmBudandTarget editor(m_session, *FlexMaster, *m_kind);
+            if (!editor.loaded())
+                return;
             titleEditor(editor, *m_kind);
             if (!HeadCopy(m_session, *m_kind)
                      .fill(editor, *mobjCommonDb, *mobjCommonGen, selectedHeadId())) {
@@ -689,6 +692,8 @@ void frmMaster::CmdEdit_Click()
                 return;
             }
             frmBudandTarget editor(m_session, *FlexMaster, kind, *stored);
+            if (!editor.loaded())
+                return;
             titleEditor(editor, kind);
             loadHeadInto(editor, id);
             editor.setHeadReload([this, &editor, &kind, id] {
@@ -712,8 +717,12 @@ qint32 frmMaster::selectedHeadId() const
 }
 
 // A saved head changed the grid's current row, so its commands are set again.
+// An editor whose own load failed (the connection lost and not made again) has
+// said why already, and stays closed.
 void frmMaster::openEditor(frmBudandTarget &editor)
 {
+    if (!editor.loaded())
+        return;
     showModal(editor);
     if (editor.headGone())
         refillList();
@@ -761,18 +770,43 @@ void frmMaster::deleteSelectedHead()
         Transaction transaction(connection);
         // A save of the same head under way finishes first: its links go with it.
         connection.lockCompany(m_session.gintCompanyId);
-        Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
-                                .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
-            .execute(head);
+        const int links = Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
+                                                  .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
+                              .execute(head);
         Command(connection, QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(kind->table, kind->idColumn))
             .execute(head);
-        transaction.commit();
+        commitDelete(transaction, *kind, head.at(0).toInt(), links);
     });
     if (!done) {
         inform(m_session, ConflictRetry::usedUpDescription());
         return;
     }
     refillList();
+}
+
+// A commit whose answer the lost connection took: the delete is done when the
+// head and its lines are gone, and was not stored when the head is there with
+// as many lines as it deleted.
+void frmMaster::commitDelete(Transaction &transaction, const HeadKind &kind, qint32 id, int links)
+{
+    try {
+        transaction.commit();
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::CommitInDoubt)
+            throw;
+        transaction.rollback();
+        Connection &connection = m_session.adoConnection();
+        const qint16 company = m_session.gintCompanyId;
+        CommitInDoubt::resolve(connection, error, [&] {
+            const bool headThere = StoredHead::read(connection, kind, company, id).has_value();
+            const int linesThere = StoredHead::linkCount(connection, kind, company, id);
+            if (!headThere && linesThere == 0)
+                return CommitInDoubt::Found::Written;
+            if (headThere && linesThere == links)
+                return CommitInDoubt::Found::Before;
+            return CommitInDoubt::Found::Neither;
+        });
+    }
 }
 
 // A budget head with allocations, or a target head with a fixation, stays.

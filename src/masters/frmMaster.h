@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class Recordset;
 class Session;
+class Transaction;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -125,6 +126,7 @@ private:
     void openEditor(frmBudandTarget &editor);
     void refillList();
     void deleteSelectedHead();
+    void commitDelete(Transaction &transaction, const HeadKind &kind, qint32 id, int links);
     bool selectedHeadInUse();
 
     void cboSearch_Click();
