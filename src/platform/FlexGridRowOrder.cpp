@@ -97,148 +97,12 @@ bool packedTextEnds(quint64 packed)
     return false;
 }
 
-// Keys texts that begin with the same 'from' weights by the eight weights
-// after the start they all share. While that start is still being found,
-// each text keeps the eight weights after the start shared so far; the shared
-// start only shrinks, and what lies between its final and its earlier end is
-// the first text's, so the keys are put together afterwards from those two.
-class SharedStartKeys
-{
-public:
-    explicit SharedStartKeys(std::size_t from, std::size_t texts)
-        : m_from(from)
-    {
-        m_sharedThen.reserve(texts);
-    }
-
-    // The key of the next text, to be finished by finished().
-    quint64 add(const WeighedCell &text)
-    {
-        const qsizetype rest = std::max<qsizetype>(text.size() - qsizetype(m_from), 0);
-        if (!m_any) {
-            m_any = true;
-            for (qsizetype c = 0; c < rest; ++c)
-                m_firstText.push_back(char(text[qsizetype(m_from) + c]));
-            m_shared = m_firstText.size();
-        }
-        const std::size_t most = std::min(m_shared, std::size_t(rest));
-        std::size_t same = 0;
-        while (same < most && quint8(m_firstText[same]) == text[qsizetype(m_from + same)])
-            ++same;
-        m_shared = same;
-        m_sharedThen.push_back(quint32(m_shared));
-        return packWeights(text, qsizetype(m_from + m_shared));
-    }
-    // The key of the i-th text added, whose key was 'added'.
-    quint64 finished(std::size_t i, quint64 added) const
-    {
-        return weightsAfter(m_firstText, m_shared, m_sharedThen[i], added);
-    }
-    // Where the finished keys start.
-    std::size_t keyedFrom() const { return m_from + m_shared; }
-
-private:
-    std::size_t m_from;
-    std::vector<quint32> m_sharedThen;
-    std::string m_firstText;
-    std::size_t m_shared = 0;
-    bool m_any = false;
-};
-
 QString cellString(TextView cell)
 {
     return cell.toString();
 }
 
 }
-
-// Texts grouped by their first eight weights, each group keyed by the eight
-// weights after the start all its texts share (as SharedStartKeys keys all
-// texts): rows whose first keys tie lie in one group, and that second key
-// orders them without reading their cells again. Only the first few thousand
-// groups are kept: texts that differ that early seldom tie.
-class FlexGridLeadGroups
-{
-public:
-    explicit FlexGridLeadGroups(std::size_t rows)
-        : m_groupOf(rows, -1), m_sharedThen(rows, 0), m_next(rows, 0), m_slots(slotCount) {}
-
-    void add(quint32 row, const WeighedCell &text)
-    {
-        const quint64 lead = packWeights(text, 0);
-        int group = find(lead);
-        if (group < 0)
-            return;
-        Group &g = m_groups[std::size_t(group)];
-        if (!g.started) {
-            g.started = true;
-            for (qsizetype c = 0; c < text.size(); ++c)
-                g.firstText.push_back(char(text[c]));
-            g.shared = g.firstText.size();
-        }
-        const std::size_t most = std::min(g.shared, std::size_t(text.size()));
-        std::size_t same = 0;
-        while (same < most && quint8(g.firstText[same]) == text[qsizetype(same)])
-            ++same;
-        g.shared = same;
-        m_groupOf[row] = group;
-        m_sharedThen[row] = quint32(same);
-        m_next[row] = packWeights(text, qsizetype(same));
-    }
-    void finish()
-    {
-        for (std::size_t row = 0; row < m_groupOf.size(); ++row) {
-            if (m_groupOf[row] >= 0) {
-                const Group &g = m_groups[std::size_t(m_groupOf[row])];
-                m_next[row] = weightsAfter(g.firstText, g.shared, m_sharedThen[row], m_next[row]);
-            }
-        }
-    }
-    // Whether the row's second key is known.
-    bool keyed(quint32 row) const { return m_groupOf[row] >= 0; }
-    quint64 next(quint32 row) const { return m_next[row]; }
-    // Where the row's second key starts.
-    std::size_t nextFrom(quint32 row) const { return m_groups[std::size_t(m_groupOf[row])].shared; }
-
-private:
-    struct Group
-    {
-        std::string firstText;
-        std::size_t shared = 0;
-        bool started = false;
-    };
-    struct Slot
-    {
-        quint64 lead = 0;
-        int group = -1;
-    };
-    static constexpr std::size_t slotCount = 8192;
-    static constexpr std::size_t mostGroups = 4096;
-
-    int find(quint64 lead)
-    {
-        std::size_t slot = std::size_t((lead * 0x9E3779B97F4A7C15ull) >> 51) & (slotCount - 1);
-        for (;; slot = (slot + 1) & (slotCount - 1)) {
-            Slot &s = m_slots[slot];
-            if (s.group >= 0 && s.lead == lead)
-                return s.group;
-            if (s.group < 0) {
-                if (m_groups.size() >= mostGroups)
-                    return -1;
-                s.lead = lead;
-                s.group = int(m_groups.size());
-                m_groups.emplace_back();
-                return s.group;
-            }
-        }
-    }
-
-    std::vector<int> m_groupOf;
-    std::vector<quint32> m_sharedThen;
-    std::vector<quint64> m_next;
-    std::vector<Slot> m_slots;
-    std::vector<Group> m_groups;
-};
 
 FlexGridRowOrder::FlexGridRowOrder(const FlexGridRowStore &rows, int first, int count, const TextCollation &collation)
     : m_rows(rows), m_collation(collation), m_first(first), m_count(count)
@@ -252,11 +116,9 @@ std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descen
     m_descending = descending;
     std::vector<quint32> others;
     std::size_t keyedFrom = 0;
-    FlexGridLeadGroups groups{std::size_t(m_count)};
-    Entries entries = firstColumnKeys(firstCol, descending, others, keyedFrom, groups);
-    groups.finish();
+    Entries entries = firstColumnKeys(firstCol, descending, others, keyedFrom);
     sortByKey(entries.begin(), entries.end());
-    orderTies(entries, keyedFrom, groups);
+    orderTies(entries, keyedFrom);
     placeOthers(entries, others);
     std::vector<int> order(entries.size());
     std::transform(entries.begin(), entries.end(), order.begin(), [](const Entry &entry) { return int(entry.row); });
@@ -264,18 +126,16 @@ std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descen
 }
 
 // One read of each cell, as the cells of a sorted grid lie scattered. Numbers
-// are keyed by value, text whose letters all weigh by its weights after the
-// start that all such texts share (SharedStartKeys); the rows of other text
-// are left in 'others'.
+// are keyed by value, text whose letters all weigh by its weights (keyText);
+// the rows of other text are left in 'others'.
 //
 // Descending, the keys are turned round and text comes before numbers, so
 // that the one ascending sort serves both directions and ties stay in row order.
 FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descending, std::vector<quint32> &others,
-                                                            std::size_t &keyedFrom, FlexGridLeadGroups &groups)
+                                                            std::size_t &keyedFrom)
 {
     Entries entries;
     entries.reserve(std::size_t(m_count));
-    SharedStartKeys keys(0, std::size_t(m_count));
     m_plainText = true;
     for (int i = 0; i < m_count; ++i) {
         if (i + SortFetchAhead < m_count)
@@ -294,14 +154,11 @@ FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descen
             continue;
         }
         m_plainText = m_plainText && weighed.unpadded();
-        entries.push_back({keys.add(weighed), quint32(i), TextKind});
-        groups.add(quint32(i), weighed);
+        entries.push_back({0, quint32(i), TextKind});
     }
-    keyedFrom = keys.keyedFrom();
-    std::size_t text = 0;
+    const auto text = std::stable_partition(entries.begin(), entries.end(), [](const Entry &e) { return e.kind == NumberKind; });
+    keyedFrom = keyText(text, entries.end(), 0);
     for (Entry &entry : entries) {
-        if (entry.kind == TextKind)
-            entry.key = keys.finished(text++, entry.key);
         if (descending) {
             entry.key = ~entry.key;
             entry.kind = entry.kind == TextKind ? NumberKind : TextKind;
@@ -311,18 +168,40 @@ FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descen
 }
 
 // Keys text rows that begin with the same 'from' weights by the eight weights
-// after the start they all share, and returns where those start.
+// after the start they all share, and returns where those start. While that
+// start is still being found, each text keeps the eight weights after the
+// start shared so far; the shared start only shrinks, and what lies between
+// its final and its earlier end is the first text's, so the keys are put
+// together afterwards from those two.
 std::size_t FlexGridRowOrder::keyText(Entries::iterator begin, Entries::iterator end, std::size_t from) const
 {
-    SharedStartKeys keys(from, std::size_t(end - begin));
+    if (begin == end)
+        return from;
+    const int col = m_firstCol;
+    std::vector<quint32> sharedThen(std::size_t(end - begin));
+    std::string firstText;
+    std::size_t shared = 0;
     for (auto entry = begin; entry != end; ++entry) {
         if (end - entry > SortFetchAhead)
             m_rows.prefetch(m_first + int((entry + SortFetchAhead)->row));
-        entry->key = keys.add(WeighedCell(m_rows.cellText(m_first + int(entry->row), m_firstCol), m_collation));
+        const WeighedCell text(m_rows.cellText(m_first + int(entry->row), col), m_collation);
+        const qsizetype rest = std::max<qsizetype>(text.size() - qsizetype(from), 0);
+        if (entry == begin) {
+            for (qsizetype c = 0; c < rest; ++c)
+                firstText.push_back(char(text[qsizetype(from) + c]));
+            shared = firstText.size();
+        }
+        const std::size_t most = std::min(shared, std::size_t(rest));
+        std::size_t same = 0;
+        while (same < most && quint8(firstText[same]) == text[qsizetype(from + same)])
+            ++same;
+        shared = same;
+        sharedThen[std::size_t(entry - begin)] = quint32(shared);
+        entry->key = packWeights(text, qsizetype(from + shared));
     }
     for (auto entry = begin; entry != end; ++entry)
-        entry->key = keys.finished(std::size_t(entry - begin), entry->key);
-    return keys.keyedFrom();
+        entry->key = weightsAfter(firstText, shared, sharedThen[std::size_t(entry - begin)], entry->key);
+    return from + shared;
 }
 
 // Least significant byte first, the kind last; a byte that every key shares
@@ -365,7 +244,7 @@ void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end)
 
 // Rows whose keys tie: numbers that tie are equal, so without more columns
 // they are in order already; text goes on by its next letters.
-void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom, const FlexGridLeadGroups &groups) const
+void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom) const
 {
     const quint32 numberKind = m_descending ? TextKind : NumberKind;
     const auto textBegin = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.kind != numberKind; });
@@ -380,30 +259,21 @@ void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom, const 
             run = runEnd;
         }
     }
-    orderTextTies(textBegin, textEnd, keyedFrom, &groups);
+    orderTextTies(textBegin, textEnd, keyedFrom);
 }
 
 // Text rows sorted by their keys from 'keyedFrom': a run whose keys tie and
-// go on past the eight weights is keyed again after them, by the second keys
-// of 'groups' where it has them.
-void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom,
-                                     const FlexGridLeadGroups *groups) const
+// go on past the eight weights is keyed again after them.
+void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom) const
 {
     for (auto run = begin; run != end;) {
         const auto runEnd = std::find_if(run + 1, end, [&](const Entry &e) { return e.key != run->key; });
         if (runEnd - run > 1) {
             const quint64 packed = m_descending ? ~run->key : run->key;
-            if (packedTextEnds(packed)) {
+            if (packedTextEnds(packed))
                 sortByComparing(run, runEnd);
-            } else if (groups && runEnd - run >= SmallestKeyedRun && groups->keyed(run->row)) {
-                // Rows that tie share their first eight weights: they are of one group.
-                for (auto entry = run; entry != runEnd; ++entry)
-                    entry->key = m_descending ? ~groups->next(entry->row) : groups->next(entry->row);
-                sortByKey(run, runEnd);
-                orderTextTies(run, runEnd, groups->nextFrom(run->row), nullptr);
-            } else {
+            else
                 orderTextRun(run, runEnd, keyedFrom + 8);
-            }
         }
         run = runEnd;
     }
@@ -422,7 +292,7 @@ void FlexGridRowOrder::orderTextRun(Entries::iterator begin, Entries::iterator e
             entry->key = ~entry->key;
     }
     sortByKey(begin, end);
-    orderTextTies(begin, end, keyedFrom, nullptr);
+    orderTextTies(begin, end, keyedFrom);
 }
 
 void FlexGridRowOrder::sortByComparing(Entries::iterator begin, Entries::iterator end) const

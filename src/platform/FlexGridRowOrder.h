@@ -7,7 +7,6 @@
 #include <vector>
 
 class TextCollation;
-class FlexGridLeadGroups;
 
 // The order of a grid's rows sorted by some of its columns, left to right.
 // Cells that both read as numbers compare as numbers and come before text;
@@ -19,8 +18,8 @@ class FlexGridLeadGroups;
 // eight letters that follow the start every text of the column shares. The
 // keys are sorted by their bytes (a radix sort, which keeps ties in row
 // order); rows whose keys tie are keyed again by the next letters after the
-// start they share (kept from the first read where it can be, else read
-// again), and compared in full only when their letters all weigh the same. Texts with letters that have no weight of their own are ordered
+// start they share, and compared in full only when their letters all weigh
+// the same. Texts with letters that have no weight of their own are ordered
 // by the collation and put in their places among the others.
 class FlexGridRowOrder
 {
@@ -44,13 +43,11 @@ private:
     };
     using Entries = std::vector<Entry>;
 
-    Entries firstColumnKeys(int col, bool descending, std::vector<quint32> &others, std::size_t &keyedFrom,
-                            FlexGridLeadGroups &groups);
+    Entries firstColumnKeys(int col, bool descending, std::vector<quint32> &others, std::size_t &keyedFrom);
     std::size_t keyText(Entries::iterator begin, Entries::iterator end, std::size_t from) const;
     void orderTextRun(Entries::iterator begin, Entries::iterator end, std::size_t from) const;
-    void orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom,
-                       const FlexGridLeadGroups *groups) const;
-    void orderTies(Entries &entries, std::size_t keyedFrom, const FlexGridLeadGroups &groups) const;
+    void orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom) const;
+    void orderTies(Entries &entries, std::size_t keyedFrom) const;
     void placeOthers(Entries &entries, std::vector<quint32> &others) const;
     void sortByComparing(Entries::iterator begin, Entries::iterator end) const;
     static void sortByKey(Entries::iterator begin, Entries::iterator end);
