@@ -39,6 +39,30 @@ HeadsDatabase::~HeadsDatabase()
     sqlite3_close(m_db);
 }
 
+// Most heads in English, one in five in other languages: accented Latin,
+// Cyrillic and Greek, and one in a thousand in Chinese, which the sort leaves
+// to the collation itself.
+QString HeadsDatabase::headOf(int id, int heads)
+{
+    const qint64 number = scrambled(id, heads, 104729);
+    if (id % 1000 == 999)
+        return QStringLiteral("\u96FB\u6C17\u4EE3 %1").arg(number);
+    switch (id % 20) {
+    case 0:
+        return QStringLiteral("\u00C9clairage %1 g\u00E9n\u00E9ral").arg(number);
+    case 1:
+        return QStringLiteral("\u00D6lkosten %1").arg(number);
+    case 2:
+        return QStringLiteral("\u00C5rsavgift %1 \u00F6vrigt").arg(number);
+    case 3:
+        return QStringLiteral("\u042D\u043B\u0435\u043A\u0442\u0440\u043E\u044D\u043D\u0435\u0440\u0433\u0438\u044F %1").arg(number);
+    case 4:
+        return QStringLiteral("\u0395\u03BD\u03BF\u03AF\u03BA\u03B9\u03BF %1").arg(number);
+    default:
+        return QStringLiteral("Expense head %1 general").arg(number);
+    }
+}
+
 QString HeadsDatabase::codeOf(int id, int heads)
 {
     return QStringLiteral("BC%1").arg(scrambled(id, heads, 7919), 7, 10, QLatin1Char('0'));
@@ -62,7 +86,7 @@ void HeadsDatabase::insertHeads(int companyId, int heads)
                        -1, &insert, nullptr);
     for (int id = 1; id <= heads; ++id) {
         const std::string code = codeOf(id, heads).toStdString();
-        const std::string head = QStringLiteral("Expense head %1 general").arg(scrambled(id, heads, 104729)).toStdString();
+        const std::string head = headOf(id, heads).toStdString();
         sqlite3_bind_int(insert, 1, companyId);
         sqlite3_bind_int(insert, 2, id);
         sqlite3_bind_text(insert, 3, code.c_str(), int(code.size()), SQLITE_TRANSIENT);

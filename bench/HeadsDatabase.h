@@ -20,6 +20,8 @@ public:
 
     // The code of the head with the given id of company 1.
     static QString codeOf(int id, int heads);
+    // The head of head 'id': most in English, some in other languages and scripts.
+    static QString headOf(int id, int heads);
 
 private:
     void exec(const std::string &sql);

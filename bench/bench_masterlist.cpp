@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
+#include "platform/TextCollation.h"
 #include "session/Session.h"
 #include "suite/SuiteComponents.h"
 
@@ -180,7 +181,10 @@ void measureBrowser(Session &session, const QString &path, Figures &figures)
     QCoreApplication::processEvents();
     figures.sortMs = msSince(timer);
     figures.sortCpuMs = threadCpuMs() - sortCpuStart;
-    require(grid.TextMatrix(1, 2).compare(grid.TextMatrix(grid.Rows() - 1, 2), Qt::CaseInsensitive) <= 0,
+    const TextCollation &collation = TextCollation::current();
+    for (const int row : {1, grid.Rows() / 3, grid.Rows() / 2})
+        require(collation.compare(grid.TextMatrix(row, 2), grid.TextMatrix(row + 1, 2)) <= 0, "the list is not sorted by head");
+    require(collation.compare(grid.TextMatrix(1, 2), grid.TextMatrix(grid.Rows() - 1, 2)) <= 0,
             "the list is not sorted by head");
     figures.peakRssMb = peakRssMb();
 }
@@ -242,6 +246,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The heads are sorted as a French user sees them, whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     ConsolePrompter prompter;
     // The connection goes while the database drivers are still there: the session ends before the application.
     Session session;

@@ -6,7 +6,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCollator>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -313,17 +315,24 @@ void TestFlexGrid::sortOrdersDataRows_data()
                                                     << QStringList { "a", "c", "b", "d" };
     QTest::newRow("text without regard to case") << QStringList { "a\tb", "b\tA", "c\ta", "d\tB" } << 1 << 1 << 1
                                                  << QStringList { "b", "c", "a", "d" };
-    // Upper-cased, "_" (0x5F) follows every letter; lower-cased it would precede them.
-    QTest::newRow("case as upper case") << QStringList { "a\t_x", "b\tz", "c\tA" } << 1 << 1 << 1
-                                        << QStringList { "c", "b", "a" };
-    QTest::newRow("beyond ASCII") << QStringList { "a\té", "b\tF", "c\tE" } << 1 << 1 << 1
-                                  << QStringList { "c", "b", "a" };
+    // In the collation's order, not by character codes: punctuation before
+    // letters, an accented letter beside its own.
+    QTest::newRow("punctuation before letters") << QStringList { "a\t_x", "b\tz", "c\tA" } << 1 << 1 << 1
+                                                << QStringList { "a", "c", "b" };
+    QTest::newRow("beyond ASCII") << QStringList { "a\té", "b\tF", "c\tE", "d\teb", "e\tÉa" } << 1 << 1 << 1
+                                  << QStringList { "c", "a", "e", "d", "b" };
     // Past a long start that every text shares, and past the first eight characters after it.
     QTest::newRow("long shared start") << QStringList { "a\tHEAD 123456789 B", "b\tHEAD 123456789 A", "c\tHEAD 12345678" }
                                        << 1 << 1 << 1 << QStringList { "c", "b", "a" };
-    // Characters beyond a byte, early and late, order by their codes like the others.
-    QTest::newRow("beyond a byte") << QStringList { "a\t\u20B9A", "b\t\u20ACB", "c\t\u00D7Z", "d\t\u20ACA", "e\tZZ\u20AC" }
-                                   << 1 << 1 << 1 << QStringList { "e", "c", "d", "b", "a" };
+    // Symbols and letters of other scripts, early and late: symbols before
+    // letters, Latin before Greek before Cyrillic.
+    QTest::newRow("beyond a byte") << QStringList { "a\t\u0414A", "b\t\u20ACB", "c\t\u03A9Z", "d\t\u20ACA", "e\tZZ\u20AC" }
+                                   << 1 << 1 << 1 << QStringList { "d", "b", "e", "c", "a" };
+    // Text that the collation alone orders keeps its place after the numbers, or before them descending.
+    QTest::newRow("Chinese after numbers") << QStringList { "a\t1", "b\t\u4E2D", "c\t2", "d\t\u4E00" } << 1 << 1 << 1
+                                           << QStringList { "a", "c", "d", "b" };
+    QTest::newRow("Chinese before numbers, descending") << QStringList { "a\t1", "b\t\u4E2D", "c\t2", "d\t\u4E00" }
+                                                        << 1 << 1 << 2 << QStringList { "b", "d", "c", "a" };
     QTest::newRow("ties keep their order") << QStringList { "a\tx", "b\t1", "c\tX", "d\t1.0" } << 1 << 1 << 1
                                            << QStringList { "b", "d", "a", "c" };
     QTest::newRow("ties keep their order, descending") << QStringList { "a\tx", "b\t1", "c\tX", "d\t1.0" } << 1
@@ -484,7 +493,7 @@ void TestFlexGrid::findRowIsTheFirstMatchingRow_data()
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QString>("arrangement");
     const QStringList mixed{"1", "2", "10", "a", "B", "b-", " ", "9"};
-    const QStringList text{"a", "B", "b-", "\u00E9", "\u00C9", "\u03C3", "\u03A3", "x", "s", "\u00DF"};
+    const QStringList text{"a", "B", "b-", "\u00E9", "\u00C9", "e", "\u03C3", "\u03A3", "x", "s", "\u00DF"};
     // Sorted, numbers come by value before text, and blanks before the text
     // they stand before: orders that are not that of the trimmed texts.
     QTest::newRow("numbers and text, sorted") << mixed << "sorted";
@@ -499,10 +508,12 @@ void TestFlexGrid::findRowIsTheFirstMatchingRow()
 {
     QFETCH(QStringList, pieces);
     QFETCH(QString, arrangement);
+    // Unit by unit, the letter without its accent, in upper case: what the
+    // collation's first level makes of these letters.
     const auto folded = [](const QString &text) {
         QString units = text;
         for (QChar &ch : units)
-            ch = ch.toUpper();
+            ch = QString(ch).normalized(QString::NormalizationForm_D).at(0).toUpper();
         return units;
     };
     QStringList lines = randomLines(pieces, 700, 20261213);
@@ -520,7 +531,7 @@ void TestFlexGrid::findRowIsTheFirstMatchingRow()
     }
 
     for (const QString typed : {"1", "2", "10", "a", "b", "B-", "1a", "9 ", " 2", "  b", "x", "b-b-", "210", "\u00C9",
-                                "\u03C3a", " \u03A3 ", "s", "\u00DF", "\u00DFx"}) {
+                                "e", "E\u00E9", "\u03C3a", " \u03A3 ", "s", "\u00DF", "\u00DFx"}) {
         const qsizetype length = typed.size();
         const QString sought = folded(typed.trimmed());
         int expected = -1;
@@ -558,25 +569,40 @@ void TestFlexGrid::sortFollowsTheRuleOnManyRows_data()
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<int>("lastCol");
     QTest::addColumn<int>("sort");
-    // Numbers of every form, texts sharing a long start, case, characters
-    // beyond ASCII and beyond a byte, blanks, and many ties.
+    QTest::addColumn<QString>("locale");
+    // Numbers of every form, texts sharing a long start, case, accents,
+    // letters the collation reads as two or two as one, combining accents,
+    // other scripts, symbols, blanks, and many ties.
     const QStringList pieces{"1", "10", "-3", "1.5", "1e2", " ", "HEAD 1234567", "HEAD 12345678", "a", "B",
-                             "\u00E9", "\u00DF", "\u00FF", "\u20AC", "x"};
-    QTest::newRow("one column") << pieces << 1 << 1;
-    QTest::newRow("one column, descending") << pieces << 1 << 2;
-    QTest::newRow("two columns") << pieces << 2 << 1;
-    QTest::newRow("two columns, descending") << pieces << 2 << 2;
-    QTest::newRow("few distinct keys") << QStringList{"a", "A", "1", " "} << 2 << 1;
+                             "\u00E9", "\u00DF", "ss", "\u00FF", "\u20AC", "x", "_", "o", "\u00D6", "z", "c", "h",
+                             "ch", "e\u0301", "\u0414", "\u03A9", "\u4E2D", "l\u00B7"};
+    for (const char *locale : {"en_GB", "fr_FR", "de_DE", "sv_SE", "cs_CZ", "ru_RU"}) {
+        QTest::addRow("%s, one column", locale) << pieces << 1 << 1 << locale;
+        QTest::addRow("%s, one column, descending", locale) << pieces << 1 << 2 << locale;
+        QTest::addRow("%s, two columns", locale) << pieces << 2 << 1 << locale;
+        QTest::addRow("%s, two columns, descending", locale) << pieces << 2 << 2 << locale;
+    }
+    QTest::newRow("few distinct keys") << QStringList{"a", "A", "1", " "} << 2 << 1 << "en_GB";
+    // Long runs that tie in their first letters, keyed again after them.
+    QTest::newRow("long shared starts") << QStringList{"Expense head ", "Expense ", "1", "2", "\u00C9", "e"} << 1 << 1
+                                        << "fr_FR";
 }
 
 // Against the rule itself on thousands of rows: numbers by value before text,
-// text upper-cased by character codes, columns left to right, ties in their
-// rows' order; descending turns every comparison round but keeps ties in order.
+// text as Qt's collator of the locale orders it without regard to case,
+// columns left to right, ties in their rows' order; descending turns every
+// comparison round but keeps ties in order.
 void TestFlexGrid::sortFollowsTheRuleOnManyRows()
 {
     QFETCH(QStringList, pieces);
     QFETCH(int, lastCol);
     QFETCH(int, sort);
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QCollator collator{QLocale(locale)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     const QStringList lines = randomLines(pieces, 3000, 20261214);
     FlexGrid grid;
     fillForSort(grid, lines);
@@ -585,7 +611,7 @@ void TestFlexGrid::sortFollowsTheRuleOnManyRows()
 
     grid.setSort(sort);
 
-    const auto compareCells = [](const QString &a, const QString &b) {
+    const auto compareCells = [&](const QString &a, const QString &b) {
         double x = 0, y = 0;
         const bool aNumber = TextConversion::wholeNumber(QStringView(a), x);
         const bool bNumber = TextConversion::wholeNumber(QStringView(b), y);
@@ -593,7 +619,8 @@ void TestFlexGrid::sortFollowsTheRuleOnManyRows()
             return x < y ? -1 : (y < x ? 1 : 0);
         if (aNumber != bNumber)
             return aNumber ? -1 : 1;
-        return a.toUpper().compare(b.toUpper());
+        const int result = collator.compare(a, b);
+        return result < 0 ? -1 : (result > 0 ? 1 : 0);
     };
     QList<QStringList> expected;
     for (const QString &line : lines)

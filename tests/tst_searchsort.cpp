@@ -91,6 +91,8 @@ private slots:
     void enterMovesFocusOn();
     void sort_data();
     void sort();
+    void namesInTheUsersLanguage_data();
+    void namesInTheUsersLanguage();
     void directionClearsSortChoice();
     void searchColumnChosenAndRemembered();
     void sortKeepsSelectedHead_data();
@@ -285,6 +287,93 @@ void SearchSortTest::sort()
 
     QTEST(column(*browser.FlexMaster, 0), "ids");
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void SearchSortTest::namesInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("heads");      // in the order they are saved
+    QTest::addColumn<QStringList>("sorted");     // by head, ascending
+    QTest::addColumn<QStringList>("searches");   // "typed=head found", or "typed=" for none
+
+    QTest::newRow("French: accents beside their letters")
+        << "fr_FR" << QStringList{"Zinc", "Energie", "Éclairage", "Ölkosten", "Abonnement", "eau"}
+        << QStringList{"Abonnement", "eau", "Éclairage", "Energie", "Ölkosten", "Zinc"}
+        << QStringList{"e=eau", "ec=Éclairage", "éc=Éclairage", "EN=Energie", "o=Ölkosten", "z=Zinc", "x="};
+    QTest::newRow("German: ß as ss, Ö as O")
+        << "de_DE" << QStringList{"Zucker", "Straße", "Öl", "Ofen", "Strasse", "Apfel"}
+        << QStringList{"Apfel", "Ofen", "Öl", "Strasse", "Straße", "Zucker"}
+        << QStringList{"o=Ofen", "öl=Öl", "ol=Öl", "stras=Strasse", "straß=Straße"};
+    QTest::newRow("Swedish: Å, Ä, Ö after Z")
+        << "sv_SE" << QStringList{"Zink", "Ölkostnad", "Oljud", "Ärende", "Apa", "Åtgärd"}
+        << QStringList{"Apa", "Oljud", "Zink", "Åtgärd", "Ärende", "Ölkostnad"}
+        << QStringList{"o=Oljud", "ö=Ölkostnad", "ol=Oljud", "öl=Ölkostnad", "a=Apa", "ä=Ärende", "å=Åtgärd"};
+    QTest::newRow("Czech: ch after h")
+        << "cs_CZ" << QStringList{"Chata", "Izba", "Hrad", "Cena"}
+        << QStringList{"Cena", "Hrad", "Chata", "Izba"}
+        << QStringList{"c=Cena", "ch=Chata", "h=Hrad"};
+    QTest::newRow("Russian: Cyrillic before Latin")
+        << "ru_RU" << QStringList{"Zinc", "Электричество", "аренда", "Бумага", "Ёлка", "Ель"}
+        << QStringList{"аренда", "Бумага", "Ёлка", "Ель", "Электричество", "Zinc"}
+        << QStringList{"б=Бумага", "А=аренда", "е=Ёлка", "ел=Ёлка", "z=Zinc"};
+    QTest::newRow("English: Cyrillic and Greek after Latin")
+        << "en_GB" << QStringList{"Бумага", "Zinc", "Ωmega", "alpha"}
+        << QStringList{"alpha", "Zinc", "Ωmega", "Бумага"}
+        << QStringList{"ω=Ωmega", "a=alpha"};
+    // Numbers by value before text; an accent, written as one letter or as a
+    // combining mark, after the letter without it; Chinese, which the
+    // collation alone orders, after the other scripts.
+    QTest::newRow("numbers, accents and other scripts")
+        << "en_GB" << QStringList{"10", "beta", "9", "中文", "Béta", "100", "e\u0301clair", "Eclair", "alpha"}
+        << QStringList{"9", "10", "100", "alpha", "beta", "Béta", "Eclair", "e\u0301clair", "中文"}
+        << QStringList{"b=beta", "bé=beta", "1=10", "ecl=Eclair", "中=中文", "x="};
+}
+
+// The list sorted by its head, by the sort list and by the header alike, and
+// searched by it: in the order of the user's language, and the search finds
+// the first head that begins with the typed letters, whatever their case or
+// their accents where the language counts them as the same letter.
+void SearchSortTest::namesInTheUsersLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, heads);
+    QFETCH(QStringList, sorted);
+    QFETCH(QStringList, searches);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < heads.size(); ++i)
+        rows << QStringList{QString::number(i + 1), QStringLiteral("C%1").arg(i + 1), heads[i]};
+    BrowserFixture fixture;
+    fixture.setHeaders({"Id", "Code", "Head"});
+    fixture.addHeads(rows);
+    frmMaster browser(fixture.session());
+    browser.GridPopulate(BrowserFixture::budgetQuery(), "budgetmaster", "");
+    showActive(browser);
+    FlexGrid &grid = *browser.FlexMaster;
+
+    choose(browser.cboColNames, "Head");
+    QCOMPARE(column(grid, 2), sorted);
+    clickHeader(grid, 1);
+    clickHeader(grid, 2);
+    QCOMPARE(browser.cboColNames->currentText(), QStringLiteral("Head"));
+    QCOMPARE(column(grid, 2), sorted);
+
+    choose(browser.cboSearch, "Head");
+    for (const QString &search : searches) {
+        const QString typed = search.section(u'=', 0, 0);
+        const QString found = search.section(u'=', 1);
+        browser.txtsearch->clear();
+        // Letter by letter, as a keyboard of the language types them.
+        for (const QChar letter : typed)
+            QTest::sendKeyEvent(QTest::Click, browser.txtsearch, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        QCOMPARE(column(grid, 2), sorted);
+        QCOMPARE(showsNoMatch(*browser.txtsearch), found.isEmpty());
+        if (!found.isEmpty())
+            QVERIFY2(grid.TextMatrix(grid.Row(), 2) == found, qPrintable(typed + " found " + grid.TextMatrix(grid.Row(), 2)));
+    }
+    QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 
 void SearchSortTest::directionClearsSortChoice()

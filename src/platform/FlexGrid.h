@@ -65,8 +65,8 @@ public:
     // past the last column are dropped.
     void AddItem(const QString &tabbedCells);
     // 1 sorts rows FixedRows … Rows−1 ascending, 2 descending, by columns
-    // Col … ColSel: numbers as numbers and before text, text without regard to
-    // case. Sorting again the way the grid is already sorted costs nothing.
+    // Col … ColSel: numbers as numbers and before text, text in the order of
+    // the user's locale without regard to case. Sorting again the way the grid is already sorted costs nothing.
     // 0 does nothing.
     void setSort(int sort);
     // Sorts as Sort does and returns the row that the cells of 'row' moved to:
@@ -82,7 +82,8 @@ public:
     int firstShownCol() const;
     // The first row after the fixed ones whose text in column 'col', trimmed
     // and cut to the length of the typed text (blanks included), equals the
-    // trimmed typed text without regard to case; -1 when there is none.
+    // trimmed typed text without regard to case or accent (as the user's
+    // locale counts accents); -1 when there is none.
     // Whatever the codes are and however the grid is sorted; typing on
     // without changing the grid costs little.
     int FindRow(int col, const QString &typed) const;

@@ -1,6 +1,7 @@
 #include "FlexGridModel.h"
 
 #include "FlexGridRowOrder.h"
+#include "TextCollation.h"
 
 #include "data/AppError.h"
 
@@ -268,17 +269,20 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
         std::swap(firstCol, lastCol);
     if (firstCol < 0 || lastCol >= m_cols)
         throw Errors::gridSubscriptOutOfRange();
-    if (firstCol == m_sortedFirstCol && lastCol == m_sortedLastCol && descending == m_sortedDescending)
+    const TextCollation &collation = TextCollation::current();
+    if (firstCol == m_sortedFirstCol && lastCol == m_sortedLastCol && descending == m_sortedDescending
+        && &collation == m_sortedCollation)
         return followRow;
 
     const int first = m_fixedRows;
     const int count = rows() - first;
-    FlexGridRowOrder rowOrder(m_rows, first, count);
+    FlexGridRowOrder rowOrder(m_rows, first, count, collation);
     const std::vector<int> order = rowOrder.sorted(firstCol, lastCol, descending);
     m_sortedPlainText = rowOrder.plainText();
     m_sortedFirstCol = firstCol;
     m_sortedLastCol = lastCol;
     m_sortedDescending = descending;
+    m_sortedCollation = &collation;
 
     bool moved = false;
     for (int i = 0; i < count && !moved; ++i)
@@ -306,9 +310,11 @@ int FlexGridModel::firstRowStartingWith(int col, QStringView typed) const
 {
     if (col < 0 || col >= m_cols)
         throw Errors::gridSubscriptOutOfRange();
-    if (!m_searchIndex.holds(col)) {
-        const bool inTextOrder = m_sortedFirstCol == col && !m_sortedDescending && m_sortedPlainText;
-        m_searchIndex.build(m_rows, m_fixedRows, rows() - m_fixedRows, col, inTextOrder);
+    const TextCollation &collation = TextCollation::current();
+    if (!m_searchIndex.holds(col, collation)) {
+        const bool inTextOrder = m_sortedFirstCol == col && !m_sortedDescending && m_sortedPlainText
+            && m_sortedCollation == &collation;
+        m_searchIndex.build(m_rows, m_fixedRows, rows() - m_fixedRows, col, collation, inTextOrder);
     }
     return m_searchIndex.firstRow(typed);
 }

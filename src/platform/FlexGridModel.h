@@ -56,7 +56,8 @@ public:
 
     // Stable sort of rows fixedRows … rows−1 by columns firstCol … lastCol, left
     // to right. Cells that both read as numbers compare as numbers and come
-    // before text; text compares upper-cased by character codes. A sort the
+    // before text; text compares in the order of the user's locale, without
+    // regard to case (TextCollation). A sort the
     // rows are known to be in already returns at once. Rows move, indexes do
     // not: the view sees a data change, not a layout change. Returns the row
     // that the cells of row 'followRow' moved to (followRow itself when it is
@@ -95,5 +96,6 @@ private:
     int m_sortedLastCol = -1;
     bool m_sortedDescending = false;
     bool m_sortedPlainText = false;   // see FlexGridRowOrder::plainText
+    const TextCollation *m_sortedCollation = nullptr;
     mutable FlexGridSearchIndex m_searchIndex;
 };

@@ -1,6 +1,9 @@
 #include "FlexGridRowOrder.h"
 
+#include "TextCollation.h"
 #include "data/TextConversion.h"
+
+#include <QChar>
 
 #include <algorithm>
 #include <array>
@@ -15,17 +18,10 @@ constexpr quint32 TextKind = 1;
 
 // How many rows ahead of the one read the next rows are fetched.
 constexpr int SortFetchAhead = 16;
+// Rows that tie in fewer than this are compared rather than keyed again.
+constexpr std::ptrdiff_t SmallestKeyedRun = 48;
 
-bool isAscii(TextView cell)
-{
-    for (qsizetype i = 0; i < cell.size(); ++i) {
-        if (cell[i] >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-bool readsAsNumber(TextView cell, double &number)
+bool cellReadsAsNumber(TextView cell, double &number)
 {
     return cell.isLatin1() ? TextConversion::wholeNumber(cell.latin1(), number)
                            : TextConversion::wholeNumber(cell.utf16(), number);
@@ -39,178 +35,130 @@ quint64 orderedBits(double number)
     return (bits & signBit) ? ~bits : bits | signBit;
 }
 
-// The text a cell sorts by, upper-cased: an ASCII cell is read where it is kept,
-// any other is upper-cased as a whole, as QString does it (ß becomes SS).
-class UpperText
+// A cell read as the weights of its letters (TextCollation::weight).
+class WeighedCell
 {
 public:
-    explicit UpperText(TextView cell)
-        : m_cell(cell), m_ascii(isAscii(cell))
-    {
-        if (!m_ascii)
-            m_upper = cell.toString().toUpper();
-    }
+    WeighedCell(TextView cell, const TextCollation &collation)
+        : m_cell(cell), m_collation(collation) {}
 
-    qsizetype size() const { return m_ascii ? m_cell.size() : m_upper.size(); }
-    // ASCII without blanks around it.
-    bool isPlain() const
+    qsizetype size() const { return m_cell.size(); }
+    quint8 operator[](qsizetype i) const { return m_collation.weight(m_cell[i]); }
+    bool weighed() const
     {
-        return m_ascii && (m_cell.size() == 0 || (!QChar::isSpace(m_cell[0]) && !QChar::isSpace(m_cell[m_cell.size() - 1])));
+        for (qsizetype i = 0; i < m_cell.size(); ++i) {
+            if (m_collation.weight(m_cell[i]) == 0)
+                return false;
+        }
+        return true;
     }
-    char16_t operator[](qsizetype i) const
+    // Without blanks around it.
+    bool unpadded() const
     {
-        if (!m_ascii)
-            return m_upper[i].unicode();
-        const char16_t unit = m_cell[i];
-        return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
+        return m_cell.size() == 0 || (!QChar::isSpace(m_cell[0]) && !QChar::isSpace(m_cell[m_cell.size() - 1]));
     }
 
 private:
     TextView m_cell;
-    bool m_ascii;
-    QString m_upper;
+    const TextCollation &m_collation;
 };
 
-// Eight units from 'at', a byte each, 0 past the end. A unit above a byte
-// ends the packing: it and all after it are 0xFF, so that two packings that
-// differ still order as their texts, and packings that tie leave the order to
-// the texts.
-quint64 packLeading(const UpperText &text, qsizetype at)
+// The weights of eight letters from 'at', a byte each, 0 past the end:
+// weights are never 0, so a text that ends comes before the texts it begins.
+quint64 packWeights(const WeighedCell &text, qsizetype at)
 {
     quint64 packed = 0;
-    bool saturated = false;
-    for (qsizetype i = at; i < at + 8; ++i) {
-        quint64 byte = 0;
-        if (saturated || (i < text.size() && text[i] >= 0xFF)) {
-            saturated = true;
-            byte = 0xFF;
-        } else if (i < text.size()) {
-            byte = text[i];
-        }
-        packed = (packed << 8) | byte;
-    }
+    for (qsizetype i = at; i < at + 8; ++i)
+        packed = (packed << 8) | (i < text.size() ? text[i] : 0);
     return packed;
 }
 
 // The packed key of a text at 'at', from its packed key at 'from' (not before
-// 'at'): the characters in between are those of 'first', which the text begins with.
-quint64 leadingAfter(QStringView first, std::size_t at, std::size_t from, quint64 packedFrom)
+// 'at'): the weights in between are those of 'first', which the text begins with.
+quint64 weightsAfter(const std::string &first, std::size_t at, std::size_t from, quint64 packedFrom)
 {
     const std::size_t own = std::min<std::size_t>(from - at, 8);
     if (own == 0)
         return packedFrom;
     quint64 packed = 0;
-    for (std::size_t i = at; i < at + own; ++i) {
-        if (first[qsizetype(i)].unicode() >= 0xFF) {
-            // The rest is 0xFF, as packLeading makes it.
-            const int left = int(8 - (i - at)) * 8;
-            return left == 64 ? ~quint64(0) : (packed << left) | ((quint64(1) << left) - 1);
-        }
-        packed = (packed << 8) | first[qsizetype(i)].unicode();
-    }
+    for (std::size_t i = at; i < at + own; ++i)
+        packed = (packed << 8) | quint8(first[i]);
     if (own == 8)
         return packed;
     return (packed << (8 * (8 - own))) | (packedFrom >> (8 * own));
 }
 
-// A cell's full sort key, for rows whose packed keys tie.
-struct FullKey
+bool packedTextEnds(quint64 packed)
 {
-    double number = 0;
-    std::u16string text;
-    bool isNumber = false;
-};
-
-FullKey fullKeyOf(TextView cell)
-{
-    FullKey key;
-    key.isNumber = readsAsNumber(cell, key.number);
-    if (key.isNumber)
-        return key;
-    const UpperText upper(cell);
-    key.text.resize(std::size_t(upper.size()));
-    for (qsizetype i = 0; i < upper.size(); ++i)
-        key.text[std::size_t(i)] = upper[i];
-    return key;
+    for (int b = 0; b < 8; ++b) {
+        if (((packed >> (8 * b)) & 0xFF) == 0)
+            return true;
+    }
+    return false;
 }
 
-int compareKeys(const FullKey &a, const FullKey &b)
+QString cellString(TextView cell)
 {
-    if (a.isNumber && b.isNumber)
-        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    if (a.isNumber != b.isNumber)
-        return a.isNumber ? -1 : 1;
-    return a.text.compare(b.text);
+    return cell.toString();
 }
 
 }
 
-FlexGridRowOrder::FlexGridRowOrder(const FlexGridRowStore &rows, int first, int count)
-    : m_rows(rows), m_first(first), m_count(count)
+FlexGridRowOrder::FlexGridRowOrder(const FlexGridRowStore &rows, int first, int count, const TextCollation &collation)
+    : m_rows(rows), m_collation(collation), m_first(first), m_count(count)
 {
 }
 
 std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descending)
 {
-    std::vector<Entry> entries = firstColumnKeys(firstCol, descending);
-    sortByKey(entries);
-    orderTies(entries, firstCol, lastCol, descending);
+    m_firstCol = firstCol;
+    m_lastCol = lastCol;
+    m_descending = descending;
+    std::vector<quint32> others;
+    std::size_t keyedFrom = 0;
+    Entries entries = firstColumnKeys(firstCol, descending, others, keyedFrom);
+    sortByKey(entries.begin(), entries.end());
+    orderTies(entries, keyedFrom);
+    placeOthers(entries, others);
     std::vector<int> order(entries.size());
     std::transform(entries.begin(), entries.end(), order.begin(), [](const Entry &entry) { return int(entry.row); });
     return order;
 }
 
-// One read of each cell, as the cells of a sorted grid lie scattered. While
-// the start that every text shares is still being found, each text keeps the
-// eight characters after the start shared so far; the shared start only
-// shrinks, and what lies between its final and its earlier end is the first
-// text's, so the packed keys are put together afterwards from those two.
+// One read of each cell, as the cells of a sorted grid lie scattered. Numbers
+// are keyed by value, text whose letters all weigh by its weights (keyText);
+// the rows of other text are left in 'others'.
 //
 // Descending, the keys are turned round and text comes before numbers, so
 // that the one ascending sort serves both directions and ties stay in row order.
-std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, bool descending)
+FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descending, std::vector<quint32> &others,
+                                                            std::size_t &keyedFrom)
 {
-    std::vector<Entry> entries(static_cast<std::size_t>(m_count));
-    std::vector<quint32> sharedThen(static_cast<std::size_t>(m_count));
-    std::u16string firstText;
-    std::size_t shared = 0;
-    bool anyText = false;
+    Entries entries;
+    entries.reserve(std::size_t(m_count));
     m_plainText = true;
     for (int i = 0; i < m_count; ++i) {
-        Entry &entry = entries[std::size_t(i)];
-        entry.row = quint32(i);
         if (i + SortFetchAhead < m_count)
             m_rows.prefetch(m_first + i + SortFetchAhead);
         const TextView cell = m_rows.cellText(m_first + i, col);
         double number = 0;
-        if (readsAsNumber(cell, number)) {
-            entry.kind = NumberKind;
-            entry.key = orderedBits(number);
+        if (cellReadsAsNumber(cell, number)) {
+            entries.push_back({orderedBits(number), quint32(i), NumberKind});
             m_plainText = false;
             continue;
         }
-        entry.kind = TextKind;
-        const UpperText upper(cell);
-        m_plainText = m_plainText && upper.isPlain();
-        if (!anyText) {
-            anyText = true;
-            for (qsizetype c = 0; c < upper.size(); ++c)
-                firstText.push_back(upper[c]);
-            shared = firstText.size();
+        const WeighedCell weighed(cell, m_collation);
+        if (!weighed.weighed()) {
+            others.push_back(quint32(i));
+            m_plainText = false;
+            continue;
         }
-        const std::size_t most = std::min(shared, std::size_t(upper.size()));
-        std::size_t same = 0;
-        while (same < most && firstText[same] == upper[qsizetype(same)])
-            ++same;
-        shared = same;
-        sharedThen[std::size_t(i)] = quint32(shared);
-        entry.key = packLeading(upper, qsizetype(shared));
+        m_plainText = m_plainText && weighed.unpadded();
+        entries.push_back({0, quint32(i), TextKind});
     }
-    const QStringView sharedText(firstText.data(), qsizetype(firstText.size()));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry &entry = entries[i];
-        if (entry.kind == TextKind)
-            entry.key = leadingAfter(sharedText, shared, sharedThen[i], entry.key);
+    const auto text = std::stable_partition(entries.begin(), entries.end(), [](const Entry &e) { return e.kind == NumberKind; });
+    keyedFrom = keyText(text, entries.end(), 0);
+    for (Entry &entry : entries) {
         if (descending) {
             entry.key = ~entry.key;
             entry.kind = entry.kind == TextKind ? NumberKind : TextKind;
@@ -219,65 +167,204 @@ std::vector<FlexGridRowOrder::Entry> FlexGridRowOrder::firstColumnKeys(int col, 
     return entries;
 }
 
+// Keys text rows that begin with the same 'from' weights by the eight weights
+// after the start they all share, and returns where those start. While that
+// start is still being found, each text keeps the eight weights after the
+// start shared so far; the shared start only shrinks, and what lies between
+// its final and its earlier end is the first text's, so the keys are put
+// together afterwards from those two.
+std::size_t FlexGridRowOrder::keyText(Entries::iterator begin, Entries::iterator end, std::size_t from) const
+{
+    if (begin == end)
+        return from;
+    const int col = m_firstCol;
+    std::vector<quint32> sharedThen(std::size_t(end - begin));
+    std::string firstText;
+    std::size_t shared = 0;
+    for (auto entry = begin; entry != end; ++entry) {
+        if (end - entry > SortFetchAhead)
+            m_rows.prefetch(m_first + int((entry + SortFetchAhead)->row));
+        const WeighedCell text(m_rows.cellText(m_first + int(entry->row), col), m_collation);
+        const qsizetype rest = std::max<qsizetype>(text.size() - qsizetype(from), 0);
+        if (entry == begin) {
+            for (qsizetype c = 0; c < rest; ++c)
+                firstText.push_back(char(text[qsizetype(from) + c]));
+            shared = firstText.size();
+        }
+        const std::size_t most = std::min(shared, std::size_t(rest));
+        std::size_t same = 0;
+        while (same < most && quint8(firstText[same]) == text[qsizetype(from + same)])
+            ++same;
+        shared = same;
+        sharedThen[std::size_t(entry - begin)] = quint32(shared);
+        entry->key = packWeights(text, qsizetype(from + shared));
+    }
+    for (auto entry = begin; entry != end; ++entry)
+        entry->key = weightsAfter(firstText, shared, sharedThen[std::size_t(entry - begin)], entry->key);
+    return from + shared;
+}
+
 // Least significant byte first, the kind last; a byte that every key shares
 // moves nothing and is skipped. Each pass keeps the order of equal bytes, so
 // rows whose keys tie stay in row order.
-void FlexGridRowOrder::sortByKey(std::vector<Entry> &entries)
+void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end)
 {
     constexpr int keyBytes = 8;
+    const std::size_t size = std::size_t(end - begin);
     std::array<std::array<quint32, 256>, keyBytes + 1> counts{};
-    for (const Entry &entry : entries) {
+    for (auto entry = begin; entry != end; ++entry) {
         for (int b = 0; b < keyBytes; ++b)
-            ++counts[std::size_t(b)][(entry.key >> (8 * b)) & 0xFF];
-        ++counts[keyBytes][entry.kind];
+            ++counts[std::size_t(b)][(entry->key >> (8 * b)) & 0xFF];
+        ++counts[keyBytes][entry->kind];
     }
     const auto digitOf = [](const Entry &entry, int pass) {
         return pass < keyBytes ? std::size_t((entry.key >> (8 * pass)) & 0xFF) : std::size_t(entry.kind);
     };
-    std::vector<Entry> moved(entries.size());
+    Entries moved(size);
+    bool inMoved = false;
     for (int pass = 0; pass <= keyBytes; ++pass) {
         std::array<quint32, 256> &count = counts[std::size_t(pass)];
-        if (std::any_of(count.begin(), count.end(), [&](quint32 n) { return n == entries.size(); }))
+        if (std::any_of(count.begin(), count.end(), [&](quint32 n) { return n == size; }))
             continue;
         quint32 start = 0;
         for (quint32 &n : count)
             start += std::exchange(n, start);
-        for (const Entry &entry : entries)
-            moved[count[digitOf(entry, pass)]++] = entry;
-        entries.swap(moved);
+        if (!inMoved) {
+            for (auto entry = begin; entry != end; ++entry)
+                moved[count[digitOf(*entry, pass)]++] = *entry;
+        } else {
+            for (const Entry &entry : moved)
+                begin[qsizetype(count[digitOf(entry, pass)]++)] = entry;
+        }
+        inMoved = !inMoved;
+    }
+    if (inMoved)
+        std::copy(moved.begin(), moved.end(), begin);
+}
+
+// Rows whose keys tie: numbers that tie are equal, so without more columns
+// they are in order already; text goes on by its next letters.
+void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom) const
+{
+    const quint32 numberKind = m_descending ? TextKind : NumberKind;
+    const auto textBegin = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.kind != numberKind; });
+    const auto textEnd = std::find_if(textBegin, entries.end(), [&](const Entry &e) { return e.kind == numberKind; });
+    const auto numbersBegin = textBegin == entries.begin() ? textEnd : entries.begin();
+    const auto numbersEnd = textBegin == entries.begin() ? entries.end() : textBegin;
+    if (m_lastCol > m_firstCol) {
+        for (auto run = numbersBegin; run != numbersEnd;) {
+            const auto runEnd = std::find_if(run + 1, numbersEnd, [&](const Entry &e) { return e.key != run->key; });
+            if (runEnd - run > 1)
+                sortByComparing(run, runEnd);
+            run = runEnd;
+        }
+    }
+    orderTextTies(textBegin, textEnd, keyedFrom);
+}
+
+// Text rows sorted by their keys from 'keyedFrom': a run whose keys tie and
+// go on past the eight weights is keyed again after them.
+void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom) const
+{
+    for (auto run = begin; run != end;) {
+        const auto runEnd = std::find_if(run + 1, end, [&](const Entry &e) { return e.key != run->key; });
+        if (runEnd - run > 1) {
+            const quint64 packed = m_descending ? ~run->key : run->key;
+            if (packedTextEnds(packed))
+                sortByComparing(run, runEnd);
+            else
+                orderTextRun(run, runEnd, keyedFrom + 8);
+        }
+        run = runEnd;
     }
 }
 
-// Rows whose packed keys tie are ordered by their full keys, column after
-// column, and by row last. Numbers that tie are equal, so without more
-// columns they are in order already.
-void FlexGridRowOrder::orderTies(std::vector<Entry> &entries, int firstCol, int lastCol, bool descending) const
+void FlexGridRowOrder::orderTextRun(Entries::iterator begin, Entries::iterator end, std::size_t from) const
 {
-    const quint32 numberKind = descending ? TextKind : NumberKind;
-    const auto tied = [](const Entry &a, const Entry &b) { return a.key == b.key && a.kind == b.kind; };
-    const int cols = lastCol - firstCol + 1;
-    std::vector<FullKey> keys;
-    for (auto run = entries.begin(); run != entries.end();) {
-        const auto end = std::find_if_not(run + 1, entries.end(), [&](const Entry &entry) { return tied(*run, entry); });
-        const qsizetype size = end - run;
-        if (size < 2 || (run->kind == numberKind && cols == 1)) {
-            run = end;
-            continue;
-        }
-        keys.clear();
-        for (auto entry = run; entry != end; ++entry) {
-            for (int col = firstCol; col <= lastCol; ++col)
-                keys.push_back(fullKeyOf(m_rows.cellText(m_first + int(entry->row), col)));
-            entry->key = quint64(entry - run);   // where the row's full keys are
-        }
-        std::sort(run, end, [&](const Entry &a, const Entry &b) {
-            for (int c = 0; c < cols; ++c) {
-                const int result = compareKeys(keys[std::size_t(a.key) * cols + c], keys[std::size_t(b.key) * cols + c]);
-                if (result != 0)
-                    return descending ? result > 0 : result < 0;
-            }
-            return a.row < b.row;
-        });
-        run = end;
+    if (end - begin < SmallestKeyedRun) {
+        sortByComparing(begin, end);
+        return;
     }
+    // The run is in row order: it tied, and the sort keeps ties so.
+    const std::size_t keyedFrom = keyText(begin, end, from);
+    if (m_descending) {
+        for (auto entry = begin; entry != end; ++entry)
+            entry->key = ~entry->key;
+    }
+    sortByKey(begin, end);
+    orderTextTies(begin, end, keyedFrom);
+}
+
+void FlexGridRowOrder::sortByComparing(Entries::iterator begin, Entries::iterator end) const
+{
+    std::sort(begin, end, [this](const Entry &a, const Entry &b) { return before(a.row, b.row); });
+}
+
+// The rows of text that the collation alone can order, ordered so and put
+// among the others where the collation places them.
+void FlexGridRowOrder::placeOthers(Entries &entries, std::vector<quint32> &others) const
+{
+    if (others.empty())
+        return;
+    std::sort(others.begin(), others.end(), [this](quint32 a, quint32 b) { return before(a, b); });
+    const quint32 textKind = m_descending ? NumberKind : TextKind;
+    auto textBegin = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.kind == textKind; });
+    auto textEnd = std::find_if(textBegin, entries.end(), [&](const Entry &e) { return e.kind != textKind; });
+    if (textBegin == textEnd) {
+        // No other text: it goes after the numbers, or before them descending.
+        textBegin = m_descending ? entries.begin() : entries.end();
+        textEnd = textBegin;
+    }
+    Entries placed;
+    placed.reserve(entries.size() + others.size());
+    placed.insert(placed.end(), entries.begin(), textBegin);
+    auto from = textBegin;
+    for (const quint32 row : others) {
+        const auto place = std::partition_point(from, textEnd, [&](const Entry &e) { return before(e.row, row); });
+        placed.insert(placed.end(), from, place);
+        placed.push_back({0, row, textKind});
+        from = place;
+    }
+    placed.insert(placed.end(), from, entries.end());
+    entries.swap(placed);
+}
+
+// Two cells in full: numbers by value and before text, text as the collation
+// orders it, by the weights of its letters first where they all have them.
+int FlexGridRowOrder::compareCells(int row, int otherRow, int col) const
+{
+    const TextView a = m_rows.cellText(m_first + row, col);
+    const TextView b = m_rows.cellText(m_first + otherRow, col);
+    double x = 0;
+    double y = 0;
+    const bool aNumber = cellReadsAsNumber(a, x);
+    const bool bNumber = cellReadsAsNumber(b, y);
+    if (aNumber && bNumber)
+        return x < y ? -1 : (y < x ? 1 : 0);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    const WeighedCell aWeights(a, m_collation);
+    const WeighedCell bWeights(b, m_collation);
+    if (aWeights.weighed() && bWeights.weighed()) {
+        const qsizetype most = std::min(aWeights.size(), bWeights.size());
+        for (qsizetype i = 0; i < most; ++i) {
+            if (aWeights[i] != bWeights[i])
+                return aWeights[i] < bWeights[i] ? -1 : 1;
+        }
+        if (aWeights.size() != bWeights.size())
+            return aWeights.size() < bWeights.size() ? -1 : 1;
+    }
+    const int result = m_collation.compare(cellString(a), cellString(b));
+    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+}
+
+// Column after column, and by row last.
+bool FlexGridRowOrder::before(quint32 row, quint32 otherRow) const
+{
+    for (int col = m_firstCol; col <= m_lastCol; ++col) {
+        const int result = compareCells(int(row), int(otherRow), col);
+        if (result != 0)
+            return m_descending ? result > 0 : result < 0;
+    }
+    return row < otherRow;
 }

@@ -1,5 +1,7 @@
 #include "FlexGridSearchIndex.h"
 
+#include "TextCollation.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -12,20 +14,25 @@ namespace {
 // How many rows ahead of the one read the next rows are fetched.
 constexpr std::size_t SearchFetchAhead = 16;
 
-// Unit by unit, so that a folded text is as long as the text it came from.
-char16_t folded(char16_t unit)
+// Unit by unit, so that a folded text is as long as the text it came from: a
+// letter with a weight in the collation folds to it, so that letters that
+// differ only in case or accent (as the collation counts accents) match, and
+// in the order the grid's sort gives them; any other unit folds to its upper
+// case, after all the weights.
+char32_t foldedForSearch(const TextCollation &collation, char16_t unit)
 {
-    if (unit < 0x80)
-        return unit >= u'a' && unit <= u'z' ? char16_t(unit - (u'a' - u'A')) : unit;
-    return QChar(unit).toUpper().unicode();
+    const quint8 weight = collation.weight(unit);
+    if (weight != 0)
+        return weight;
+    return 0x10000 + QChar(unit).toUpper().unicode();
 }
 
 // A cell without the blanks around it, folded as it is read.
 class FoldedCell
 {
 public:
-    explicit FoldedCell(TextView cell)
-        : m_cell(cell), m_end(cell.size())
+    FoldedCell(TextView cell, const TextCollation &collation)
+        : m_cell(cell), m_collation(collation), m_end(cell.size())
     {
         while (m_begin < m_end && QChar::isSpace(m_cell[m_begin]))
             ++m_begin;
@@ -34,10 +41,11 @@ public:
     }
 
     qsizetype size() const { return m_end - m_begin; }
-    char16_t operator[](qsizetype i) const { return folded(m_cell[m_begin + i]); }
+    char32_t operator[](qsizetype i) const { return foldedForSearch(m_collation, m_cell[m_begin + i]); }
 
 private:
     TextView m_cell;
+    const TextCollation &m_collation;
     qsizetype m_begin = 0;
     qsizetype m_end;
 };
@@ -49,8 +57,8 @@ int compareFolded(const FoldedCell &a, qsizetype length, const Text &b)
     const qsizetype aSize = std::min(length, a.size());
     const qsizetype most = std::min(aSize, qsizetype(b.size()));
     for (qsizetype i = 0; i < most; ++i) {
-        const char16_t x = a[i];
-        const char16_t y = b[i];
+        const char32_t x = a[i];
+        const char32_t y = b[i];
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -63,12 +71,17 @@ int compareFolded(const FoldedCell &a, const FoldedCell &b)
 }
 
 // The first four folded units, packed so that comparing them as numbers
-// orders them as their texts, with ties left to the texts.
+// orders them as their texts, with ties left to the texts: a unit past a
+// weight fills its place and every place after it.
 quint64 leadingUnits(const FoldedCell &cell)
 {
     quint64 packed = 0;
-    for (qsizetype i = 0; i < 4; ++i)
-        packed = (packed << 16) | (i < cell.size() ? cell[i] : 0);
+    bool filled = false;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const char32_t unit = i < cell.size() ? cell[i] : 0;
+        filled = filled || unit > 0xFFFF;
+        packed = (packed << 16) | (filled ? 0xFFFF : unit);
+    }
     return packed;
 }
 
@@ -99,11 +112,14 @@ void FlexGridSearchIndex::clear()
     m_blockLowestRows.clear();
     m_blockLowestRows.shrink_to_fit();
     m_col = -1;
+    m_collation = nullptr;
 }
 
-void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int count, int col, bool inTextOrder)
+void FlexGridSearchIndex::build(const FlexGridRowStore &rows, int first, int count, int col,
+                                const TextCollation &collation, bool inTextOrder)
 {
     clear();
+    m_collation = &collation;
     m_rows = &rows;
     m_first = first;
     m_count = count;
@@ -127,7 +143,7 @@ bool FlexGridSearchIndex::rowsInTextOrder() const
     for (std::size_t position = 1; position < std::size_t(m_count); ++position) {
         if (position + SearchFetchAhead < std::size_t(m_count))
             m_rows->prefetch(rowAt(position + SearchFetchAhead));
-        if (compareFolded(FoldedCell(textAt(position - 1)), FoldedCell(textAt(position))) > 0)
+        if (compareFolded(FoldedCell(textAt(position - 1), *m_collation), FoldedCell(textAt(position), *m_collation)) > 0)
             return false;
     }
     return true;
@@ -142,11 +158,11 @@ void FlexGridSearchIndex::orderByText()
     };
     std::vector<Keyed> keyed(static_cast<std::size_t>(m_count));
     for (int i = 0; i < m_count; ++i)
-        keyed[std::size_t(i)] = {leadingUnits(FoldedCell(m_rows->cellText(m_first + i, m_col))), m_first + i};
+        keyed[std::size_t(i)] = {leadingUnits(FoldedCell(m_rows->cellText(m_first + i, m_col), *m_collation)), m_first + i};
     std::sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
         if (a.leading != b.leading)
             return a.leading < b.leading;
-        const int result = compareFolded(FoldedCell(m_rows->cellText(a.row, m_col)), FoldedCell(m_rows->cellText(b.row, m_col)));
+        const int result = compareFolded(FoldedCell(m_rows->cellText(a.row, m_col), *m_collation), FoldedCell(m_rows->cellText(b.row, m_col), *m_collation));
         return result != 0 ? result < 0 : a.row < b.row;
     });
     m_order.resize(keyed.size());
@@ -177,16 +193,17 @@ int FlexGridSearchIndex::lowestRow(std::size_t first, std::size_t last) const
 int FlexGridSearchIndex::firstRow(QStringView typed) const
 {
     const QStringView trimmed = typed.trimmed();
-    std::vector<char16_t> sought(std::size_t(trimmed.size()));
-    std::transform(trimmed.begin(), trimmed.end(), sought.begin(), [](QChar ch) { return folded(ch.unicode()); });
-    if (sought.empty() || !m_rows)
+    if (trimmed.isEmpty() || !m_rows)
         return -1;
+    std::vector<char32_t> sought(std::size_t(trimmed.size()));
+    std::transform(trimmed.begin(), trimmed.end(), sought.begin(),
+                   [this](QChar ch) { return foldedForSearch(*m_collation, ch.unicode()); });
     // Typed as long as it is trimmed, the cell need only begin with it; typed
     // with blanks around it, the cell cut to the typed length is the whole
     // trimmed cell, so it must equal the text.
     const bool wholeCell = trimmed.size() < typed.size();
     const auto compared = [&](std::size_t position) {
-        const FoldedCell cell(textAt(position));
+        const FoldedCell cell(textAt(position), *m_collation);
         return compareFolded(cell, wholeCell ? cell.size() : qsizetype(sought.size()), sought);
     };
     const std::size_t count = std::size_t(m_count);
