@@ -8,6 +8,7 @@
 
 #include "HeadsFixture.h"
 #include "ScriptedPrompter.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -177,9 +178,9 @@ void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &e
     const QList<Prompt> &prompts = fixture.prompter().prompts();
     QCOMPARE(prompts.size(), 2);   // the save's own message, then the error report's
     for (const Prompt &prompt : prompts)
-        QCOMPARE(prompt.text, Connection::lostDescription());
+        QCOMPARE(prompt.text, ShownText::connectionLost);
     QVERIFY2(errorLog().contains(QStringLiteral("\tcmdOK_Click\t67259\t") + "Microsoft OLE DB Provider for ODBC Drivers\t"
-                                 + Connection::lostDescription()),
+                                 + ShownText::connectionLost),
              qPrintable(errorLog()));
 }
 
@@ -301,7 +302,7 @@ void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
     QVERIFY(fixture.session().adoConnection().isLost());
     const QStringList texts = fixture.prompter().texts();
     QCOMPARE(texts.size(), 2);   // the confirmation, the report
-    QCOMPARE(texts.mid(1), QStringList{Connection::lostDescription()});
+    QCOMPARE(texts.mid(1), QStringList{ShownText::connectionLost});
     QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
     checkDeletedAfterwards(fixture);
 }

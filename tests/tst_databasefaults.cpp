@@ -1,6 +1,7 @@
 #include "HeadsFixture.h"
 #include "MainWindowFixture.h"
 #include "ModalScripts.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -417,7 +418,7 @@ void DatabaseFaultsTest::lockWaitCanBeCancelled()
     QVERIFY2(windowAfter >= BusyWait::WindowAfterMs - 100 && windowAfter < 10000, qPrintable(QString::number(windowAfter)));
     QVERIFY(busyPointer);
     QVERIFY(!fixture.prompter().texts().isEmpty());
-    QCOMPARE(fixture.prompter().texts().constFirst(), Connection::waitCancelledDescription());
+    QCOMPARE(fixture.prompter().texts().constFirst(), ShownText::waitCancelled);
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
     QVERIFY(!connection.inTransaction());
     QTRY_VERIFY(!QApplication::overrideCursor());
@@ -527,8 +528,8 @@ void DatabaseFaultsTest::everyStatementWaitsVisibly()
     shown.removeAll("HeadImportDialog");
     if (cancel) {
         QCOMPARE(shown, QStringList{"frmBusyWait"});
-        QCOMPARE(texts, QStringList{command == "edit" ? Connection::readCancelledDescription()
-                                                      : Connection::waitCancelledDescription()});
+        QCOMPARE(texts, QStringList{command == "edit" ? ShownText::readCancelled
+                                                      : ShownText::waitCancelled});
         QCOMPARE(fixture.snapshot(), before);
         QVERIFY2(errorLog().contains("wait was cancelled"), qPrintable(errorLog()));
     } else {
@@ -584,7 +585,7 @@ void DatabaseFaultsTest::listRefillWaitsVisibly()
     shown.removeAll("frmdeparment");
     if (cancel) {
         QCOMPARE(shown, QStringList{"frmBusyWait"});
-        QCOMPARE(fixture.prompter.texts(), QStringList{Connection::readCancelledDescription()});
+        QCOMPARE(fixture.prompter.texts(), QStringList{ShownText::readCancelled});
     } else {
         QCOMPARE(shown, QStringList{"frmMaster"});
         QCOMPARE(fixture.prompter.texts(), QStringList{});
@@ -622,8 +623,8 @@ void DatabaseFaultsTest::noStatementRunsWhileOneWaits()
     }
 
     QVERIFY(waiting);
-    QCOMPARE(refused, Connection::busyDescription());
-    QCOMPARE(description, Connection::readCancelledDescription());
+    QCOMPARE(refused, ShownText::stillWaiting);
+    QCOMPARE(description, ShownText::readCancelled);
     QVERIFY(!connection.isWaitingForLock());
     other.release();
     QCOMPARE(Recordset(connection, "select count(*) from budgetmaster").field(0).toInt(), 0);
