@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
 
@@ -10,7 +11,7 @@ Command::Command(Connection &connection, const QString &sql)
     , m_query(connection.database(Connection::Use::Write))
 {
     if (!m_query.prepare(sql))
-        m_connection.raiseError(m_query.lastError());
+        raiseNamingStatement(sql, [this] { m_connection.raiseError(m_query.lastError()); });
 }
 
 int Command::execute(const QVariantList &parameters)
@@ -18,7 +19,10 @@ int Command::execute(const QVariantList &parameters)
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
     m_connection.countStatement();
-    if (!m_query.exec())
-        m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
+    if (!m_query.exec()) {
+        raiseNamingStatement(m_query.lastQuery(), [this] {
+            m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
+        });
+    }
     return m_query.numRowsAffected();
 }

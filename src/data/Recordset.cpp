@@ -15,7 +15,13 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
     if (!run(sql, parameters)) {
         const QSqlError error = m_query.lastError();
         release();
-        m_connection->reconnectAfter(error);
+        // Returns when the connection was opened anew for the read to run again.
+        try {
+            m_connection->reconnectAfter(error);
+        } catch (AppError &failure) {
+            failure.setStatement(sql);
+            throw;
+        }
         if (!run(sql, parameters))
             raiseError();
     }
@@ -106,8 +112,9 @@ void Recordset::close()
 void Recordset::raiseError()
 {
     const QSqlError error = m_query.lastError();
+    const QString statement = m_query.lastQuery();
     release();
-    m_connection->raiseError(error);
+    raiseNamingStatement(statement, [this, &error] { m_connection->raiseError(error); });
 }
 
 // The statement and its rows go: the connection may be opened again under
