@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
+#include "data/Transaction.h"
 
 #include <QtTest>
 
@@ -53,6 +54,8 @@ void BatchInsertTest::storesEveryRow()
     TestDatabase db(false);
     Connection &connection = db.connection();
     const HeadKind &kind = HeadKind::budget();
+    // Inside a transaction, as the import writes: no statement but the inserts is counted.
+    Transaction transaction(connection);
     const int before = connection.statementsRun();
 
     BatchInsert insert(connection, kind.table,
@@ -65,6 +68,7 @@ void BatchInsertTest::storesEveryRow()
     insert.finish();
 
     QCOMPARE(connection.statementsRun() - before, statements);
+    transaction.commit();
     QList<QVariantList> stored;
     for (Recordset read(connection,
                         QStringLiteral("select CompanyID, %1, %2, %3, %4 from %5 order by %1")

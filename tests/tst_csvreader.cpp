@@ -161,9 +161,11 @@ void CsvReaderTest::tellsProgressAndStops()
         return true;
     }));
     QCOMPARE(reader.records().size(), csv.size() / 19);
-    QCOMPARE(told.size(), 4);
+    // About every step, and the end.
     QCOMPARE(told.constLast(), csv.size());
-    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    QCOMPARE(told.size(), 3);
+    for (qsizetype i = 1; i < told.size(); ++i)
+        QVERIFY(told[i] - told[i - 1] >= 19 && told[i] - told[i - 1] <= CsvReader::ProgressStep + 19);
 
     // Small files are read at once, untold.
     QVERIFY(reader.read("a,b\n", [](qsizetype) { return false; }));

@@ -23,6 +23,13 @@ QList<CsvReader::Record> rowsOf(const QStringList &rows)
     return records;
 }
 
+// The fixture's company with the settings row the account names are read with, and its head ADM.
+void prepareCompany(HeadsFixture &fixture)
+{
+    fixture.db().exec("insert into asettings (companyid) values (1)");
+    fixture.addHead(1, "ADM", "Administration");
+}
+
 // Each head as "line:code|head|currency|account-wise accounts|department-wise account/department pairs".
 QStringList headsOf(const HeadFileCheck &check)
 {
@@ -161,7 +168,7 @@ void HeadFileCheckTest::checks()
     QFETCH(QStringList, heads);
     QFETCH(QStringList, problems);
     HeadsFixture fixture(Kind::Budget);
-    fixture.addHead(1, "ADM", "Administration");
+    prepareCompany(fixture);
     const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1);
     HeadFileCheck check(HeadKind::budget(), catalogue);
 
@@ -196,7 +203,7 @@ void HeadFileCheckTest::kindsWords()
     QFETCH(Kind, kind);
     QFETCH(QStringList, problems);
     HeadsFixture fixture(kind);
-    fixture.addHead(1, "ADM", "Administration");
+    prepareCompany(fixture);
     const HeadCatalogue catalogue(fixture.db().connection(), fixture.headKind(), 1);
     HeadFileCheck check(fixture.headKind(), catalogue);
 
@@ -209,6 +216,7 @@ void HeadFileCheckTest::kindsWords()
 void HeadFileCheckTest::stopsBeyondTheMostHeads()
 {
     HeadsFixture fixture(Kind::Budget);
+    prepareCompany(fixture);
     const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1);
     HeadFileCheck check(HeadKind::budget(), catalogue);
     QStringList rows;

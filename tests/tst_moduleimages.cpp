@@ -76,9 +76,9 @@ void ModuleImagesTest::theDesktopsThemeFirst()
     QCOMPARE(centreOf(exit), QColor(Qt::red));
     QVERIFY(exit.pixmap(24, QIcon::Normal).toImage() != exit.pixmap(24, QIcon::Disabled).toImage());
     // What the theme lacks is drawn; the logo is the module's own.
-    for (const QString &key : {"Tran", "Reports", "Logo"}) {
+    for (const QString &key : QStringList{"Tran", "Reports", "Logo"}) {
         const QIcon icon = ModuleImages::image(key);
-        QVERIFY2(!icon.isNull(), key);
+        QVERIFY2(!icon.isNull(), qPrintable(key));
         QCOMPARE(icon.name(), QString());
     }
 }

@@ -566,7 +566,7 @@ void SessionStartTest::trackErrorReportsUserAndFlag()
     QFile log(ErrorDetails::logFilePath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(log.readAll());
-    const QStringList fields = written.trimmed().split('\n').last().split('\t');
+    const QStringList fields = written.split('\n', Qt::SkipEmptyParts).last().split('\t');
     QCOMPARE(fields.mid(1), (QStringList{"frmMaster", "meera", "CmdEdit_Click", "17900", "source", "the description",
                                          "E", "True", ""}));
     QVERIFY(!written.contains(TestDatabase::shippedSetting("database/password")));
