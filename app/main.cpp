@@ -2,6 +2,7 @@
 #include "platform/ScreenFit.h"
 #include "session/AppSettings.h"
 #include "session/BudgettingMain.h"
+#include "session/ModuleImages.h"
 #include "session/Session.h"
 #include "suite/SuiteComponents.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setApplicationName(QStringLiteral("Budgeting"));
+    ModuleImages::useAdwaitaBehindTheDesktopTheme();
 
     // A settings file that cannot serve stops the program before it touches the database.
     try {

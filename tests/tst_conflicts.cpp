@@ -1,4 +1,5 @@
 #include "HeadsFixture.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
 #include "data/ConflictRetry.h"
 #include "data/HeadKind.h"
@@ -133,7 +134,7 @@ void ConflictsTest::conflictRunsTheSaveAgain()
     QCOMPARE(ConflictRetry::runsAgain() - runsAgain, std::min(conflicts, ConflictRetry::MaxRuns - 1));
     if (conflicts == ConflictRetry::MaxRuns) {
         QCOMPARE(outcome, HeadSave::Outcome::Stopped);
-        QCOMPARE(fixture.prompter().texts(), QStringList{ConflictRetry::usedUpDescription()});
+        QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::conflictsUsedUp});
         QCOMPARE(fixture.snapshot(), before);
         QVERIFY(editor->cmdOK->isEnabled());
         QCOMPARE(errorLog(), QString());
@@ -425,7 +426,7 @@ void ConflictsTest::serverConflictRunsDeleteAndImportAgain()
         HeadImport importer(fixture.session(), fixture.headKind());
         QCOMPARE(importer.run(path), usedUp ? 0 : 1);
         if (usedUp)
-            QCOMPARE(importer.refusal(), ConflictRetry::usedUpDescription());
+            QCOMPARE(importer.refusal(), ShownText::conflictsUsedUp);
         else
             QCOMPARE(fixture.head(3), QString("NEW|New head|1"));
     } else {
@@ -434,7 +435,7 @@ void ConflictsTest::serverConflictRunsDeleteAndImportAgain()
         const QStringList texts = fixture.prompter().texts();
         QCOMPARE(texts.size(), usedUp ? 2 : 1);
         if (usedUp)
-            QCOMPARE(texts.at(1), ConflictRetry::usedUpDescription());
+            QCOMPARE(texts.at(1), ShownText::conflictsUsedUp);
         else
             QCOMPARE(fixture.head(2), QString());
     }

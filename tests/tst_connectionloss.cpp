@@ -10,8 +10,8 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
-#include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
@@ -215,9 +215,9 @@ void ConnectionLossTest::checkLostSave(HeadsFixture &fixture, frmBudandTarget &e
     QCOMPARE(fixture.snapshot(), before);
     const QList<Prompt> &prompts = fixture.prompter().prompts();
     QCOMPARE(prompts.size(), 1);   // the error report's
-    QCOMPARE(prompts[0].text, Connection::lostDescription());
+    QCOMPARE(prompts[0].text, ShownText::connectionLost);
     QVERIFY2(errorLog().contains(QStringLiteral("\tcmdOK_Click\t67259\t") + "Microsoft OLE DB Provider for ODBC Drivers\t"
-                                 + Connection::lostDescription()),
+                                 + ShownText::connectionLost),
              qPrintable(errorLog()));
 }
 
@@ -339,7 +339,7 @@ void ConnectionLossTest::sessionEndsBetweenLinesAndHead()
     QVERIFY(fixture.session().adoConnection().isLost());
     const QStringList texts = fixture.prompter().texts();
     QCOMPARE(texts.size(), 2);   // the confirmation, the report
-    QCOMPARE(texts.mid(1), QStringList{Connection::lostDescription()});
+    QCOMPARE(texts.mid(1), QStringList{ShownText::connectionLost});
     QVERIFY2(errorLog().contains("\tCmdDelete_Click\t67259\t"), qPrintable(errorLog()));
     checkDeletedAfterwards(fixture);
 }
@@ -382,9 +382,9 @@ void ConnectionLossTest::commitInDoubt_data()
     QTest::addColumn<Cut>("cut");
     QTest::addColumn<bool>("changedMeanwhile");   // another user changes the head before the check reads it
     QTest::addColumn<QString>("told");      // empty: done, as when nothing was cut
-    const QString lost = Connection::lostDescription();
-    const QString unknown = CommitInDoubt::unknownDescription();
-    const QString changed = CommitInDoubt::changedDescription();
+    const QString lost = ShownText::connectionLost;
+    const QString unknown = ShownText::commitUnknown;
+    const QString changed = ShownText::commitChanged;
     QTest::newRow("new head, committed") << Kind::Target << "new" << Cut::AfterCommit << false << "";
     QTest::newRow("changed head, committed") << Kind::Target << "change" << Cut::AfterCommit << false << "";
     QTest::newRow("delete, committed") << Kind::Budget << "delete" << Cut::AfterCommit << false << "";
@@ -481,7 +481,7 @@ void ConnectionLossTest::commitInDoubt()
         QCOMPARE(texts.value(0), QString("Are you sure want to delete the entry - MKT"));
         texts.removeFirst();
     }
-    const bool stored = told != Connection::lostDescription();
+    const bool stored = told != ShownText::connectionLost;
     if (told.isEmpty()) {
         QCOMPARE(texts, QStringList());
         QCOMPARE(errorLog(), QString());

@@ -1,14 +1,9 @@
 #include "HeadsFixture.h"
+#include "RecordingReportEngine.h"
 #include "TestDatabase.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
-#include "data/IReport.h"
-#include "data/IReportEngine.h"
-#include "data/ProgIds.h"
-#include "data/ReportParameterFields.h"
-#include "data/ReportWindowOptions.h"
 #include "masters/frmMaster.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/FlexGrid.h"
 #include "session/AppSettings.h"
 #include "suite/Report.h"
@@ -80,61 +75,6 @@ void addKinds()
     QTest::newRow("budget") << Kind::Budget;
     QTest::newRow("target") << Kind::Target;
 }
-
-// A report engine that notes what the browser asks of it.
-struct EngineLog
-{
-    QStringList opened;
-    QVariantList values;
-    ReportWindowOptions options;
-    QString title;
-    QRect geometry;
-};
-
-class RecordingReport : public IReport
-{
-public:
-    explicit RecordingReport(EngineLog &log)
-        : m_log(log)
-        , m_parameters(QStringLiteral("recording.rpt"))
-    {
-        m_parameters.add(QStringLiteral("Login name"), ReportParameter::Type::Text);
-        m_parameters.add(QStringLiteral("Company id"), ReportParameter::Type::Integer);
-    }
-
-    ReportWindowOptions &windowOptions() override { return m_options; }
-    ReportParameterFields &parameters() override { return m_parameters; }
-    void Preview(const QString &title, int left, int top, int width, int height) override
-    {
-        m_log.values = {m_parameters.item(1).value(), m_parameters.item(2).value()};
-        m_log.options = m_options;
-        m_log.title = title;
-        m_log.geometry = QRect(left, top, width, height);
-    }
-
-private:
-    EngineLog &m_log;
-    ReportParameterFields m_parameters;
-    ReportWindowOptions m_options;
-};
-
-class RecordingEngine : public IReportEngine
-{
-public:
-    explicit RecordingEngine(EngineLog &log)
-        : m_log(log)
-    {
-    }
-    void LogOnServer(const QString &, const QString &, const QString &, const QString &, const QString &) override {}
-    std::unique_ptr<IReport> OpenReport(const QString &path) override
-    {
-        m_log.opened.append(QFileInfo(path).fileName());
-        return std::make_unique<RecordingReport>(m_log);
-    }
-
-private:
-    EngineLog &m_log;
-};
 
 }
 
@@ -231,20 +171,22 @@ void CoverageTest::commandPreviewsTheKindsReport()
 {
     QFETCH(Kind, kind);
     HeadsFixture fixture(kind);
-    EngineLog log;
-    ComponentRegistry::instance().add(ProgId::ReportEngine, [&log] { return std::make_unique<RecordingEngine>(log); });
-    const auto restore = qScopeGuard([] { ComponentRegistry::instance().remove(ProgId::ReportEngine); });
+    RecordedEngine engine({{QStringLiteral("Login name"), ReportParameter::Type::Text},
+                           {QStringLiteral("Company id"), ReportParameter::Type::Integer}});
 
     // No head is listed: the check is of the kind, not of a head.
     QVERIFY(fixture.browser().cmdCoverage->isEnabled());
     fixture.browser().cmdCoverage->click();
 
-    const HeadKind &headKind = kind == Kind::Budget ? HeadKind::budget() : HeadKind::target();
-    QCOMPARE(log.opened, QStringList{headKind.coverageReportFile});
-    QCOMPARE(log.values, (QVariantList{QString("admin"), 1}));
-    QCOMPARE(log.title, QString("Budget Master"));
-    QCOMPARE(log.geometry, QRect(0, 0, 800, 600));
-    QVERIFY(log.options.printButton && log.options.exportButton && log.options.refreshButton);
+    QCOMPARE(engine.log.opened.size(), 1);
+    QCOMPARE(QFileInfo(engine.log.opened.constFirst()).fileName(),
+             kind == Kind::Budget ? QString("rptbudgetcoverage.rpt") : QString("rpttargetcoverage.rpt"));
+    QCOMPARE(engine.log.previews.size(), 1);
+    const EngineLog::Preview &shown = engine.log.previews.constFirst();
+    QCOMPARE(shown.values, (QVariantList{QString("admin"), 1}));
+    QCOMPARE(shown.title, QString("Budget Master"));
+    QCOMPARE(shown.geometry, QRect(0, 0, 800, 600));
+    QVERIFY(shown.options.printButton && shown.options.exportButton && shown.options.refreshButton);
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "HeadsFixture.h"
 #include "MainWindowFixture.h"
 #include "ModalScripts.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -456,7 +457,7 @@ void DatabaseFaultsTest::lockWaitCanBeCancelled()
     QCOMPARE(scripts.shown(), QStringList{"frmBusyWait"});
     QVERIFY2(windowAfter >= BusyWait::WindowAfterMs - 100 && windowAfter < 10000, qPrintable(QString::number(windowAfter)));
     QVERIFY(busyPointer);
-    QCOMPARE(fixture.prompter().texts(), QStringList{Connection::waitCancelledDescription()});
+    QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::waitCancelled});
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
     QVERIFY(!connection.inTransaction());
     QTRY_VERIFY(!QApplication::overrideCursor());
@@ -566,8 +567,8 @@ void DatabaseFaultsTest::everyStatementWaitsVisibly()
     shown.removeAll("HeadImportDialog");
     if (cancel) {
         QCOMPARE(shown, QStringList{"frmBusyWait"});
-        QCOMPARE(texts, QStringList{command == "edit" ? Connection::readCancelledDescription()
-                                                      : Connection::waitCancelledDescription()});
+        QCOMPARE(texts, QStringList{command == "edit" ? ShownText::readCancelled
+                                                      : ShownText::waitCancelled});
         QCOMPARE(fixture.snapshot(), before);
         QVERIFY2(errorLog().contains("wait was cancelled"), qPrintable(errorLog()));
     } else {
@@ -623,7 +624,7 @@ void DatabaseFaultsTest::listRefillWaitsVisibly()
     shown.removeAll("frmdeparment");
     if (cancel) {
         QCOMPARE(shown, QStringList{"frmBusyWait"});
-        QCOMPARE(fixture.prompter.texts(), QStringList{Connection::readCancelledDescription()});
+        QCOMPARE(fixture.prompter.texts(), QStringList{ShownText::readCancelled});
     } else {
         QCOMPARE(shown, QStringList{"frmMaster"});
         QCOMPARE(fixture.prompter.texts(), QStringList{});
@@ -661,8 +662,8 @@ void DatabaseFaultsTest::noStatementRunsWhileOneWaits()
     }
 
     QVERIFY(waiting);
-    QCOMPARE(refused, Connection::busyDescription());
-    QCOMPARE(description, Connection::readCancelledDescription());
+    QCOMPARE(refused, ShownText::stillWaiting);
+    QCOMPARE(description, ShownText::readCancelled);
     QVERIFY(!connection.isWaitingForLock());
     other.release();
     QCOMPARE(Recordset(connection, "select count(*) from budgetmaster").field(0).toInt(), 0);
@@ -736,7 +737,7 @@ void DatabaseFaultsTest::saveShowsOneMessage_data()
     QTest::addColumn<QString>("cause");
     QTest::newRow("a read-only file") << "read-only" << "cannot be written";
     QTest::newRow("a full disk") << "full disk" << "database or disk is full";
-    QTest::newRow("a lock wait cancelled") << "lock wait" << Connection::waitCancelledDescription();
+    QTest::newRow("a lock wait cancelled") << "lock wait" << ShownText::waitCancelled;
 }
 
 // A save that the database fails under shows its real cause in one message,
@@ -876,7 +877,7 @@ void DatabaseFaultsTest::rowLockWaitsVisibly()
         }
     } else {
         const QString description =
-            end == "cancelled" ? Connection::waitCancelledDescription() : Connection::waitTimedOutDescription();
+            end == "cancelled" ? ShownText::waitCancelled : ShownText::waitTimedOut;
         QCOMPARE(texts, QStringList{description});
         QCOMPARE(scripts.shown(), end == "cancelled" ? QStringList{"frmBusyWait"} : QStringList{});
         QCOMPARE(fixture.snapshot(), before);

@@ -1,4 +1,5 @@
 #include "HeadsFixture.h"
+#include "ShownTexts.h"
 #include "data/ConflictRetry.h"
 #include "editor/HeadSave.h"
 #include "editor/LineColumns.h"
@@ -452,7 +453,7 @@ void HeadSaveTest::idTakenMeanwhile()
 
     if (!saved) {
         QCOMPARE(fixture.snapshot(), before);
-        QCOMPARE(fixture.prompter().texts(), QStringList{ConflictRetry::usedUpDescription()});
+        QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::conflictsUsedUp});
         QCOMPARE(errorLog(), QString());
         QVERIFY(editor->cmdOK->isEnabled());
         return;

@@ -2,6 +2,7 @@
 #include "EditorLines.h"
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "ShownTexts.h"
 #include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -289,7 +290,7 @@ void MasterCommandsTest::editOfAHeadNoLongerThere()
     fixture.browser().CmdEdit->click();
 
     QCOMPARE(scripts.shown(), QStringList{});
-    QCOMPARE(fixture.prompter().texts(), QStringList{fixture.headKind().deletedByAnotherUser()});
+    QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::headDeleted(fixture.word())});
     QCOMPARE(fixture.listedIds(), QStringList{"1"});
 }
 

@@ -1,5 +1,6 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "ShownTexts.h"
 #include "data/HeadKind.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
@@ -345,7 +346,7 @@ void OtherUsersTest::deletedMeanwhile()
     fixture.browser().CmdEdit->click();
 
     QVERIFY(closed);
-    const QString gone = fixture.headKind().deletedByAnotherUser();
+    const QString gone = ShownText::headDeleted(fixture.word());
     QCOMPARE(fixture.prompter().texts().last(), gone);
     QCOMPARE(fixture.head(2), QString());
     QCOMPARE(fixture.db().count("select count(*) from " + fixture.linkTable()), 0);
@@ -422,7 +423,7 @@ void OtherUsersTest::anotherHeadUnderTheSameId()
     fixture.browser().CmdEdit->click();
 
     QVERIFY(closed);
-    QCOMPARE(fixture.prompter().texts().last(), fixture.headKind().deletedByAnotherUser());
+    QCOMPARE(fixture.prompter().texts().last(), ShownText::headDeleted(fixture.word()));
     QCOMPARE(fixture.prompter().prompts().size(), when == "asked" ? 2 : 1);
     QCOMPARE(fixture.snapshot(), afterOtherUser);
     const QStringList listed = change == "deleted" ? QStringList{"1", "2"} : QStringList{"1", "2", "3"};
@@ -473,7 +474,7 @@ void OtherUsersTest::anotherProcessChangesOrDeletes()
         QCOMPARE(fixture.links(2), (QStringList{"1:101:-", "2:104:-", "3:102:11"}));
         return;
     }
-    QCOMPARE(fixture.prompter().texts(), QStringList{HeadKind::budget().deletedByAnotherUser()});
+    QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::headDeleted("Budget")});
     if (action == "--delete") {
         QCOMPARE(fixture.head(2), QString());
         QCOMPARE(fixture.db().count("select count(*) from BudgetAccountsLink"), 0);

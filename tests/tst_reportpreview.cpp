@@ -1,15 +1,12 @@
 #include "ModalScripts.h"
+#include "RecordingReportEngine.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
-#include "data/IReport.h"
-#include "data/IReportEngine.h"
 #include "data/ProgIds.h"
-#include "data/ReportParameterFields.h"
-#include "data/ReportWindowOptions.h"
 #include "data/Trap.h"
 #include "masters/ReportPreview.h"
 #include "platform/ComponentRegistry.h"
@@ -27,88 +24,6 @@
 
 namespace {
 
-// What the module asked of the report engine, across the engines it created.
-struct EngineLog
-{
-    struct Preview
-    {
-        QString report;
-        QVariantList values;
-        ReportWindowOptions options;
-        QString title;
-        QRect geometry;
-    };
-
-    int enginesCreated = 0;
-    int enginesAlive = 0;
-    int reportsAlive = 0;
-    QList<QStringList> logOns;   // driver, data source, database, user
-    QStringList passwords;
-    QStringList opened;
-    QList<Preview> previews;
-};
-
-class RecordingReport : public IReport
-{
-public:
-    RecordingReport(EngineLog &log, QString path)
-        : m_log(log)
-        , m_path(std::move(path))
-        , m_parameters(QStringLiteral("recording.rpt"))
-    {
-        m_parameters.add(QStringLiteral("Login name"), ReportParameter::Type::Text);
-        m_parameters.add(QStringLiteral("Report heading"), ReportParameter::Type::Text);
-        m_parameters.add(QStringLiteral("Note"), ReportParameter::Type::Text);
-        m_parameters.add(QStringLiteral("Head id"), ReportParameter::Type::Integer);
-        m_parameters.add(QStringLiteral("Company id"), ReportParameter::Type::Integer);
-        ++m_log.reportsAlive;
-    }
-    ~RecordingReport() override { --m_log.reportsAlive; }
-
-    ReportWindowOptions &windowOptions() override { return m_options; }
-    ReportParameterFields &parameters() override { return m_parameters; }
-    void Preview(const QString &title, int left, int top, int width, int height) override
-    {
-        QVariantList values;
-        for (int position = 1; position <= m_parameters.count(); ++position)
-            values.append(m_parameters.item(position).value());
-        m_log.previews.append({m_path, values, m_options, title, QRect(left, top, width, height)});
-    }
-
-private:
-    EngineLog &m_log;
-    QString m_path;
-    ReportParameterFields m_parameters;
-    ReportWindowOptions m_options;
-};
-
-class RecordingEngine : public IReportEngine
-{
-public:
-    explicit RecordingEngine(EngineLog &log)
-        : m_log(log)
-    {
-        ++m_log.enginesCreated;
-        ++m_log.enginesAlive;
-    }
-    ~RecordingEngine() override { --m_log.enginesAlive; }
-
-    void LogOnServer(const QString &driverDll, const QString &dataSource, const QString &database, const QString &user,
-                     const QString &password) override
-    {
-        m_log.logOns.append({driverDll, dataSource, database, user});
-        m_log.passwords.append(password);
-    }
-    std::unique_ptr<IReport> OpenReport(const QString &path) override
-    {
-        m_log.opened.append(path);
-        return std::make_unique<RecordingReport>(m_log, path);
-    }
-
-private:
-    EngineLog &m_log;
-};
-
 // The module's connection and the browser's common data component on the test's database.
 std::unique_ptr<ICommonDb> browserCommonDb(Session &session)
 {
@@ -123,26 +38,19 @@ QString reportPath(const QString &file)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("reports/") + file);
 }
 
-// Replaces the engine with a recording one while it lives.
-class RecordedEngine
-{
-public:
-    RecordedEngine()
-    {
-        ComponentRegistry::instance().add(ProgId::ReportEngine,
-                                          [this] { return std::make_unique<RecordingEngine>(log); });
-    }
-    ~RecordedEngine() { ComponentRegistry::instance().remove(ProgId::ReportEngine); }
-
-    EngineLog log;
-};
+// The parameters of the account reports of both kinds.
+const RecordedParameters accountReportParameters{{QStringLiteral("Login name"), ReportParameter::Type::Text},
+                                                 {QStringLiteral("Report heading"), ReportParameter::Type::Text},
+                                                 {QStringLiteral("Note"), ReportParameter::Type::Text},
+                                                 {QStringLiteral("Head id"), ReportParameter::Type::Integer},
+                                                 {QStringLiteral("Company id"), ReportParameter::Type::Integer}};
 
 // A preview from the browser on the test's database, the engine recorded.
 struct RecordedPreview
 {
     TestSession session;
     TestDatabase db;
-    RecordedEngine engine;
+    RecordedEngine engine{accountReportParameters};
     std::unique_ptr<ICommonDb> commonDb = browserCommonDb(session);
     ReportPreview preview{session};
 };

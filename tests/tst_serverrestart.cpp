@@ -12,6 +12,7 @@
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "ServerControl.h"
+#include "ShownTexts.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
@@ -264,7 +265,7 @@ void ServerRestartTest::restartInTheMiddleOfASave()
 
     QCOMPARE(outcome, HeadSave::Outcome::Stopped);
     QVERIFY(editor->cmdOK->isEnabled());
-    QCOMPARE(fixture.prompter().texts(), QStringList{Connection::lostDescription()});
+    QCOMPARE(fixture.prompter().texts(), QStringList{ShownText::connectionLost});
     QCOMPARE(fixture.snapshot(), before);
 
     fixture.prompter().clear();
@@ -349,7 +350,7 @@ void ServerRestartTest::cutTransactionNeverReachesANewSession()
                 QFAIL("a statement of the cut transaction ran");
             } catch (const AppError &error) {
                 QCOMPARE(error.number(), ErrorNumber::ConnectionFailed);
-                QCOMPARE(error.description(), Connection::lostDescription());
+                QCOMPARE(error.description(), ShownText::connectionLost);
             }
         }
         QVERIFY(connection.inTransaction());
@@ -374,7 +375,7 @@ void ServerRestartTest::heldRowsKeepTheOldSession()
         Recordset(connection, QStringLiteral("select BudgetHead from budgetmaster"));
         QFAIL("the connection was opened again under rows still held");
     } catch (const AppError &error) {
-        QCOMPARE(error.description(), Connection::lostDescription());
+        QCOMPARE(error.description(), ShownText::connectionLost);
     }
     held.reset();
     QCOMPARE(Recordset(connection, QStringLiteral("select BudgetHead from budgetmaster")).text(0),

@@ -2,9 +2,12 @@
 #include "TestDatabase.h"
 #include "TestSession.h"
 #include "data/AppError.h"
+#include "data/Command.h"
+#include "data/ListReader.h"
 #include "data/Recordset.h"
 #include "data/TextConversion.h"
 #include "data/TrackError.h"
+#include "data/Trap.h"
 #include "session/AppSettings.h"
 #include "session/SessionStart.h"
 #include "session/SettingsFile.h"
@@ -49,6 +52,8 @@ private slots:
     void lastFiveDigits_data();
     void lastFiveDigits();
     void trackErrorReportsUserAndFlag();
+    void logNamesTheFailedStatement_data();
+    void logNamesTheFailedStatement();
 };
 
 namespace {
@@ -561,10 +566,57 @@ void SessionStartTest::trackErrorReportsUserAndFlag()
     QFile log(ErrorDetails::logFilePath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString written = QString::fromUtf8(log.readAll());
-    const QStringList fields = written.trimmed().split('\n').last().split('\t');
+    const QStringList fields = written.split('\n', Qt::SkipEmptyParts).last().split('\t');
     QCOMPARE(fields.mid(1), (QStringList{"frmMaster", "meera", "CmdEdit_Click", "17900", "source", "the description",
-                                         "E", "True"}));
+                                         "E", "True", ""}));
     QVERIFY(!written.contains(TestDatabase::shippedSetting("database/password")));
+}
+
+void SessionStartTest::logNamesTheFailedStatement_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a write") << "command";
+    QTest::newRow("a read") << "recordset";
+    QTest::newRow("a list") << "list";
+}
+
+// The error log says which statement failed, on one line, and never with the values bound to it.
+void SessionStartTest::logNamesTheFailedStatement()
+{
+    QFETCH(QString, kind);
+    TestSession session;
+    ScriptedPrompter prompter;
+    TestDatabase database(false);
+    QFile::remove(ErrorDetails::logFilePath());
+    Connection &connection = database.connection();
+    const QString statement = kind == "command" ? "insert into budgetmaster (CompanyID, BudgetID, BudgetCode,\n"
+                                                  "BudgetHead, nosuchcolumn) values (?, ?, ?, ?, ?)"
+                                                : "select nosuchcolumn from budgetmaster\nwhere BudgetCode = ?";
+    const QString secret = "value-not-for-the-log";
+
+    const bool completed = trap("frmMaster", "CmdSave_Click", [&] {
+        if (kind == "command") {
+            Command(connection, statement).execute({1, 2, secret, secret, secret});
+        } else if (kind == "recordset") {
+            Recordset rows(connection, statement, {secret});
+        } else {
+            ListReader rows(connection, statement, {secret});
+            rows.next();
+        }
+    });
+
+    QVERIFY(!completed);
+    QFile log(ErrorDetails::logFilePath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(log.readAll());
+    QCOMPARE(written.count('\n'), 1);
+    const QStringList fields = written.trimmed().split('\t');
+    QCOMPARE(fields.size(), 10);
+    QCOMPARE(fields.at(1), QString("frmMaster"));
+    QCOMPARE(fields.mid(3, 2), (QStringList{"CmdSave_Click", "17900"}));
+    QCOMPARE(fields.last(), QString(statement).replace('\n', ' '));
+    QVERIFY2(!written.contains(secret), qPrintable(written));
+    QCOMPARE(prompter.texts().size(), 1);
 }
 
 QTEST_MAIN(SessionStartTest)

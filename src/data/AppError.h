@@ -44,15 +44,34 @@ public:
     Cause cause() const { return m_cause; }
     const QString &source() const { return m_source; }
     const QString &description() const { return m_description; }
+    // The text of the statement that failed, its placeholders unfilled: what
+    // the error log records besides the description. Empty for other errors.
+    const QString &statement() const { return m_statement; }
+    void setStatement(const QString &statement) { m_statement = statement; }
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     qint32 m_number;
     QString m_source;
     QString m_description;
+    QString m_statement;
     Cause m_cause;
     QByteArray m_what;
 };
+
+// Runs 'raise', which raises the error of a statement, and names the
+// statement in the error it raises.
+template <typename Raise>
+[[noreturn]] void raiseNamingStatement(const QString &statement, Raise &&raise)
+{
+    try {
+        raise();
+    } catch (AppError &error) {
+        error.setStatement(statement);
+        throw;
+    }
+    Q_UNREACHABLE();
+}
 
 // The errors the module raises itself, each worded in one place; 'source'
 // names the component or window that raises it.

@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
 
@@ -11,7 +12,7 @@ Command::Command(Connection &connection, const QString &sql)
     , m_query(connection.database(Connection::Use::Write))
 {
     if (!m_query.prepare(sql))
-        m_connection.raiseError(m_query.lastError());
+        raiseNamingStatement(sql, [this] { m_connection.raiseError(m_query.lastError()); });
 }
 
 // A step of a wait for another user's row lock runs the statement again, in
@@ -29,6 +30,6 @@ int Command::execute(const QVariantList &parameters)
         const QSqlError error = m_query.lastError();
         const QString sqlState = OdbcInfo::sqlState(m_query);
         if (!m_connection.waitedForLock(error, sqlState, waited))
-            m_connection.raiseError(error, sqlState);
+            raiseNamingStatement(m_query.lastQuery(), [&] { m_connection.raiseError(error, sqlState); });
     }
 }

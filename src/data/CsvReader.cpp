@@ -23,6 +23,21 @@ qsizetype lineEnd(const QByteArray &data, qsizetype from)
     return data.size();
 }
 
+// The number, counted as the reading counts lines, of the line that holds the byte at 'at'.
+int csvLineOfByte(const QByteArray &data, qsizetype at)
+{
+    int line = 1;
+    for (qsizetype end = lineEnd(data, 0); end <= at && end < data.size(); end = lineEnd(data, end))
+        ++line;
+    return line;
+}
+
+// A field's length in characters: a character beyond 16 bits is one, not two.
+qsizetype csvFieldCharacters(const QString &field)
+{
+    return field.size() - std::count_if(field.cbegin(), field.cend(), [](QChar c) { return c.isLowSurrogate(); });
+}
+
 // What a user does with text in another character set.
 QString saveAsUtf8()
 {
@@ -69,7 +84,7 @@ bool CsvReader::read(const QByteArray &bytes, const std::function<bool(qsizetype
         return fail(QStringLiteral("the file is in UTF-16, not UTF-8: ") + saveAsUtf8(), 1);
     const QByteArray data = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
-        return fail(QStringLiteral("this is not a CSV file: the file is not text"), int(data.left(nul).count('\n')) + 1);
+        return fail(QStringLiteral("this is not a CSV file: the file is not text"), csvLineOfByte(data, nul));
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw std::bad_alloc();
@@ -141,7 +156,8 @@ void CsvReader::fieldRead(void *text, std::size_t length, void *reader)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     self.m_record.fields.append(utf8.decode(QByteArrayView(static_cast<const char *>(text), qsizetype(length))));
     self.m_textValid = self.m_textValid && !utf8.hasError();
-    self.m_fieldTooLong = self.m_fieldTooLong || self.m_record.fields.constLast().size() > self.m_limits.maxFieldLength;
+    self.m_fieldTooLong =
+        self.m_fieldTooLong || csvFieldCharacters(self.m_record.fields.constLast()) > self.m_limits.maxFieldLength;
 }
 
 void CsvReader::recordRead(int, void *reader)

@@ -10,4 +10,7 @@ class IErrorDetails : public Component
 public:
     virtual bool ErrorTrack(QString &windowName, QString &userName, QString &routineName, qint32 &number,
                             QString &source, QString &description, QString &newEditFlag, bool flag) = 0;
+    // The text of the statement that failed (its placeholders unfilled, never
+    // its values), for the record of the next report; empty for another error.
+    virtual void setStatement(const QString &statement) { Q_UNUSED(statement) }
 };

@@ -1,5 +1,6 @@
 #include "ListReader.h"
 
+#include "AppError.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "SqliteHandle.h"
@@ -50,8 +51,11 @@ void ListReader::prepare(const QString &sql, const QVariantList &parameters)
     m_connection.countStatement(sql);
     const void *tail = nullptr;
     const int prepared = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_statement, &tail);
-    if (prepared != SQLITE_OK)
-        raiseError(sqliteError(QStringLiteral("Unable to execute statement"), QSqlError::StatementError, prepared));
+    if (prepared != SQLITE_OK) {
+        raiseNamingStatement(sql, [this, prepared] {
+            raiseError(sqliteError(QStringLiteral("Unable to execute statement"), QSqlError::StatementError, prepared));
+        });
+    }
     m_connection.statementOpened();
     if (!QStringView(static_cast<const char16_t *>(tail)).trimmed().isEmpty())
         raiseError(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"), QString(),
@@ -164,8 +168,9 @@ QSqlError ListReader::sqliteError(const QString &driverText, QSqlError::ErrorTyp
 
 void ListReader::raiseError(const QSqlError &error)
 {
+    const QString statement = m_statement ? QString::fromUtf8(sqlite3_sql(m_statement)) : QString();
     finish();
-    m_connection.raiseError(error);
+    raiseNamingStatement(statement, [this, &error] { m_connection.raiseError(error); });
 }
 
 void ListReader::finish()

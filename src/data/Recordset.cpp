@@ -23,7 +23,13 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
         release();
         if (m_connection->waitedForLock(error, sqlState, waited))
             continue;
-        m_connection->reconnectAfter(error, sqlState);
+        // Returns when the connection was opened anew for the read to run again.
+        try {
+            m_connection->reconnectAfter(error, sqlState);
+        } catch (AppError &failure) {
+            failure.setStatement(sql);
+            throw;
+        }
         if (!run(sql, parameters))
             raiseError();
         break;
@@ -116,8 +122,9 @@ void Recordset::raiseError()
 {
     const QSqlError error = m_query.lastError();
     const QString sqlState = OdbcInfo::sqlState(m_query);
+    const QString statement = m_query.lastQuery();
     release();
-    m_connection->raiseError(error, sqlState);
+    raiseNamingStatement(statement, [this, &error, &sqlState] { m_connection->raiseError(error, sqlState); });
 }
 
 // The statement and its rows go: the connection may be opened again under

@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 
+#include <QLocale>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -170,6 +172,19 @@ QString textOf(const QVariant &value)
         return QString::number(d, 'g', 15);
     }
     return value.toString();
+}
+
+QString inNumberFormat(const QString &text)
+{
+    if (!isNumeric(text))
+        return text;
+    const double value = leadingNumber(text);
+    // English grouping whatever the desktop's language: the suite's screens show numbers so.
+    QString shown = QLocale(QLocale::English).toString(std::fabs(value), 'f', 8);
+    const qsizetype point = shown.indexOf(u'.');
+    while (shown.size() - point - 1 > 2 && shown.endsWith(u'0'))
+        shown.chop(1);
+    return value < 0 ? u'-' + shown : shown;
 }
 
 }

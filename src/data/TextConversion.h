@@ -28,6 +28,10 @@ double roundHalfEven(double value);
 qint16 toInt16(double value);
 qint32 toInt32(double value);
 
+// A numeric text as "###,###,##0.00######" shows it: thousands separated by
+// commas, two to eight decimals after a point; any other text unchanged.
+QString inNumberFormat(const QString &text);
+
 // The text of a value read from the database: empty for null, whole numbers
 // without a decimal part, everything else as its text.
 QString textOf(const QVariant &value);

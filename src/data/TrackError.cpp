@@ -39,7 +39,7 @@ QString userNameOf(qint32 userId, Connection *connection)
 
 void TrackError(const QString &windowName, qint32 userId, const QString &routineName, qint32 &number,
                 const QString &source, const QString &description, const QString &newEditFlag, bool flag,
-                Connection *connection)
+                Connection *connection, const QString &statement)
 {
     std::unique_ptr<IErrorDetails> details = createComponent<IErrorDetails>(ProgId::ErrorDetails);
     number = lastFiveDigits(number);
@@ -49,5 +49,6 @@ void TrackError(const QString &windowName, qint32 userId, const QString &routine
     QString errorSource = source;
     QString errorDescription = description;
     QString editFlag = newEditFlag;
+    details->setStatement(statement);
     details->ErrorTrack(window, user, routine, number, errorSource, errorDescription, editFlag, flag);
 }

@@ -55,7 +55,7 @@ bool trap(const QString &windowName, const QString &routineName, const std::func
             qint32 number = error.number();
             const ReportSession session = reportSession() ? reportSession()() : ReportSession{};
             TrackError(windowName, session.userId, routineName, number, error.source(), error.description(),
-                       session.newEditFlag, true, session.connection);
+                       session.newEditFlag, true, session.connection, error.statement());
         });
         guarded(windowName, routineName, error, [&] {
             if (afterReport)

@@ -6,9 +6,14 @@
 
 namespace {
 
+// A control character, or the line and paragraph separators, which break a
+// line of a list or a report as a line feed does.
 bool hasControlCharacter(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph;
+    });
 }
 
 }

@@ -44,23 +44,6 @@ namespace {
 const QString editorWindow = QStringLiteral("frmBudandTarget");
 const char *const lineTagProperty = "Tag";
 
-// A numeric text as "###,###,##0.00######" shows it: thousands separated, two to
-// eight decimals; any other text unchanged.
-QString inNumberFormat(const QString &text)
-{
-    if (!TextConversion::isNumeric(text))
-        return text;
-    const double value = TextConversion::leadingNumber(text);
-    QString digits = QString::number(std::fabs(value), 'f', 8);
-    const qsizetype point = digits.indexOf(u'.');
-    while (digits.size() - point - 1 > 2 && digits.endsWith(u'0'))
-        digits.chop(1);
-    QString whole = digits.left(point);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u',');
-    return (value < 0 ? QStringLiteral("-") : QString()) + whole + digits.mid(point);
-}
-
 }
 
 frmBudandTarget::frmBudandTarget(Session &session, FlexGrid &FlexMaster, const HeadKind &kind, QWidget *parent)
@@ -559,7 +542,7 @@ void frmBudandTarget::lvwAccountwise_ItemClick()
         const int selected = lvwAccountwise->selectedPosition();
         const QString id = lvwAccountwise->subItem(selected, AccountwiseColumn::AccountID);
         if (!id.isEmpty())
-            lvwAccountwise->setSubItemToolTip(selected, AccountwiseColumn::AccountID, inNumberFormat(id));
+            lvwAccountwise->setSubItemToolTip(selected, AccountwiseColumn::AccountID, TextConversion::inNumberFormat(id));
         const QString description = lvwAccountwise->subItem(selected, AccountwiseColumn::AccountDescription);
         if (!description.isEmpty())
             lvwAccountwise->setSubItemToolTip(selected, AccountwiseColumn::AccountDescription, description);

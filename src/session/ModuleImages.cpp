@@ -117,6 +117,23 @@ struct Look
     Sign sign;
 };
 
+// Each button's icon as the freedesktop icon naming specification names it:
+// a spreadsheet for the allocation of money to heads, a document for the
+// reports, a calculator for the transactions (entries of figures), and the
+// standard exit.
+QString themeNameOf(const QString &key)
+{
+    if (key == QLatin1String("BudgetAllocation") || key == QLatin1String("BAlloc"))
+        return QStringLiteral("x-office-spreadsheet");
+    if (key == QLatin1String("Reports"))
+        return QStringLiteral("x-office-document");
+    if (key == QLatin1String("Exit"))
+        return QStringLiteral("application-exit");
+    if (key == QLatin1String("Tran"))
+        return QStringLiteral("accessories-calculator");
+    return {};
+}
+
 // Each key's tile colour and sign; the two allocation buttons share one image.
 Look lookOf(const QString &key)
 {
@@ -138,5 +155,14 @@ Look lookOf(const QString &key)
 QIcon ModuleImages::image(const QString &key)
 {
     const Look look = lookOf(key);
-    return look.sign ? drawIcon(look.colour, look.sign) : QIcon();
+    const QIcon drawn = look.sign ? drawIcon(look.colour, look.sign) : QIcon();
+    const QString name = themeNameOf(key);
+    return name.isEmpty() ? drawn : QIcon::fromTheme(name, drawn);
+}
+
+void ModuleImages::useAdwaitaBehindTheDesktopTheme()
+{
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }

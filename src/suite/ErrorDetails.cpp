@@ -35,7 +35,7 @@ bool ErrorDetails::ErrorTrack(QString &windowName, QString &userName, QString &r
 {
     const QStringList fields{QDateTime::currentDateTime().toString(Qt::ISODate), windowName, userName, routineName,
                              QString::number(number), source, description, newEditFlag,
-                             flag ? QStringLiteral("True") : QStringLiteral("False")};
+                             flag ? QStringLiteral("True") : QStringLiteral("False"), m_statement};
     QStringList line;
     for (const QString &field : fields)
         line.append(oneLine(field));
