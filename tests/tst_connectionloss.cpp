@@ -488,10 +488,8 @@ void ConnectionLossTest::commitInDoubt()
         QVERIFY(!own.isLost());
     } else if (command == "import") {
         QCOMPARE(importFailure, told);
-    } else if (command == "delete") {
-        QCOMPARE(texts, QStringList{told});
     } else {
-        QCOMPARE(texts, (QStringList{told, told}));   // the save's own message, then the error report's
+        QCOMPARE(texts, QStringList{told});   // the error report's, once
     }
     if (outcome)
         QCOMPARE(*outcome, told.isEmpty() ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
