@@ -45,14 +45,16 @@ drop table if exists agridsettings cascade;
 create table budgetmaster (
     CompanyID integer not null,
     BudgetID integer not null,
-    BudgetCode varchar(50) not null,
-    BudgetHead varchar(100) not null,
+    BudgetCode varchar(50) collate utf8mb4_uca1400_as_ci not null,
+    BudgetHead varchar(100) collate utf8mb4_uca1400_as_ci not null,
     budcurid integer,
     primary key (CompanyID, BudgetID)
 );
 
 -- A company's heads have each code and each head once, compared as the save
--- compares them (without regard to case). The save checks this itself; the
+-- compares them: without regard to case, but "CAFÉ" is not "CAFE", which the
+-- database's utf8mb4_general_ci would take for one (hence the columns'
+-- accent-sensitive collation, MariaDB 10.10 and later). The save checks this itself; the
 -- indexes make the server refuse a duplicate that another program, or another
 -- node of a cluster at the same moment, would write past that check.
 create unique index budgetmaster_code on budgetmaster (CompanyID, BudgetCode);
@@ -71,8 +73,8 @@ create table BudgetAccountsLink (
 create table targetmaster (
     CompanyID integer not null,
     TargetID integer not null,
-    TargetCode varchar(50) not null,
-    TargetHead varchar(100) not null,
+    TargetCode varchar(50) collate utf8mb4_uca1400_as_ci not null,
+    TargetHead varchar(100) collate utf8mb4_uca1400_as_ci not null,
     tarcurid integer,
     primary key (CompanyID, TargetID)
 );

@@ -82,6 +82,8 @@ private slots:
     void realDeadlockRunsTheSaveAgain();
     void uniqueIndexBacksTheCheck_data();
     void uniqueIndexBacksTheCheck();
+    void accentedTwinSavesBesideTheIndex_data();
+    void accentedTwinSavesBesideTheIndex();
     void uniqueIndexBacksTheImport_data();
     void uniqueIndexBacksTheImport();
     void serverConflictRunsDeleteAndImportAgain_data();
@@ -290,6 +292,37 @@ void ConflictsTest::uniqueIndexBacksTheCheck()
     QCOMPARE(fixture.prompter().texts(), QStringList{message});
     QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
     QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.linkTable())), 0);
+}
+
+void ConflictsTest::accentedTwinSavesBesideTheIndex_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("head");
+    // Beside 1 "ADM" "Administration": letters apart from case count, as the save compares them.
+    QTest::newRow("budget code with an accent") << Kind::Budget << QString("\u00c1DM") << "Other";
+    QTest::newRow("budget head with an accent") << Kind::Budget << "X1" << QString("Administr\u00e1tion");
+    QTest::newRow("target code with an accent") << Kind::Target << QString("\u00e1dm") << "Other";
+}
+
+// The server's unique index compares as the save's check does: a head that
+// differs from a stored one by an accent is saved, never refused by the index
+// (which would end in the message of other users' changes, run after run).
+void ConflictsTest::accentedTwinSavesBesideTheIndex()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, head);
+    HeadsFixture fixture(kind);
+    fixture.addHead(1, "ADM", "Administration");
+    fixture.listHeads();
+    auto editor = fixture.editor("N");
+    HeadsFixture::fillHeader(*editor, code, head, 1);
+    HeadsFixture::addAccountLine(*editor, "101");
+
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(fixture.prompter().texts(), QStringList());
+    QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
 }
 
 void ConflictsTest::uniqueIndexBacksTheImport_data()
