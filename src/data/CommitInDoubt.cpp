@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "Connection.h"
+#include "Transaction.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -67,4 +68,16 @@ QString CommitInDoubt::changedDescription()
     return QStringLiteral("The connection to the database was lost while this command was being completed, and what "
                           "the database holds now is not what this command wrote: it may not have been stored, or "
                           "another user has changed it since. Refresh the list and check before you try it again.");
+}
+
+void CommitInDoubt::commit(Connection &connection, Transaction &transaction, const std::function<Found()> &find)
+{
+    try {
+        transaction.commit();
+    } catch (const AppError &error) {
+        if (error.cause() != AppError::Cause::CommitInDoubt)
+            throw;
+        transaction.rollback();
+        resolve(connection, error, find);
+    }
 }

@@ -6,6 +6,7 @@
 
 class AppError;
 class Connection;
+class Transaction;
 
 // A write whose commit the lost connection left in doubt: the server may have
 // committed before the connection went, with only its answer lost. Telling the
@@ -31,6 +32,10 @@ public:
     // before, unknownDescription() when the connection cannot be made again or
     // the reading fails.
     static void resolve(Connection &connection, const AppError &lost, const std::function<Found()> &find);
+
+    // Commits the transaction; when the connection is lost during the commit
+    // itself, ends it and settles what was stored through resolve() and 'find'.
+    static void commit(Connection &connection, Transaction &transaction, const std::function<Found()> &find);
 
     static QString unknownDescription();
     static QString changedDescription();

@@ -400,26 +400,19 @@ void HeadSave::insertLinks(const HeadKind &kind) const
 // user has changed it since, or that it was stored in part.
 void HeadSave::commit(const HeadKind &kind, Transaction &transaction) const
 {
-    try {
-        transaction.commit();
-    } catch (const AppError &error) {
-        if (error.cause() != AppError::Cause::CommitInDoubt)
-            throw;
-        transaction.rollback();
-        Connection &connection = m_session.adoConnection();
+    Connection &connection = m_session.adoConnection();
+    CommitInDoubt::commit(connection, transaction, [&] {
         const qint16 company = m_session.gintCompanyId;
         const StoredHead written{.id = m_headId,
                                  .code = m_entries.code,
                                  .head = m_entries.head,
                                  .currencyId = m_entries.currencyId,
                                  .links = StoredHead::linksOf(m_entries.lines())};
-        CommitInDoubt::resolve(connection, error, [&] {
-            const std::optional<StoredHead> now = StoredHead::read(connection, kind, company, m_headId);
-            if (now == written)
-                return CommitInDoubt::Found::Written;
-            if (m_change ? now == m_stored : !now && StoredHead::linkCount(connection, kind, company, m_headId) == 0)
-                return CommitInDoubt::Found::Before;
-            return CommitInDoubt::Found::Neither;
-        });
-    }
+        const std::optional<StoredHead> now = StoredHead::read(connection, kind, company, m_headId);
+        if (now == written)
+            return CommitInDoubt::Found::Written;
+        if (m_change ? now == m_stored : !now && StoredHead::linkCount(connection, kind, company, m_headId) == 0)
+            return CommitInDoubt::Found::Before;
+        return CommitInDoubt::Found::Neither;
+    });
 }

@@ -281,34 +281,27 @@ bool HeadImport::insertMasters(qint32 firstId, Transaction &transaction, int ret
 // them is there; anything between is told as such.
 void HeadImport::commit(Transaction &transaction, qint32 firstId)
 {
-    try {
-        transaction.commit();
-    } catch (const AppError &error) {
-        if (error.cause() != AppError::Cause::CommitInDoubt)
-            throw;
-        transaction.rollback();
-        CommitInDoubt::resolve(m_connection, error, [&] {
-            int written = 0;
-            int absent = 0;
-            qint32 id = firstId;
-            for (const ImportedHead &head : std::as_const(m_heads)) {
-                const std::optional<StoredHead> now = StoredHead::read(m_connection, m_kind, m_companyId, id);
-                const StoredHead mine{.id = id,
-                                      .code = head.code,
-                                      .head = head.head,
-                                      .currencyId = StoredHead::idText(TextConversion::toInt32(head.currencyId)),
-                                      .links = StoredHead::linksOf(head.lines)};
-                if (now == mine)
-                    ++written;
-                else if (!now && StoredHead::linkCount(m_connection, m_kind, m_companyId, id) == 0)
-                    ++absent;
-                ++id;
-            }
-            if (written == m_heads.size())
-                return CommitInDoubt::Found::Written;
-            return absent == m_heads.size() ? CommitInDoubt::Found::Before : CommitInDoubt::Found::Neither;
-        });
-    }
+    CommitInDoubt::commit(m_connection, transaction, [&] {
+        int written = 0;
+        int absent = 0;
+        qint32 id = firstId;
+        for (const ImportedHead &head : std::as_const(m_heads)) {
+            const std::optional<StoredHead> now = StoredHead::read(m_connection, m_kind, m_companyId, id);
+            const StoredHead mine{.id = id,
+                                  .code = head.code,
+                                  .head = head.head,
+                                  .currencyId = StoredHead::idText(TextConversion::toInt32(head.currencyId)),
+                                  .links = StoredHead::linksOf(head.lines)};
+            if (now == mine)
+                ++written;
+            else if (!now && StoredHead::linkCount(m_connection, m_kind, m_companyId, id) == 0)
+                ++absent;
+            ++id;
+        }
+        if (written == m_heads.size())
+            return CommitInDoubt::Found::Written;
+        return absent == m_heads.size() ? CommitInDoubt::Found::Before : CommitInDoubt::Found::Neither;
+    });
 }
 
 void HeadImport::insertLinks(qint32 firstId)

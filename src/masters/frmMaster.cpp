@@ -789,24 +789,17 @@ void frmMaster::deleteSelectedHead()
 // as many lines as it deleted.
 void frmMaster::commitDelete(Transaction &transaction, const HeadKind &kind, qint32 id, int links)
 {
-    try {
-        transaction.commit();
-    } catch (const AppError &error) {
-        if (error.cause() != AppError::Cause::CommitInDoubt)
-            throw;
-        transaction.rollback();
-        Connection &connection = m_session.adoConnection();
+    Connection &connection = m_session.adoConnection();
+    CommitInDoubt::commit(connection, transaction, [&] {
         const qint16 company = m_session.gintCompanyId;
-        CommitInDoubt::resolve(connection, error, [&] {
-            const bool headThere = StoredHead::read(connection, kind, company, id).has_value();
-            const int linesThere = StoredHead::linkCount(connection, kind, company, id);
-            if (!headThere && linesThere == 0)
-                return CommitInDoubt::Found::Written;
-            if (headThere && linesThere == links)
-                return CommitInDoubt::Found::Before;
-            return CommitInDoubt::Found::Neither;
-        });
-    }
+        const bool headThere = StoredHead::read(connection, kind, company, id).has_value();
+        const int linesThere = StoredHead::linkCount(connection, kind, company, id);
+        if (!headThere && linesThere == 0)
+            return CommitInDoubt::Found::Written;
+        if (headThere && linesThere == links)
+            return CommitInDoubt::Found::Before;
+        return CommitInDoubt::Found::Neither;
+    });
 }
 
 // A budget head with allocations, or a target head with a fixation, stays.
