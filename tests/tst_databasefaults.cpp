@@ -49,6 +49,20 @@ QString errorLog()
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+// The fixture's database file made read-only and the module's connection
+// opened on it anew; the file's path, or empty where it could not be.
+QString reopenReadOnly(HeadsFixture &fixture)
+{
+    const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+        return {};
+    ConnectionTarget target;
+    target.driver = ConnectionTarget::Driver::Sqlite;
+    target.dataSource = path;
+    fixture.session().adoConnection().open(target);
+    return path;
+}
+
 // Heads as small as a head can be (each code and head its own) fill the head table's last page, then the
 // module's connection may not grow the file: the next head finds the disk full.
 void fillTheDisk(HeadsFixture &fixture)
@@ -366,15 +380,9 @@ void DatabaseFaultsTest::readOnlyDatabaseIsSaidAtOnce()
     if (TestDatabase::onOdbc())
         QSKIP("file permissions are SQLite's");
     HeadsFixture fixture;
-    const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString path = reopenReadOnly(fixture);
+    QVERIFY(!path.isEmpty());
     Connection &connection = fixture.session().adoConnection();
-    connection.open([&] {
-        ConnectionTarget target;
-        target.driver = ConnectionTarget::Driver::Sqlite;
-        target.dataSource = path;
-        return target;
-    }());
     QVERIFY(connection.isReadOnly());
     ModalScripts scripts;
 
@@ -693,16 +701,8 @@ void DatabaseFaultsTest::oneMessagePerFailure()
     listOneHeadSelected(fixture);
     QTemporaryDir dir;
     const QString file = writeHeadFile(dir, fixture);
-    Connection &connection = fixture.session().adoConnection();
     if (fault == "read-only") {
-        const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        connection.open([&] {
-            ConnectionTarget target;
-            target.driver = ConnectionTarget::Driver::Sqlite;
-            target.dataSource = path;
-            return target;
-        }());
+        QVERIFY(!reopenReadOnly(fixture).isEmpty());
     } else if (fault == "full disk") {
         fillTheDisk(fixture);
     } else {
@@ -757,14 +757,7 @@ void DatabaseFaultsTest::saveShowsOneMessage()
     ModalScripts scripts;
     std::unique_ptr<OtherUsersLock> lock;
     if (fault == "read-only") {
-        const QString path = QFileInfo(fixture.db().settingsPath()).dir().filePath("budgeting.db");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        connection.open([&] {
-            ConnectionTarget target;
-            target.driver = ConnectionTarget::Driver::Sqlite;
-            target.dataSource = path;
-            return target;
-        }());
+        QVERIFY(!reopenReadOnly(fixture).isEmpty());
     } else if (fault == "full disk") {
         fillTheDisk(fixture);
     } else {
