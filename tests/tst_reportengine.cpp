@@ -1,3 +1,4 @@
+#include "LargeApplicationFont.h"
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -1108,10 +1109,7 @@ void ReportEngineTest::previewCommandsFitALargeFont()
     ModalScripts scripts;
     ReportEngine engine;
     const std::unique_ptr<Report> report = budgetHeadReport(engine, 3);
-    const QFont defaultFont = QApplication::font();
-    QFont large = defaultFont;
-    large.setPointSizeF(16);
-    QApplication::setFont(large);
+    const LargeApplicationFont large(16);
 
     QStringList outside;
     int commands = 0;
@@ -1136,7 +1134,6 @@ void ReportEngineTest::previewCommandsFitALargeFont()
         window->reject();
     });
     report->Preview("Budget Master", 0, 0, 800, 600);
-    QApplication::setFont(defaultFont);
 
     QCOMPARE(commands, 14);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));

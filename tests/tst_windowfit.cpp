@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "LargeApplicationFont.h"
 #include "TestDatabase.h"
 #include "data/HeadKind.h"
 #include "data/ReportParameterFields.h"
@@ -360,10 +361,7 @@ void WindowFitTest::captionsFitALargeFont_data()
 void WindowFitTest::captionsFitALargeFont()
 {
     QFETCH(QString, window);
-    const QFont defaultFont = QApplication::font();
-    QFont large = defaultFont;
-    large.setPointSizeF(16);
-    QApplication::setFont(large);
+    const LargeApplicationFont large(16);
     QStringList cut;
     int lists = 0;
     {
@@ -391,7 +389,6 @@ void WindowFitTest::captionsFitALargeFont()
             }
         }
     }
-    QApplication::setFont(defaultFont);
     QTEST(lists, "lists");
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
 }

@@ -117,7 +117,7 @@ struct Look
     Sign sign;
 };
 
-// Each button's icon as the freedesktop icon naming specification names it:
+// Each button's icon by its freedesktop theme name:
 // a spreadsheet for the allocation of money to heads, a document for the
 // reports, a calculator for the transactions (entries of figures), and the
 // standard exit.
