@@ -51,10 +51,11 @@ create table budgetmaster (
     primary key (CompanyID, BudgetID)
 );
 
--- A company's heads have each code and each head once, compared as the save
--- compares them: without regard to case, but "CAFÉ" is not "CAFE", which the
--- database's utf8mb4_general_ci would take for one (hence the columns'
--- accent-sensitive collation, MariaDB 10.10 and later). The save checks this itself; the
+-- A company's heads have each code and each head once, compared without regard
+-- to case, but "CAFÉ" is not "CAFE", which the database's utf8mb4_general_ci
+-- would take for one (hence the columns' accent-sensitive collation, MariaDB
+-- 10.10 and later). The save and the import ask the server, so they compare by
+-- the columns' collation, whichever it is. The save checks this itself; the
 -- indexes make the server refuse a duplicate that another program, or another
 -- node of a cluster at the same moment, would write past that check.
 create unique index budgetmaster_code on budgetmaster (CompanyID, BudgetCode);

@@ -7,6 +7,7 @@
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
+#include "masters/HeadFileFormat.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 #include "editor/frmBudandTarget.h"
@@ -297,32 +298,139 @@ void ConflictsTest::uniqueIndexBacksTheCheck()
 void ConflictsTest::accentedTwinSavesBesideTheIndex_data()
 {
     QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("command");     // "new", "change" (of 2 "MKT" "Marketing") or "import"
+    QTest::addColumn<bool>("general");        // the columns altered to MariaDB's utf8mb4_general_ci
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("head");
-    // Beside 1 "ADM" "Administration": letters apart from case count, as the save compares them.
-    QTest::newRow("budget code with an accent") << Kind::Budget << QString("\u00c1DM") << "Other";
-    QTest::newRow("budget head with an accent") << Kind::Budget << "X1" << QString("Administr\u00e1tion");
-    QTest::newRow("target code with an accent") << Kind::Target << QString("\u00e1dm") << "Other";
+    QTest::addColumn<QString>("taken");       // "code", "head", both, none, or "server": as the server compares
+    // Beside 1 "ADM" "Administration" and 3 "CAFÉ" "Café Costs". Our schemas
+    // compare without regard to case but with accents (SQLite's NOCASE folds
+    // only ASCII letters, PostgreSQL's citext as the database's locale
+    // does); utf8mb4_general_ci compares accented and plain letters as equal.
+    struct Case
+    {
+        const char *name;
+        QString code;
+        QString head;
+        const char *taken;
+        const char *takenUnderGeneral;
+    };
+    const QList<Case> cases{
+        {"code in other letters", "adm", "Other", "code", "code"},
+        {"code with an accent", QString("\u00c1DM"), "Other", "", "code"},
+        {"code with an accent in other letters", QString("\u00e1dm"), "Other", "", "code"},
+        {"plain code beside an accented one", "CAFE", "Other", "", "code"},
+        {"head with an accent", "X1", QString("Administr\u00e1tion"), "", "head"},
+        {"head in other letters", "X1", "ADMINISTRATION", "head", "head"},
+        {"accented code in other letters, and its head", QString("caf\u00e9"), QString("Caf\u00e9 Costs"), "server",
+         "code head"},
+        {"plain", "ADM2", "Admin", "", ""},
+    };
+    for (const bool general : {false, true}) {
+        for (const Case &c : cases) {
+            for (const auto &[kind, command] : {std::pair{Kind::Budget, "new"}, std::pair{Kind::Target, "new"},
+                                                std::pair{Kind::Budget, "change"}, std::pair{Kind::Target, "change"},
+                                                std::pair{Kind::Budget, "import"}, std::pair{Kind::Target, "import"}}) {
+                QTest::addRow("%s, %s %s%s", c.name, kind == Kind::Budget ? "budget" : "target", command,
+                              general ? ", general_ci" : "")
+                    << kind << QString(command) << general << c.code << c.head
+                    << QString(general ? c.takenUnderGeneral : c.taken);
+            }
+        }
+    }
 }
 
-// The server's unique index compares as the save's check does: a head that
-// differs from a stored one by an accent is saved, never refused by the index
-// (which would end in the message of other users' changes, run after run).
+// A head is refused as taken exactly where the server's own comparison finds
+// its code or head in the company, as the server's unique index compares too:
+// never let through to meet the index, which would end in the message of
+// other users' changes, run after run, nor refused where the index would take
+// it. The save, a change and the import alike; nothing is stored twice.
 void ConflictsTest::accentedTwinSavesBesideTheIndex()
 {
     QFETCH(Kind, kind);
+    QFETCH(QString, command);
+    QFETCH(bool, general);
     QFETCH(QString, code);
     QFETCH(QString, head);
+    QFETCH(QString, taken);
     HeadsFixture fixture(kind);
+    const HeadKind &headKind = fixture.headKind();
+    TestDatabase &db = fixture.db();
+    if (general) {
+        if (db.connection().server() != Connection::Server::MariaDb)
+            QSKIP("utf8mb4_general_ci is MariaDB's");
+        // As a suite's own database may have it, the unique indexes kept.
+        db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_general_ci not null, "
+                        "modify %3 varchar(100) collate utf8mb4_general_ci not null")
+                    .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+        QCOMPARE(db.count(QString("select count(*) from information_schema.statistics where table_schema = database() "
+                                  "and table_name = '%1' and non_unique = 0 and column_name in ('%2', '%3')")
+                              .arg(headKind.table, headKind.codeColumn, headKind.headColumn)),
+                 2);
+    }
     fixture.addHead(1, "ADM", "Administration");
+    fixture.addHead(3, QString("CAF\u00c9"), QString("Caf\u00e9 Costs"));
+    const bool change = command == "change";
+    if (change)
+        fixture.addHead(2, "MKT", "Marketing");
+    if (taken == "server") {
+        // What the server's comparison says, where it depends on its locale.
+        const auto held = [&](const QString &column, const QString &value) {
+            return Recordset(db.connection(), QString("select count(*) from %1 where CompanyID = 1 and %2 = ?")
+                                                  .arg(headKind.table, column),
+                             {value})
+                       .field(0)
+                       .toInt()
+                > 0;
+        };
+        taken = QString(held(headKind.codeColumn, code) ? "code " : "") + (held(headKind.headColumn, head) ? "head" : "");
+    }
+    const bool codeTaken = taken.contains("code");
+    const bool headTaken = taken.contains("head");
+    const int heads = change ? 3 : 2;
+
+    if (command == "import") {
+        db.exec("insert into asettings (companyid) values (1)");
+        QTemporaryDir dir;
+        QFile file(dir.filePath("heads.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write((HeadFileFormat::title(headKind) + "\r\nCode,Head,Currency,Line kind,Account,Department\r\n"
+                    + "NEW,New head,Rupee,Account-wise,Sales,\r\n" + code + "," + head + ",Rupee,Account-wise,Rent,\r\n")
+                       .toUtf8());
+        file.close();
+        HeadImport importer(fixture.session(), headKind);
+        const int imported = importer.run(file.fileName());
+        QStringList problems;
+        if (codeTaken)
+            problems << "line 4: " + headKind.codeTaken + ": \"" + code + "\"";
+        if (headTaken)
+            problems << "line 4: " + headKind.headTaken + ": \"" + head + "\"";
+        QCOMPARE(importer.problems(), problems);
+        QCOMPARE(imported, problems.isEmpty() ? 2 : 0);
+        QCOMPARE(db.count(QString("select count(*) from %1").arg(headKind.table)), heads + imported);
+        QCOMPARE(errorLog(), QString());
+        return;
+    }
+
     fixture.listHeads();
-    auto editor = fixture.editor("N");
+    if (change)
+        fixture.selectHead(2);
+    auto editor = fixture.editor(change ? "E" : "N");
     HeadsFixture::fillHeader(*editor, code, head, 1);
     HeadsFixture::addAccountLine(*editor, "101");
 
-    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
-    QCOMPARE(fixture.prompter().texts(), QStringList());
-    QCOMPARE(fixture.db().count(QString("select count(*) from %1").arg(fixture.masterTable())), 2);
+    const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
+
+    const QString message = codeTaken ? headKind.codeTaken
+        : headTaken                   ? (change ? headKind.changedHeadTaken : headKind.headTaken)
+                                      : QString();
+    QCOMPARE(fixture.prompter().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(outcome, message.isEmpty() ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
+    QCOMPARE(errorLog(), QString());
+    QCOMPARE(db.count(QString("select count(*) from %1").arg(headKind.table)),
+             heads + (message.isEmpty() && !change ? 1 : 0));
+    if (change)
+        QCOMPARE(fixture.head(2), message.isEmpty() ? code + "|" + head + "|1" : QString("MKT|Marketing|1"));
 }
 
 void ConflictsTest::uniqueIndexBacksTheImport_data()

@@ -12,6 +12,7 @@
 #include "ScriptedPrompter.h"
 #include "ShownTexts.h"
 #include "data/AppError.h"
+#include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
@@ -198,6 +199,7 @@ void ConnectionLossTest::init()
     QVERIFY2(m_proxy->problem().isEmpty(), qPrintable(m_proxy->problem()));
     m_proxy->up();
     m_proxy->cutAtCommit(Cut::None);
+    CommitInDoubt::setReconnectTime(CommitInDoubt::DefaultReconnectTime);
 }
 
 void ConnectionLossTest::throughProxy(HeadsFixture &fixture)
@@ -382,22 +384,27 @@ void ConnectionLossTest::commitInDoubt_data()
     QTest::addColumn<Cut>("cut");
     QTest::addColumn<bool>("changedMeanwhile");   // another user changes the head before the check reads it
     QTest::addColumn<QString>("told");      // empty: done, as when nothing was cut
+    // After AfterCommitAndDown: the proxy takes connections again this many ms
+    // after the cut, within the check's time to reconnect; -1 never.
+    QTest::addColumn<int>("backAfterMs");
     const QString lost = ShownText::connectionLost;
     const QString unknown = ShownText::commitUnknown;
     const QString changed = ShownText::commitChanged;
-    QTest::newRow("new head, committed") << Kind::Target << "new" << Cut::AfterCommit << false << "";
-    QTest::newRow("changed head, committed") << Kind::Target << "change" << Cut::AfterCommit << false << "";
-    QTest::newRow("delete, committed") << Kind::Budget << "delete" << Cut::AfterCommit << false << "";
-    QTest::newRow("import, committed") << Kind::Budget << "import" << Cut::AfterCommit << false << "";
-    QTest::newRow("new head, not committed") << Kind::Target << "new" << Cut::BeforeCommit << false << lost;
-    QTest::newRow("changed head, not committed") << Kind::Target << "change" << Cut::BeforeCommit << false << lost;
-    QTest::newRow("delete, not committed") << Kind::Budget << "delete" << Cut::BeforeCommit << false << lost;
-    QTest::newRow("import, not committed") << Kind::Budget << "import" << Cut::BeforeCommit << false << lost;
-    QTest::newRow("new head, no connection to check") << Kind::Target << "new" << Cut::AfterCommitAndDown << false << unknown;
-    QTest::newRow("delete, no connection to check") << Kind::Budget << "delete" << Cut::AfterCommitAndDown << false << unknown;
-    QTest::newRow("import, no connection to check") << Kind::Budget << "import" << Cut::AfterCommitAndDown << false << unknown;
-    QTest::newRow("new head, another user's change first") << Kind::Target << "new" << Cut::AfterCommit << true << changed;
-    QTest::newRow("changed head, another user's change first") << Kind::Target << "change" << Cut::AfterCommit << true << changed;
+    QTest::newRow("new head, committed") << Kind::Target << "new" << Cut::AfterCommit << false << "" << -1;
+    QTest::newRow("changed head, committed") << Kind::Target << "change" << Cut::AfterCommit << false << "" << -1;
+    QTest::newRow("delete, committed") << Kind::Budget << "delete" << Cut::AfterCommit << false << "" << -1;
+    QTest::newRow("import, committed") << Kind::Budget << "import" << Cut::AfterCommit << false << "" << -1;
+    QTest::newRow("new head, not committed") << Kind::Target << "new" << Cut::BeforeCommit << false << lost << -1;
+    QTest::newRow("changed head, not committed") << Kind::Target << "change" << Cut::BeforeCommit << false << lost << -1;
+    QTest::newRow("delete, not committed") << Kind::Budget << "delete" << Cut::BeforeCommit << false << lost << -1;
+    QTest::newRow("import, not committed") << Kind::Budget << "import" << Cut::BeforeCommit << false << lost << -1;
+    QTest::newRow("new head, no connection to check") << Kind::Target << "new" << Cut::AfterCommitAndDown << false << unknown << -1;
+    QTest::newRow("delete, no connection to check") << Kind::Budget << "delete" << Cut::AfterCommitAndDown << false << unknown << -1;
+    QTest::newRow("import, no connection to check") << Kind::Budget << "import" << Cut::AfterCommitAndDown << false << unknown << -1;
+    QTest::newRow("new head, another user's change first") << Kind::Target << "new" << Cut::AfterCommit << true << changed << -1;
+    QTest::newRow("changed head, another user's change first") << Kind::Target << "change" << Cut::AfterCommit << true << changed << -1;
+    QTest::newRow("new head, connection back within the check") << Kind::Target << "new" << Cut::AfterCommitAndDown << false << "" << 500;
+    QTest::newRow("import, connection back within the check") << Kind::Budget << "import" << Cut::AfterCommitAndDown << false << "" << 500;
 }
 
 // The connection goes while the server is asked to commit: before it has the
@@ -413,6 +420,10 @@ void ConnectionLossTest::commitInDoubt()
     QFETCH(Cut, cut);
     QFETCH(bool, changedMeanwhile);
     QFETCH(QString, told);
+    QFETCH(int, backAfterMs);
+    // Where the server never comes back, the check gives up sooner than it would.
+    if (cut == Cut::AfterCommitAndDown && backAfterMs < 0)
+        CommitInDoubt::setReconnectTime(std::chrono::milliseconds(300));
     HeadsFixture fixture(kind);
     TestDatabase &db = fixture.db();
     const HeadKind &headKind = fixture.headKind();
@@ -447,6 +458,27 @@ void ConnectionLossTest::commitInDoubt()
     }
     const QStringList before = fixture.snapshot();
     m_proxy->cutAtCommit(cut);
+    // As a cluster's proxy moves to the next server: down for a moment, then taking connections again.
+    struct BringingUp
+    {
+        std::atomic<bool> commandDone{false};
+        std::thread thread;
+        void join()
+        {
+            commandDone = true;
+            if (thread.joinable())
+                thread.join();
+        }
+        ~BringingUp() { join(); }
+    } bringingUp;
+    if (backAfterMs >= 0) {
+        bringingUp.thread = std::thread([this, &bringingUp, backAfterMs] {
+            while (!m_proxy->commitCut() && !bringingUp.commandDone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(backAfterMs));
+            m_proxy->up();
+        });
+    }
 
     QString importFailure;
     int imported = 0;
@@ -472,6 +504,7 @@ void ConnectionLossTest::commitInDoubt()
         outcome = HeadSave(fixture.session(), *editor).run();
     }
     own.setStatementWatcher({});
+    bringingUp.join();
 
     QVERIFY(m_proxy->commitCut());
     QCOMPARE(changing, false);

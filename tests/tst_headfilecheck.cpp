@@ -169,10 +169,12 @@ void HeadFileCheckTest::checks()
     QFETCH(QStringList, problems);
     HeadsFixture fixture(Kind::Budget);
     prepareCompany(fixture);
-    const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1);
+    const QList<CsvReader::Record> records = rowsOf(rows);
+    const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1,
+                                  HeadFileCheck::codesAndHeads(records));
     HeadFileCheck check(HeadKind::budget(), catalogue);
 
-    check.check(rowsOf(rows));
+    check.check(records);
 
     QCOMPARE(headsOf(check), heads);
     QCOMPARE(check.problems(), problems);
@@ -204,11 +206,14 @@ void HeadFileCheckTest::kindsWords()
     QFETCH(QStringList, problems);
     HeadsFixture fixture(kind);
     prepareCompany(fixture);
-    const HeadCatalogue catalogue(fixture.db().connection(), fixture.headKind(), 1);
+    const QList<CsvReader::Record> records = rowsOf({"ADM,Administration,Rupee,Account-wise,Sales,",
+                                                     ",,Rupee,Account-wise,Sales,",
+                                                     "ADM,Administration,Rupee,Account-wise,Rent,"});
+    const HeadCatalogue catalogue(fixture.db().connection(), fixture.headKind(), 1,
+                                  HeadFileCheck::codesAndHeads(records));
     HeadFileCheck check(fixture.headKind(), catalogue);
 
-    check.check(rowsOf({"ADM,Administration,Rupee,Account-wise,Sales,", ",,Rupee,Account-wise,Sales,",
-                        "ADM,Administration,Rupee,Account-wise,Rent,"}));
+    check.check(records);
 
     QCOMPARE(check.problems(), problems);
 }
@@ -217,13 +222,15 @@ void HeadFileCheckTest::stopsBeyondTheMostHeads()
 {
     HeadsFixture fixture(Kind::Budget);
     prepareCompany(fixture);
-    const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1);
-    HeadFileCheck check(HeadKind::budget(), catalogue);
     QStringList rows;
     for (int head = 1; head <= HeadFileCheck::MaxHeads + 2; ++head)
         rows.append(QStringLiteral("C%1,Head %1,Rupee,Account-wise,Sales,").arg(head));
+    const QList<CsvReader::Record> records = rowsOf(rows);
+    const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1,
+                                  HeadFileCheck::codesAndHeads(records));
+    HeadFileCheck check(HeadKind::budget(), catalogue);
 
-    check.check(rowsOf(rows));
+    check.check(records);
 
     QCOMPARE(check.heads().size(), HeadFileCheck::MaxHeads);
     QCOMPARE(check.problems(),

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class AppError;
@@ -29,13 +30,20 @@ public:
     // the write is stored as written; raises what the user is told otherwise:
     // 'lost' (the connection was lost, nothing saved) when nothing of it is
     // stored, changedDescription() when the rows are neither as written nor as
-    // before, unknownDescription() when the connection cannot be made again or
-    // the reading fails.
+    // before, unknownDescription() when the connection cannot be made again
+    // within the reconnect time (tried again meanwhile, with the busy pointer)
+    // or the reading fails.
     static void resolve(Connection &connection, const AppError &lost, const std::function<Found()> &find);
 
     // Commits the transaction; when the connection is lost during the commit
     // itself, ends it and settles what was stored through resolve() and 'find'.
     static void commit(Connection &connection, Transaction &transaction, const std::function<Found()> &find);
+
+    // How long resolve() goes on trying to make a connection that cannot be
+    // made at once, before it tells unknownDescription().
+    static constexpr std::chrono::milliseconds DefaultReconnectTime{2000};
+    // For tests that need the answer sooner.
+    static void setReconnectTime(std::chrono::milliseconds time);
 
     static QString unknownDescription();
     static QString changedDescription();

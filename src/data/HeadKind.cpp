@@ -16,7 +16,8 @@ const HeadKind &HeadKind::budget()
         .linkDetailColumn = QStringLiteral("bacDetailID"),
         .linkAccountColumn = QStringLiteral("bacAccountID"),
         .linkDepartmentColumn = QStringLiteral("bacDepartmentID"),
-        .clashSelect = QStringLiteral("select BudgetCode,budgethead from budgetmaster"),
+        .clashColumns = QStringLiteral("case when budgetcode=? then 1 else 0 end, "
+                                       "case when budgethead=? then 1 else 0 end from budgetmaster"),
         .clashCodeAndHead = QStringLiteral(" and (budgetcode=? or budgethead=?)"),
         .clashOtherThan = QStringLiteral(" and BudgetId <> ?"),
         .lowerCaseClashCheck = false,
@@ -53,7 +54,8 @@ const HeadKind &HeadKind::target()
         .linkDetailColumn = QStringLiteral("tacDetailID"),
         .linkAccountColumn = QStringLiteral("tacAccountID"),
         .linkDepartmentColumn = QStringLiteral("tacDepartmentID"),
-        .clashSelect = QStringLiteral("select TargetCode,targethead from targetmaster"),
+        .clashColumns = QStringLiteral("case when TargetCode =? then 1 else 0 end, "
+                                       "case when Targethead=? then 1 else 0 end from targetmaster"),
         .clashCodeAndHead = QStringLiteral(" and (TargetCode =? or Targethead=?)"),
         .clashOtherThan = QStringLiteral(" and TargetId <> ?"),
         .lowerCaseClashCheck = true,

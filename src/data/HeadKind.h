@@ -21,10 +21,14 @@ struct HeadKind
     QString linkAccountColumn;
     QString linkDepartmentColumn;
 
-    // The clash check of a save: the company, code and head (lower-cased first
-    // where the kind says so) and, for a change, the head's own id are bound to
-    // its placeholders.
-    QString clashSelect;
+    // The clash check of a save and of an import: "select " clashColumns
+    // " where CompanyID=?" clashCodeAndHead, for a change clashOtherThan. A row
+    // for each head of the company that has the code or the head, whose two
+    // columns (1 or 0) say whether its code and its head equal them as the
+    // server compares text (its collation, not the program's rule). Bound: the
+    // code and head, the company, the code and head again (both lower-cased
+    // first where the kind says so) and, for a change, the head's own id.
+    QString clashColumns;
     QString clashCodeAndHead;
     QString clashOtherThan;
     bool lowerCaseClashCheck;
@@ -45,6 +49,9 @@ struct HeadKind
     // The browser's list of a company's heads, the company bound to its '?':
     // another company's heads are not this user's to see.
     QString listStatement;
+
+    // A code or head as the clash check binds it.
+    QString clashValue(const QString &text) const { return lowerCaseClashCheck ? text.toLower() : text; }
 
     // What a user is told who saves or opens a head that another user has deleted.
     QString deletedByAnotherUser() const;

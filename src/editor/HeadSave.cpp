@@ -233,14 +233,19 @@ HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<Sto
 }
 
 // Every head of the company that has the code or the head counts, not only
-// the first one found: stored data may already hold the same code twice.
+// the first one found: stored data may already hold the same code twice. The
+// server says which of them equals the code and which the head, as its unique
+// indexes compare: a second comparison here, by another rule, would let
+// through what the index then refuses, run after run.
 HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
-    QString sql = kind.clashSelect + QStringLiteral(" where CompanyID=?") + kind.clashCodeAndHead;
+    QString sql = QStringLiteral("select ") + kind.clashColumns + QStringLiteral(" where CompanyID=?")
+        + kind.clashCodeAndHead;
     const QString &code = m_entries.code;
     const QString &head = m_entries.head;
-    QVariantList values{int(m_session.gintCompanyId), kind.lowerCaseClashCheck ? code.toLower() : code,
-                        kind.lowerCaseClashCheck ? head.toLower() : head};
+    const QString codeValue = kind.clashValue(code);
+    const QString headValue = kind.clashValue(head);
+    QVariantList values{codeValue, headValue, int(m_session.gintCompanyId), codeValue, headValue};
     if (m_change) {
         sql += kind.clashOtherThan;
         values << m_headId;
@@ -248,8 +253,8 @@ HeadSave::Check HeadSave::clash(const HeadKind &kind) const
     bool codeClashes = false;
     bool headClashes = false;
     for (Recordset clash(m_session.adoConnection(), sql, values); !clash.eof(); clash.moveNext()) {
-        codeClashes = codeClashes || clash.text(0).compare(code, Qt::CaseInsensitive) == 0;
-        headClashes = headClashes || clash.text(1).compare(head, Qt::CaseInsensitive) == 0;
+        codeClashes = codeClashes || clash.field(0).toInt() == 1;
+        headClashes = headClashes || clash.field(1).toInt() == 1;
     }
     if (codeClashes && !keptFromStored(code, HeadMerge::Field::Code))
         return Check::CodeTaken;

@@ -33,6 +33,16 @@ HeadFileCheck::HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogu
 {
 }
 
+QList<QPair<QString, QString>> HeadFileCheck::codesAndHeads(const QList<CsvReader::Record> &rows)
+{
+    QList<QPair<QString, QString>> named;
+    for (const CsvReader::Record &row : rows) {
+        if (row.fields.size() == HeadFileFormat::Columns)
+            named.append({field(row.fields, HeadFileFormat::Code), field(row.fields, HeadFileFormat::Head)});
+    }
+    return named;
+}
+
 void HeadFileCheck::check(const QList<CsvReader::Record> &rows)
 {
     for (const CsvReader::Record &row : rows) {

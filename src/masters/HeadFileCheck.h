@@ -32,6 +32,9 @@ public:
 
     HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogue);
 
+    // The code and head of each row after the header that has its fields, for the catalogue to ask about.
+    static QList<QPair<QString, QString>> codesAndHeads(const QList<CsvReader::Record> &rows);
+
     // The rows after the header.
     void check(const QList<CsvReader::Record> &rows);
 

@@ -238,7 +238,7 @@ QStringList HeadImport::trimmed(const QStringList &fields)
 
 bool HeadImport::check()
 {
-    const HeadCatalogue catalogue(m_connection, m_kind, m_companyId);
+    const HeadCatalogue catalogue(m_connection, m_kind, m_companyId, HeadFileCheck::codesAndHeads(m_rows));
     HeadFileCheck check(m_kind, catalogue);
     check.check(m_rows);
     m_problems = check.problems();
