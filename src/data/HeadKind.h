@@ -21,7 +21,7 @@ struct HeadKind
     QString linkAccountColumn;
     QString linkDepartmentColumn;
 
-    // The clash check of a save and of an import: "select " clashColumns
+    // The clash check of a save: "select " clashColumns
     // " where CompanyID=?" clashCodeAndHead, for a change clashOtherThan. A row
     // for each head of the company that has the code or the head, whose two
     // columns (1 or 0) say whether its code and its head equal them as the
