@@ -51,6 +51,13 @@ void HeadRulesTest::problems_data()
     QTest::newRow("next line") << "Budget" << false << QString("A\u0085B") << "Budget head" + breaks;
     QTest::newRow("line separator") << "Budget" << false << QString("A\u2028B") << "Budget head" + breaks;
     QTest::newRow("paragraph separator") << "Budget" << true << QString("A\u2029B") << "Budget code" + breaks;
+    // What stands where stored bytes were not UTF-8: saved, it would replace them unseen.
+    QTest::newRow("replacement character in a code")
+        << "Budget" << true << QString("MKT\uFFFD")
+        << "Budget code holds a character that could not be read (shown as \uFFFD): type the code again as it should read";
+    QTest::newRow("replacement character in a head")
+        << "Target" << false << QString("\uFFFDclairage")
+        << "Target head holds a character that could not be read (shown as \uFFFD): type the head again as it should read";
     // Too long and broken: the length is told first.
     QTest::newRow("too long with a tab") << "Budget" << true << QString(51, u'C') + "\t"
                                          << "Budget code is longer than 50 characters";

@@ -1,11 +1,15 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "TestDatabase.h"
+#include "data/ReportParameterFields.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "session/Session.h"
 #include "suite/ErrorDetails.h"
+#include "suite/ReportContent.h"
+#include "suite/ReportDefinitionReader.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -89,6 +93,8 @@ private slots:
     void savedOrRefused();
     void searchNeverFails_data();
     void searchNeverFails();
+    void malformedStoredTextReadsAlike_data();
+    void malformedStoredTextReadsAlike();
 };
 
 void HostileInputTest::init()
@@ -209,6 +215,84 @@ void HostileInputTest::searchNeverFails()
         const FlexGrid &grid = *browser.FlexMaster;
         QCOMPARE(grid.TextMatrix(grid.Row(), 1), selected);
     }
+}
+
+// Bytes another program stored that are not UTF-8 (SQLite keeps what it is
+// given; the servers refuse them): the list, the editor and the report read
+// them alike, as U+FFFD where a byte is malformed, never as another character;
+// and the save does not store the mark in their place unless the user types
+// the text again.
+void HostileInputTest::malformedStoredTextReadsAlike_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("refusal");
+
+    const QString unreadable = QStringLiteral(" holds a character that could not be read (shown as \uFFFD): type the %1 again "
+                                              "as it should read");
+    // Through SQLite's UTF-16 the first two read as valid characters ("©", U+07D8).
+    QTest::newRow("stray continuation byte in the head")
+        << "Head" << QByteArray("Admin\xA9stration") << "Budget head" + unreadable.arg("head");
+    QTest::newRow("cut four-byte sequence ending the head")
+        << "Head" << QByteArray("Administration \xF0\x9F\x98") << "Budget head" + unreadable.arg("head");
+    QTest::newRow("byte that is never UTF-8 in the code")
+        << "Code" << QByteArray("AD\xFFM") << "Budget code" + unreadable.arg("code");
+}
+
+void HostileInputTest::malformedStoredTextReadsAlike()
+{
+    QFETCH(QString, column);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    if (TestDatabase::onOdbc())
+        QSKIP("the servers refuse text that is not UTF-8");
+    HeadsFixture fixture;
+    fixture.addHead(1, "MKT", "Marketing");
+    fixture.addHead(2, "ADM", "Administration", 2);
+    fixture.db().exec(QStringLiteral("update budgetmaster set Budget%1 = cast(x'%2' as text) where BudgetID = 2")
+                          .arg(column, QString::fromLatin1(bytes.toHex())));
+    const QString storedHex = fixture.db().value(QStringLiteral("select hex(Budget%1) from budgetmaster where BudgetID = 2").arg(column));
+    QCOMPARE(storedHex, QString::fromLatin1(bytes.toHex().toUpper()));
+    const QString read = QString::fromUtf8(bytes);
+    QVERIFY(read.contains(QChar::ReplacementCharacter));
+    const QStringList expected{column == "Code" ? read : "ADM", column == "Head" ? read : "Administration"};
+
+    fixture.listHeads();
+    fixture.selectHead(2);
+    const FlexGrid &grid = *fixture.browser().FlexMaster;
+    QCOMPARE((QStringList{grid.TextMatrix(grid.Row(), 1), grid.TextMatrix(grid.Row(), 2)}), expected);
+    QCOMPARE(loadedByEdit(fixture), expected);
+    ReportParameterFields parameters(QStringLiteral("rptbudgetaccount"));
+    const QList<std::pair<const char *, QVariant>> values{
+        {"Login name", "admin"}, {"Report heading", "Budget Head Account List"}, {"Note", ""}, {"Head id", 2}, {"Company id", 1}};
+    for (const auto &[name, value] : values) {
+        parameters.add(QString::fromLatin1(name), value.typeId() == QMetaType::Int ? ReportParameter::Type::Integer
+                                                                                  : ReportParameter::Type::Text);
+        parameters.item(parameters.count()).setValue(value);
+    }
+    const ReportContent report = ReportContent::fetch(
+        ReportDefinitionReader::read(TestDatabase::sourcePath(QStringLiteral("reports/rptbudgetaccount.rpt"))),
+        parameters, fixture.db().connection());
+    QCOMPARE(report.groups.size(), 1);
+    const ReportRow &head = report.groups.constFirst().row;
+    QCOMPARE((QStringList{head.value("budgetcode").toString(), head.value("budgethead").toString()}), expected);
+
+    // Saved as loaded, the mark would replace the stored bytes: refused, nothing written.
+    const QStringList before = fixture.snapshot();
+    auto editor = fixture.editor("E");
+    HeadsFixture::fillHeader(*editor, expected[0], expected[1], 2);
+    HeadsFixture::addAccountLine(*editor, "101");
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Stopped);
+    QCOMPARE(fixture.prompter().texts(), QStringList{refusal});
+    QCOMPARE(fixture.snapshot(), before);
+    QCOMPARE(fixture.db().value(QStringLiteral("select hex(Budget%1) from budgetmaster where BudgetID = 2").arg(column)),
+             storedHex);
+
+    // Typed again, it is saved as typed.
+    HeadsFixture::fillHeader(*editor, "ADM", "Administration", 2);
+    QCOMPARE(HeadSave(fixture.session(), *editor).run(), HeadSave::Outcome::Saved);
+    QCOMPARE(fixture.head(2), QStringLiteral("ADM|Administration|2"));
+    QCOMPARE(errorLog(), QString());
 }
 
 QTEST_MAIN(HostileInputTest)

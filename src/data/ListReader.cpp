@@ -1,37 +1,15 @@
 #include "ListReader.h"
 
-#include "AppError.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "SqliteHandle.h"
-#include "TextConversion.h"
-
-#include <QByteArray>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QVariant>
-
-#include <sqlite3.h>
-
-namespace {
-
-bool isAscii(const unsigned char *bytes, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        if (bytes[i] >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-}
+#include "SqliteStatement.h"
 
 ListReader::ListReader(Connection &connection, const QString &sql, const QVariantList &parameters)
-    : m_connection(connection)
 {
-    m_db = sqliteHandle(connection.database());
-    if (m_db) {
-        prepare(sql, parameters);
+    if (sqlite3 *db = sqliteHandle(connection.database())) {
+        m_statement = std::make_unique<SqliteStatement>(connection, db, sql, parameters);
+        m_fieldNames = m_statement->fieldNames();
     } else {
         m_records = std::make_unique<Recordset>(connection, sql, parameters);
         for (int index = 0; index < m_records->fieldCount(); ++index)
@@ -40,75 +18,7 @@ ListReader::ListReader(Connection &connection, const QString &sql, const QVarian
     m_held.resize(m_fieldNames.size());
 }
 
-ListReader::~ListReader()
-{
-    finish();
-}
-
-// As SQLite's own driver prepares and binds a statement, and with its words when it fails.
-void ListReader::prepare(const QString &sql, const QVariantList &parameters)
-{
-    m_connection.countStatement(sql);
-    const void *tail = nullptr;
-    const int prepared = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)), &m_statement, &tail);
-    if (prepared != SQLITE_OK) {
-        raiseNamingStatement(sql, [this, prepared] {
-            raiseError(sqliteError(QStringLiteral("Unable to execute statement"), QSqlError::StatementError, prepared));
-        });
-    }
-    m_connection.statementOpened();
-    if (!QStringView(static_cast<const char16_t *>(tail)).trimmed().isEmpty())
-        raiseError(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"), QString(),
-                             QSqlError::StatementError));
-    if (sqlite3_bind_parameter_count(m_statement) != parameters.size())
-        raiseError(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
-    for (qsizetype i = 0; i < parameters.size(); ++i)
-        bind(int(i) + 1, parameters[i]);
-    for (int index = 0; index < sqlite3_column_count(m_statement); ++index)
-        m_fieldNames.append(QString::fromUtf8(sqlite3_column_name(m_statement, index)));
-}
-
-void ListReader::bind(int position, const QVariant &value)
-{
-    int bound;
-    if (value.isNull()) {
-        bound = sqlite3_bind_null(m_statement, position);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            bound = sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            bound = sqlite3_bind_int64(m_statement, position, value.toLongLong());
-            break;
-        case QMetaType::Float:
-        case QMetaType::Double:
-            bound = sqlite3_bind_double(m_statement, position, value.toDouble());
-            break;
-        default: {
-            const QString text = value.toString();
-            bound = sqlite3_bind_text16(m_statement, position, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                        SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    if (bound != SQLITE_OK)
-        raiseError(sqliteError(QStringLiteral("Unable to bind parameters"), QSqlError::StatementError, bound));
-}
+ListReader::~ListReader() = default;
 
 bool ListReader::next()
 {
@@ -118,18 +28,9 @@ bool ListReader::next()
         m_started = true;
         return !m_records->eof();
     }
-    if (!m_statement)
-        return false;
-    const int stepped = sqlite3_step(m_statement);
-    if (stepped == SQLITE_ROW)
-        return true;
-    if (stepped != SQLITE_DONE)
-        raiseError(sqliteError(QStringLiteral("Unable to fetch row"), QSqlError::ConnectionError, stepped));
-    finish();
-    return false;
+    return m_statement->step();
 }
 
-// As TextConversion::textOf reads the value SQLite's own driver makes of the cell.
 TextView ListReader::text(int index)
 {
     QString &held = m_held.at(std::size_t(index));
@@ -137,47 +38,5 @@ TextView ListReader::text(int index)
         held = m_records->text(index);
         return held;
     }
-    switch (sqlite3_column_type(m_statement, index)) {
-    case SQLITE_NULL:
-        return TextView();
-    case SQLITE_FLOAT:
-        held = TextConversion::textOf(sqlite3_column_double(m_statement, index));
-        return held;
-    case SQLITE_BLOB: {
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
-        held = TextConversion::textOf(QByteArray(blob, sqlite3_column_bytes(m_statement, index)));
-        return held;
-    }
-    default: {
-        // Integers too: SQLite writes them in decimal, as QString::number does.
-        const unsigned char *bytes = sqlite3_column_text(m_statement, index);
-        const int size = sqlite3_column_bytes(m_statement, index);
-        if (isAscii(bytes, size))
-            return QLatin1StringView(reinterpret_cast<const char *>(bytes), size);
-        held = QString::fromUtf8(reinterpret_cast<const char *>(bytes), size);
-        return held;
-    }
-    }
-}
-
-// The error SQLite's own driver gives for a call that returned 'code'.
-QSqlError ListReader::sqliteError(const QString &driverText, QSqlError::ErrorType type, int code) const
-{
-    return QSqlError(driverText, QString::fromUtf8(sqlite3_errmsg(m_db)), type, QString::number(code));
-}
-
-void ListReader::raiseError(const QSqlError &error)
-{
-    const QString statement = m_statement ? QString::fromUtf8(sqlite3_sql(m_statement)) : QString();
-    finish();
-    raiseNamingStatement(statement, [this, &error] { m_connection.raiseError(error); });
-}
-
-void ListReader::finish()
-{
-    if (!m_statement)
-        return;
-    sqlite3_finalize(m_statement);
-    m_statement = nullptr;
-    m_connection.statementClosed();
+    return m_statement->text(index, held);
 }

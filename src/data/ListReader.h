@@ -2,7 +2,6 @@
 
 #include "TextView.h"
 
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -12,14 +11,13 @@
 
 class Connection;
 class Recordset;
-struct sqlite3;
-struct sqlite3_stmt;
+class SqliteStatement;
 
 // The rows of a long list, read forward, each cell as the text Recordset::text
 // gives. On SQLite's own driver the rows are stepped on the driver's handle
-// and an ASCII cell is read where SQLite keeps it, without a value or a string
-// made for it: a list of a million heads costs little more than SQLite's own
-// read. On any other driver the rows come through a Recordset. Values are
+// (SqliteStatement) and an ASCII cell is read where SQLite keeps it, without a
+// value or a string made for it: a list of a million heads costs little more
+// than SQLite's own read. On any other driver the rows come through a Recordset. Values are
 // bound to '?' placeholders, as Recordset binds them.
 class ListReader
 {
@@ -37,16 +35,8 @@ public:
     TextView text(int index);
 
 private:
-    void prepare(const QString &sql, const QVariantList &parameters);
-    void bind(int position, const QVariant &value);
-    QSqlError sqliteError(const QString &driverText, QSqlError::ErrorType type, int code) const;
-    [[noreturn]] void raiseError(const QSqlError &error);
-    void finish();
-
-    Connection &m_connection;
-    sqlite3 *m_db = nullptr;   // null on any driver but SQLite's own
-    sqlite3_stmt *m_statement = nullptr;
-    std::unique_ptr<Recordset> m_records;
+    std::unique_ptr<SqliteStatement> m_statement;   // on SQLite's own driver
+    std::unique_ptr<Recordset> m_records;           // on any other
     bool m_started = false;
     QStringList m_fieldNames;
     std::vector<QString> m_held;   // texts made for the current row

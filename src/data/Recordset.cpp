@@ -3,11 +3,15 @@
 #include "AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
+#include "SqliteHandle.h"
+#include "SqliteStatement.h"
 #include "TextConversion.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 Recordset::Recordset(Connection &connection, const QString &sql, const QVariantList &parameters)
     : m_connection(&connection)
@@ -34,9 +38,7 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
             raiseError();
         break;
     }
-    m_eof = !m_query.next();
-    if (m_eof && m_query.lastError().isValid())
-        raiseError();
+    m_eof = !nextRow();
     m_empty = m_eof;
 }
 
@@ -47,7 +49,14 @@ Recordset::~Recordset()
 
 bool Recordset::run(const QString &sql, const QVariantList &parameters)
 {
-    m_query = QSqlQuery(m_connection->database());
+    const QSqlDatabase database = m_connection->database();
+    // Fails with SQLite's own words, raised: SQLite neither loses its connection nor waits in steps.
+    if (sqlite3 *db = sqliteHandle(database)) {
+        m_sqlite = std::make_unique<SqliteStatement>(*m_connection, db, sql, parameters);
+        m_fieldCount = int(m_sqlite->fieldNames().size());
+        return true;
+    }
+    m_query = QSqlQuery(database);
     m_holding = true;
     m_connection->statementOpened();
     m_connection->countStatement(sql);
@@ -72,9 +81,17 @@ void Recordset::moveNext()
     if (m_eof)
         throw AppError(ErrorNumber::StatementFailed, QStringLiteral("ADODB.Recordset"),
                        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    m_eof = !m_query.next();
-    if (m_eof && m_query.lastError().isValid())
+    m_eof = !nextRow();
+}
+
+bool Recordset::nextRow()
+{
+    if (m_sqlite)
+        return m_sqlite->step();
+    const bool row = m_query.next();
+    if (!row && m_query.lastError().isValid())
         raiseError();
+    return row;
 }
 
 int Recordset::fieldCount() const
@@ -84,6 +101,8 @@ int Recordset::fieldCount() const
 
 QString Recordset::fieldName(int index) const
 {
+    if (m_sqlite)
+        return m_sqlite->fieldNames().value(index);
     return m_query.record().fieldName(index);
 }
 
@@ -92,13 +111,19 @@ QVariant Recordset::field(int index) const
     if (m_eof || index < 0 || index >= fieldCount())
         throw AppError(ErrorNumber::StatementFailed, QStringLiteral("ADODB.Recordset"),
                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
-    return m_query.value(index);
+    return m_sqlite ? m_sqlite->value(index) : m_query.value(index);
 }
 
 QVariant Recordset::field(const QString &name) const
 {
     // Field names match without regard to case, as the server's identifiers do.
-    return field(m_query.record().indexOf(name));
+    if (!m_sqlite)
+        return field(m_query.record().indexOf(name));
+    const QStringList &names = m_sqlite->fieldNames();
+    const auto found = std::find_if(names.cbegin(), names.cend(), [&name](const QString &fieldName) {
+        return fieldName.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return field(found == names.cend() ? -1 : int(found - names.cbegin()));
 }
 
 QString Recordset::text(int index) const
@@ -131,6 +156,7 @@ void Recordset::raiseError()
 // this object only once none is held.
 void Recordset::release()
 {
+    m_sqlite.reset();
     m_query = QSqlQuery();
     m_fieldCount = 0;
     if (m_holding)

@@ -5,12 +5,16 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 class Connection;
+class SqliteStatement;
 
 // Rows of one query, read forward: it opens on its first row, eof() is true past
 // the last. Values typed by a user are bound to '?' placeholders, never joined
 // into the statement. Reads only: a query that finds the connection lost may
-// run a second time.
+// run a second time. On SQLite's own driver the rows are stepped on its handle
+// (SqliteStatement), so that stored text reads as the list reads it.
 class Recordset
 {
 public:
@@ -35,11 +39,13 @@ public:
 
 private:
     bool run(const QString &sql, const QVariantList &parameters);
+    bool nextRow();
     [[noreturn]] void raiseError();
     void release();
 
     Connection *m_connection;
     QSqlQuery m_query;
+    std::unique_ptr<SqliteStatement> m_sqlite;
     int m_fieldCount = 0;
     bool m_holding = false;
     bool m_eof = true;

@@ -1,5 +1,6 @@
 #include "SqliteHandle.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -9,7 +10,7 @@
 
 namespace {
 
-bool sharesSqlite(const QSqlDriver *driver)
+bool driverSharesSqlite(const QSqlDriver *driver)
 {
     Dl_info info{};
     if (dladdr(driver->metaObject(), &info) == 0 || !info.dli_fname)
@@ -19,6 +20,20 @@ bool sharesSqlite(const QSqlDriver *driver)
         return false;
     const bool shared = dlsym(plugin, "sqlite3_step") == reinterpret_cast<void *>(&sqlite3_step);
     dlclose(plugin);
+    return shared;
+}
+
+// Asked once for the driver's plugin: every statement of Recordset asks.
+bool sharesSqlite(const QSqlDriver *driver)
+{
+    static QMutex guard;
+    static const QMetaObject *asked = nullptr;
+    static bool shared = false;
+    const QMutexLocker locker(&guard);
+    if (asked != driver->metaObject()) {
+        shared = driverSharesSqlite(driver);
+        asked = driver->metaObject();
+    }
     return shared;
 }
 

@@ -277,7 +277,7 @@ int FlexGridModel::sort(int firstCol, int lastCol, bool descending, int followRo
     const int first = m_fixedRows;
     const int count = rows() - first;
     FlexGridRowOrder rowOrder(m_rows, first, count, collation);
-    const std::vector<int> order = rowOrder.sorted(firstCol, lastCol, descending);
+    const FlexGridRowOrder::Order order = rowOrder.sorted(firstCol, lastCol, descending);
     m_sortedPlainText = rowOrder.plainText();
     m_sortedFirstCol = firstCol;
     m_sortedLastCol = lastCol;

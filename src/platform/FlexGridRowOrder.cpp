@@ -88,6 +88,25 @@ quint64 weightsAfter(const std::string &first, std::size_t at, std::size_t from,
     return (packed << (8 * (8 - own))) | (packedFrom >> (8 * own));
 }
 
+// How many of the weights from 'from' a text shares with the first text of a
+// run, 'shared' being as many as the texts read before it share; the first
+// text's weights are kept in 'firstText' as it is read.
+std::size_t sharedStart(const WeighedCell &text, std::size_t from, bool first, std::string &firstText,
+                        std::size_t shared)
+{
+    const qsizetype rest = std::max<qsizetype>(text.size() - qsizetype(from), 0);
+    if (first) {
+        for (qsizetype c = 0; c < rest; ++c)
+            firstText.push_back(char(text[qsizetype(from) + c]));
+        shared = firstText.size();
+    }
+    const std::size_t most = std::min(shared, std::size_t(rest));
+    std::size_t same = 0;
+    while (same < most && quint8(firstText[same]) == text[qsizetype(from + same)])
+        ++same;
+    return same;
+}
+
 bool packedTextEnds(quint64 packed)
 {
     for (int b = 0; b < 8; ++b) {
@@ -109,7 +128,7 @@ FlexGridRowOrder::FlexGridRowOrder(const FlexGridRowStore &rows, int first, int 
 {
 }
 
-std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descending)
+FlexGridRowOrder::Order FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descending)
 {
     m_firstCol = firstCol;
     m_lastCol = lastCol;
@@ -117,17 +136,22 @@ std::vector<int> FlexGridRowOrder::sorted(int firstCol, int lastCol, bool descen
     std::vector<quint32> others;
     std::size_t keyedFrom = 0;
     Entries entries = firstColumnKeys(firstCol, descending, others, keyedFrom);
-    sortByKey(entries.begin(), entries.end());
-    orderTies(entries, keyedFrom);
+    // Room for the radix sort's moves, and later for keying tied rows again:
+    // one buffer for the whole sort, as every fresh page costs a fault.
+    Entries scratch(entries.size());
+    sortByKey(entries.begin(), entries.end(), scratch);
+    orderTies(entries, keyedFrom, scratch);
+    scratch = Entries();
     placeOthers(entries, others);
-    std::vector<int> order(entries.size());
+    Order order(entries.size());
     std::transform(entries.begin(), entries.end(), order.begin(), [](const Entry &entry) { return int(entry.row); });
     return order;
 }
 
-// One read of each cell, as the cells of a sorted grid lie scattered. Numbers
-// are keyed by value, text whose letters all weigh by its weights (keyText);
-// the rows of other text are left in 'others'.
+// One read of each cell, as the cells of a sorted grid lie scattered: numbers
+// are keyed by value, text whose letters all weigh as keyText keys it (from
+// the start); the rows of other text are left in 'others'. The entries stay
+// in row order, numbers and text mixed: the sort by key puts them apart.
 //
 // Descending, the keys are turned round and text comes before numbers, so
 // that the one ascending sort serves both directions and ties stay in row order.
@@ -136,6 +160,11 @@ FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descen
 {
     Entries entries;
     entries.reserve(std::size_t(m_count));
+    std::vector<quint32, HugePageAllocator<quint32>> sharedThen;
+    sharedThen.reserve(std::size_t(m_count));
+    std::string firstText;
+    std::size_t shared = 0;
+    bool first = true;
     m_plainText = true;
     for (int i = 0; i < m_count; ++i) {
         if (i + SortFetchAhead < m_count)
@@ -144,26 +173,32 @@ FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descen
         double number = 0;
         if (cellReadsAsNumber(cell, number)) {
             entries.push_back({orderedBits(number), quint32(i), NumberKind});
+            sharedThen.push_back(0);
             m_plainText = false;
             continue;
         }
-        const WeighedCell weighed(cell, m_collation);
-        if (!weighed.weighed()) {
+        const WeighedCell text(cell, m_collation);
+        if (!text.weighed()) {
             others.push_back(quint32(i));
             m_plainText = false;
             continue;
         }
-        m_plainText = m_plainText && weighed.unpadded();
-        entries.push_back({0, quint32(i), TextKind});
+        m_plainText = m_plainText && text.unpadded();
+        shared = sharedStart(text, 0, first, firstText, shared);
+        first = false;
+        sharedThen.push_back(quint32(shared));
+        entries.push_back({packWeights(text, qsizetype(shared)), quint32(i), TextKind});
     }
-    const auto text = std::stable_partition(entries.begin(), entries.end(), [](const Entry &e) { return e.kind == NumberKind; });
-    keyedFrom = keyText(text, entries.end(), 0);
-    for (Entry &entry : entries) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        Entry &entry = entries[k];
+        if (entry.kind == TextKind)
+            entry.key = weightsAfter(firstText, shared, sharedThen[k], entry.key);
         if (descending) {
             entry.key = ~entry.key;
             entry.kind = entry.kind == TextKind ? NumberKind : TextKind;
         }
     }
+    keyedFrom = shared;
     return entries;
 }
 
@@ -172,42 +207,35 @@ FlexGridRowOrder::Entries FlexGridRowOrder::firstColumnKeys(int col, bool descen
 // start is still being found, each text keeps the eight weights after the
 // start shared so far; the shared start only shrinks, and what lies between
 // its final and its earlier end is the first text's, so the keys are put
-// together afterwards from those two.
-std::size_t FlexGridRowOrder::keyText(Entries::iterator begin, Entries::iterator end, std::size_t from) const
+// together afterwards from those two. How far the start was shared when each
+// row was read is kept in 'scratch', which holds nothing meanwhile.
+std::size_t FlexGridRowOrder::keyText(Entries::iterator begin, Entries::iterator end, std::size_t from,
+                                      Entries &scratch) const
 {
     if (begin == end)
         return from;
     const int col = m_firstCol;
-    std::vector<quint32> sharedThen(std::size_t(end - begin));
     std::string firstText;
     std::size_t shared = 0;
     for (auto entry = begin; entry != end; ++entry) {
+        if (end - entry > 2 * SortFetchAhead)
+            m_rows.prefetchHandle(m_first + int((entry + 2 * SortFetchAhead)->row));
         if (end - entry > SortFetchAhead)
             m_rows.prefetch(m_first + int((entry + SortFetchAhead)->row));
         const WeighedCell text(m_rows.cellText(m_first + int(entry->row), col), m_collation);
-        const qsizetype rest = std::max<qsizetype>(text.size() - qsizetype(from), 0);
-        if (entry == begin) {
-            for (qsizetype c = 0; c < rest; ++c)
-                firstText.push_back(char(text[qsizetype(from) + c]));
-            shared = firstText.size();
-        }
-        const std::size_t most = std::min(shared, std::size_t(rest));
-        std::size_t same = 0;
-        while (same < most && quint8(firstText[same]) == text[qsizetype(from + same)])
-            ++same;
-        shared = same;
-        sharedThen[std::size_t(entry - begin)] = quint32(shared);
+        shared = sharedStart(text, from, entry == begin, firstText, shared);
+        scratch[std::size_t(entry - begin)].row = quint32(shared);
         entry->key = packWeights(text, qsizetype(from + shared));
     }
     for (auto entry = begin; entry != end; ++entry)
-        entry->key = weightsAfter(firstText, shared, sharedThen[std::size_t(entry - begin)], entry->key);
+        entry->key = weightsAfter(firstText, shared, scratch[std::size_t(entry - begin)].row, entry->key);
     return from + shared;
 }
 
 // Least significant byte first, the kind last; a byte that every key shares
 // moves nothing and is skipped. Each pass keeps the order of equal bytes, so
 // rows whose keys tie stay in row order.
-void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end)
+void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end, Entries &scratch)
 {
     constexpr int keyBytes = 8;
     const std::size_t size = std::size_t(end - begin);
@@ -220,7 +248,7 @@ void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end)
     const auto digitOf = [](const Entry &entry, int pass) {
         return pass < keyBytes ? std::size_t((entry.key >> (8 * pass)) & 0xFF) : std::size_t(entry.kind);
     };
-    Entries moved(size);
+    const auto moved = scratch.begin();
     bool inMoved = false;
     for (int pass = 0; pass <= keyBytes; ++pass) {
         std::array<quint32, 256> &count = counts[std::size_t(pass)];
@@ -233,18 +261,18 @@ void FlexGridRowOrder::sortByKey(Entries::iterator begin, Entries::iterator end)
             for (auto entry = begin; entry != end; ++entry)
                 moved[count[digitOf(*entry, pass)]++] = *entry;
         } else {
-            for (const Entry &entry : moved)
-                begin[qsizetype(count[digitOf(entry, pass)]++)] = entry;
+            for (auto entry = moved; entry != moved + qsizetype(size); ++entry)
+                begin[qsizetype(count[digitOf(*entry, pass)]++)] = *entry;
         }
         inMoved = !inMoved;
     }
     if (inMoved)
-        std::copy(moved.begin(), moved.end(), begin);
+        std::copy(moved, moved + qsizetype(size), begin);
 }
 
 // Rows whose keys tie: numbers that tie are equal, so without more columns
 // they are in order already; text goes on by its next letters.
-void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom) const
+void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom, Entries &scratch) const
 {
     const quint32 numberKind = m_descending ? TextKind : NumberKind;
     const auto textBegin = std::find_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.kind != numberKind; });
@@ -259,12 +287,13 @@ void FlexGridRowOrder::orderTies(Entries &entries, std::size_t keyedFrom) const
             run = runEnd;
         }
     }
-    orderTextTies(textBegin, textEnd, keyedFrom);
+    orderTextTies(textBegin, textEnd, keyedFrom, scratch);
 }
 
 // Text rows sorted by their keys from 'keyedFrom': a run whose keys tie and
 // go on past the eight weights is keyed again after them.
-void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom) const
+void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator end, std::size_t keyedFrom,
+                                     Entries &scratch) const
 {
     for (auto run = begin; run != end;) {
         const auto runEnd = std::find_if(run + 1, end, [&](const Entry &e) { return e.key != run->key; });
@@ -273,26 +302,27 @@ void FlexGridRowOrder::orderTextTies(Entries::iterator begin, Entries::iterator 
             if (packedTextEnds(packed))
                 sortByComparing(run, runEnd);
             else
-                orderTextRun(run, runEnd, keyedFrom + 8);
+                orderTextRun(run, runEnd, keyedFrom + 8, scratch);
         }
         run = runEnd;
     }
 }
 
-void FlexGridRowOrder::orderTextRun(Entries::iterator begin, Entries::iterator end, std::size_t from) const
+void FlexGridRowOrder::orderTextRun(Entries::iterator begin, Entries::iterator end, std::size_t from,
+                                    Entries &scratch) const
 {
     if (end - begin < SmallestKeyedRun) {
         sortByComparing(begin, end);
         return;
     }
     // The run is in row order: it tied, and the sort keeps ties so.
-    const std::size_t keyedFrom = keyText(begin, end, from);
+    const std::size_t keyedFrom = keyText(begin, end, from, scratch);
     if (m_descending) {
         for (auto entry = begin; entry != end; ++entry)
             entry->key = ~entry->key;
     }
-    sortByKey(begin, end);
-    orderTextTies(begin, end, keyedFrom);
+    sortByKey(begin, end, scratch);
+    orderTextTies(begin, end, keyedFrom, scratch);
 }
 
 void FlexGridRowOrder::sortByComparing(Entries::iterator begin, Entries::iterator end) const
@@ -301,7 +331,8 @@ void FlexGridRowOrder::sortByComparing(Entries::iterator begin, Entries::iterato
 }
 
 // The rows of text that the collation alone can order, ordered so and put
-// among the others where the collation places them.
+// among the others where the collation places them: in place, moving the
+// entries after each such row up by the rows still to be put before them.
 void FlexGridRowOrder::placeOthers(Entries &entries, std::vector<quint32> &others) const
 {
     if (others.empty())
@@ -315,18 +346,21 @@ void FlexGridRowOrder::placeOthers(Entries &entries, std::vector<quint32> &other
         textBegin = m_descending ? entries.begin() : entries.end();
         textEnd = textBegin;
     }
-    Entries placed;
-    placed.reserve(entries.size() + others.size());
-    placed.insert(placed.end(), entries.begin(), textBegin);
+    std::vector<std::size_t> places(others.size());
     auto from = textBegin;
-    for (const quint32 row : others) {
-        const auto place = std::partition_point(from, textEnd, [&](const Entry &e) { return before(e.row, row); });
-        placed.insert(placed.end(), from, place);
-        placed.push_back({0, row, textKind});
-        from = place;
+    for (std::size_t k = 0; k < others.size(); ++k) {
+        from = std::partition_point(from, textEnd, [&](const Entry &e) { return before(e.row, others[k]); });
+        places[k] = std::size_t(from - entries.begin());
     }
-    placed.insert(placed.end(), from, entries.end());
-    entries.swap(placed);
+    // The entries' room was kept for every row, so growing moves nothing.
+    std::size_t end = entries.size();
+    entries.resize(entries.size() + others.size());
+    for (std::size_t k = others.size(); k-- > 0;) {
+        const auto block = entries.begin() + qsizetype(places[k]);
+        std::move_backward(block, entries.begin() + qsizetype(end), entries.begin() + qsizetype(end + k + 1));
+        block[qsizetype(k)] = {0, others[k], textKind};
+        end = places[k];
+    }
 }
 
 // Two cells in full: numbers by value and before text, text as the collation

@@ -1,5 +1,7 @@
 #include "FlexGridRowStore.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,10 +15,11 @@ namespace {
 // cells has no bytes at all.
 constexpr quint64 NoCells = ~quint64(0);
 
-// Blocks grow from small (a grid of a few lines stays small) to this size; a
-// row larger than that gets a block of its own.
+// Blocks grow from small (a grid of a few lines stays small) to this size,
+// large enough for most of a block to lie in huge pages (HugePages.h); a row
+// larger than that gets a block of its own.
 constexpr std::size_t FirstBlockBytes = 4096;
-constexpr std::size_t LargestBlockBytes = std::size_t(1) << 20;
+constexpr std::size_t LargestBlockBytes = std::size_t(16) << 20;
 
 // A handle is the row's block, its offset in the block and whether it is wide.
 quint64 handleOf(std::size_t block, std::size_t offset, bool wide)
@@ -185,9 +188,9 @@ void FlexGridRowStore::keepCells(int cols)
     }
 }
 
-void FlexGridRowStore::reorder(int first, const std::vector<int> &order)
+void FlexGridRowStore::reorder(int first, std::span<const int> order)
 {
-    std::vector<quint64> moved(order.size());
+    std::vector<quint64, HugePageAllocator<quint64>> moved(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         moved[i] = m_rows[std::size_t(first + order[i])];
     std::copy(moved.begin(), moved.end(), m_rows.begin() + first);
@@ -200,7 +203,7 @@ void FlexGridRowStore::squeeze()
         return;
     // The rows keep their offsets in the smaller copy; the next row starts a new block.
     std::unique_ptr<char[]> &block = m_blocks[std::size_t(m_openBlock)];
-    std::unique_ptr<char[]> used(new char[m_openBlockUsed]);
+    std::unique_ptr<char[]> used(newAdvisedBuffer(m_openBlockUsed));
     std::memcpy(used.get(), block.get(), m_openBlockUsed);
     block = std::move(used);
     m_openBlockBytes = m_openBlockUsed;
@@ -280,14 +283,14 @@ char *FlexGridRowStore::allocate(std::size_t bytes, std::size_t alignment, quint
 {
     m_writtenBytes += bytes;
     if (bytes > LargestBlockBytes) {
-        m_blocks.emplace_back(new char[bytes]);
+        m_blocks.emplace_back(newAdvisedBuffer(bytes));
         handle = handleOf(m_blocks.size() - 1, 0, false);
         return m_blocks.back().get();
     }
     std::size_t offset = (m_openBlockUsed + alignment - 1) / alignment * alignment;
     if (m_openBlock < 0 || offset + bytes > m_openBlockBytes) {
         m_openBlockBytes = std::min(LargestBlockBytes, std::max({FirstBlockBytes, m_openBlockBytes * 2, bytes}));
-        m_blocks.emplace_back(new char[m_openBlockBytes]);
+        m_blocks.emplace_back(newAdvisedBuffer(m_openBlockBytes));
         m_openBlock = int(m_blocks.size() - 1);
         offset = 0;
     }

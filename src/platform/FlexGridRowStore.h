@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // The cells of a grid's rows, packed one row after another into a few large
@@ -37,7 +38,7 @@ public:
     // Drops the cells past the first 'cols' of every row.
     void keepCells(int cols);
     // Puts row first + order[i] at first + i.
-    void reorder(int first, const std::vector<int> &order);
+    void reorder(int first, std::span<const int> order);
     // Gives back the room kept for rows to come: a list just filled keeps no more than it holds.
     void squeeze();
 
@@ -48,6 +49,9 @@ public:
     // Has the processor fetch the row's bytes while others are read: a sort
     // moves handles only, so the rows of a sorted grid lie scattered.
     void prefetch(int row) const;
+    // Has the processor fetch the row's handle, which prefetch() reads: rows
+    // visited in no order need both, the handle first.
+    void prefetchHandle(int row) const { __builtin_prefetch(m_rows.data() + row); }
     // Every cell the row holds, up to its last non-empty one.
     QStringList cells(int row) const;
 
