@@ -4,11 +4,13 @@
 // the error path with a message that says what happened and leaves nothing of
 // the change half done; the next command connects again and goes on, writing
 // the change once. Meaningful on a server only: PostgreSQL and MariaDB each
-// end a session in their own words, which the helpers below speak.
+// end a session in their own words, which the helpers below speak. Also what
+// the connection asks of the server's driver for a slow link.
 
 #include "HeadsFixture.h"
 #include "ScriptedPrompter.h"
 #include "data/AppError.h"
+#include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
@@ -151,6 +153,8 @@ private slots:
     void deleteAfterTheSessionEnded();
     void sessionEndsBetweenLinesAndHead();
     void commandTimeoutEndsALockWait();
+    void loneWriteOnALostSessionIsNotSaved();
+    void nothingIsPreparedOnTheServer();
 
 private:
     // The save's error path, with the lost connection's message, and nothing written.
@@ -335,6 +339,48 @@ void ConnectionLossTest::commandTimeoutEndsALockWait()
     QCOMPARE(waiting.execute(QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
                                             "values (1, 1, 'X', 'X', 1)")),
              1);
+}
+
+// A write outside a transaction, right after the session ended, is sent
+// without a probe first: it fails as lost, is not done, and the same write
+// once more connects again and is done once.
+void ConnectionLossTest::loneWriteOnALostSessionIsNotSaved()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                          "values (1, 1, 'X', 'X', 1)");
+    connection.execute(QStringLiteral("delete from budgetmaster where CompanyID = 1 and BudgetID = 1"));
+    terminateModuleSession(fixture);
+
+    try {
+        connection.execute(insert);
+        QFAIL("the write was reported as done");
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(), Connection::lostDescription());
+    }
+    QVERIFY(connection.isLost());
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+    QCOMPARE(connection.execute(insert), 1);
+    QVERIFY(!connection.isLost());
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 1);
+}
+
+// psqlODBC sends a statement with its values in one message: the session
+// holds no statement prepared on the server, after a bound write and read alike.
+void ConnectionLossTest::nothingIsPreparedOnTheServer()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    if (connection.server() != Connection::Server::PostgreSql)
+        QSKIP("Only PostgreSQL lists the statements a session prepared.");
+    Command(connection, QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                       "values (?, ?, ?, ?, ?)"))
+        .execute({1, 1, QStringLiteral("X"), QStringLiteral("X"), 1});
+    QCOMPARE(Recordset(connection, QStringLiteral("select BudgetCode from budgetmaster where BudgetID = ?"), {1}).text(0),
+             QStringLiteral("X"));
+    QCOMPARE(Recordset(connection, QStringLiteral("select count(*) from pg_prepared_statements")).text(0),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(ConnectionLossTest)

@@ -18,6 +18,21 @@ int Command::execute(const QVariantList &parameters)
     for (int i = 0; i < parameters.size(); ++i)
         m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
     m_connection.countStatement();
+    if (m_query.exec())
+        return m_query.numRowsAffected();
+    // Outside a transaction the write may have been done before the session
+    // was lost: it is never run twice. A transaction's first statement runs
+    // again when its session had been lost, since nothing of it was kept.
+    if (!m_connection.inTransaction())
+        m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
+    const QString sql = m_query.lastQuery();
+    m_connection.reconnectAfter(m_query.lastError(), OdbcInfo::sqlState(m_query));
+    m_query = QSqlQuery(m_connection.database(Connection::Use::Write));
+    if (!m_query.prepare(sql))
+        m_connection.raiseError(m_query.lastError());
+    for (int i = 0; i < parameters.size(); ++i)
+        m_query.bindValue(i, m_connection.bindable(parameters.at(i)));
+    m_connection.countStatement();
     if (!m_query.exec())
         m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
     return m_query.numRowsAffected();
