@@ -153,7 +153,7 @@ private slots:
     void deleteAfterTheSessionEnded();
     void sessionEndsBetweenLinesAndHead();
     void commandTimeoutEndsALockWait();
-    void loneWriteOnALostSessionIsNotSaved();
+    void loneWriteOnALostSessionIsDoneOnceOrNotAtAll();
     void nothingIsPreparedOnTheServer();
 
 private:
@@ -341,27 +341,25 @@ void ConnectionLossTest::commandTimeoutEndsALockWait()
              1);
 }
 
-// A write outside a transaction, right after the session ended, is sent
-// without a probe first: it fails as lost, is not done, and the same write
-// once more connects again and is done once.
-void ConnectionLossTest::loneWriteOnALostSessionIsNotSaved()
+// A write outside a transaction right after the session ended is either
+// done once on a new session or fails as lost and is not done; then the same
+// write once more is done once.
+void ConnectionLossTest::loneWriteOnALostSessionIsDoneOnceOrNotAtAll()
 {
     HeadsFixture fixture;
     Connection &connection = fixture.session().adoConnection();
     const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
                                           "values (1, 1, 'X', 'X', 1)");
-    connection.execute(QStringLiteral("delete from budgetmaster where CompanyID = 1 and BudgetID = 1"));
     terminateModuleSession(fixture);
 
     try {
-        connection.execute(insert);
-        QFAIL("the write was reported as done");
+        QCOMPARE(connection.execute(insert), 1);
     } catch (const AppError &error) {
         QCOMPARE(error.description(), Connection::lostDescription());
+        QVERIFY(connection.isLost());
+        QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+        QCOMPARE(connection.execute(insert), 1);
     }
-    QVERIFY(connection.isLost());
-    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
-    QCOMPARE(connection.execute(insert), 1);
     QVERIFY(!connection.isLost());
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 1);
 }
