@@ -13,6 +13,7 @@
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/Transaction.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -154,6 +155,7 @@ private slots:
     void sessionEndsBetweenLinesAndHead();
     void commandTimeoutEndsALockWait();
     void loneWriteOnALostSessionIsDoneOnceOrNotAtAll();
+    void firstStatementCutRunsOnceMoreOnANewSession();
     void nothingIsPreparedOnTheServer();
 
 private:
@@ -362,6 +364,37 @@ void ConnectionLossTest::loneWriteOnALostSessionIsDoneOnceOrNotAtAll()
     }
     QVERIFY(!connection.isLost());
     QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 1);
+}
+
+// The server has run a transaction's first statement when its session ends
+// (once only, as a restart would): what it did goes with the session, and
+// the statement runs again on a new one. The row is there once, and the
+// transaction goes on and commits.
+void ConnectionLossTest::firstStatementCutRunsOnceMoreOnANewSession()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    const bool mariaDb = onMariaDb(connection);
+    const QString sessionId = mariaDb ? QStringLiteral("select connection_id()") : QStringLiteral("select pg_backend_pid()");
+    fixture.db().exec("drop sequence if exists end_once");
+    fixture.db().exec("create sequence end_once");
+    endSessionOn(fixture, "after insert", "budgetmaster",
+                 mariaDb ? QStringLiteral("nextval(end_once) = 1") : QStringLiteral("nextval('end_once') = 1"));
+    const QString before = Recordset(connection, sessionId).text(0);
+    const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                          "values (?, ?, ?, ?, ?)");
+    {
+        Transaction transaction(connection);
+        Command(connection, insert).execute({1, 1, QStringLiteral("ONE"), QStringLiteral("First"), 1});
+        Command(connection, insert).execute({1, 2, QStringLiteral("TWO"), QStringLiteral("Second"), 1});
+        transaction.commit();
+    }
+    removeTrigger(fixture, "budgetmaster");
+    fixture.db().exec("drop sequence end_once");
+    QVERIFY(!connection.isLost());
+    QVERIFY(Recordset(connection, sessionId).text(0) != before);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'ONE'"), 1);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 2);
 }
 
 // psqlODBC sends a statement with its values in one message: the session

@@ -26,7 +26,11 @@ int Command::execute(const QVariantList &parameters)
     if (!m_connection.inTransaction())
         m_connection.raiseError(m_query.lastError(), OdbcInfo::sqlState(m_query));
     const QString sql = m_query.lastQuery();
-    m_connection.reconnectAfter(m_query.lastError(), OdbcInfo::sqlState(m_query));
+    const QSqlError error = m_query.lastError();
+    const QString sqlState = OdbcInfo::sqlState(m_query);
+    // Let go of the old session's statement before the connection is opened again.
+    m_query = QSqlQuery();
+    m_connection.reconnectAfter(error, sqlState);
     m_query = QSqlQuery(m_connection.database(Connection::Use::Write));
     if (!m_query.prepare(sql))
         m_connection.raiseError(m_query.lastError());
