@@ -4,7 +4,8 @@
 // the error path with a message that says what happened and leaves nothing of
 // the change half done; the next command connects again and goes on, writing
 // the change once. Meaningful on a server only: PostgreSQL and MariaDB each
-// end a session in their own words, which the helpers below speak.
+// end a session in their own words, which the helpers below speak. Also what
+// the connection asks of the server's driver for a slow link.
 
 #include "CuttingProxy.h"
 #include "HeadsFixture.h"
@@ -12,9 +13,11 @@
 #include "ScriptedPrompter.h"
 #include "ShownTexts.h"
 #include "data/AppError.h"
+#include "data/Command.h"
 #include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/Transaction.h"
 #include "editor/HeadSave.h"
 #include "masters/HeadFileFormat.h"
 #include "masters/HeadImport.h"
@@ -170,6 +173,9 @@ private slots:
     void commitInDoubt();
     void editorLoadCut_data();
     void editorLoadCut();
+    void loneWriteOnALostSessionIsDoneOnceOrNotAtAll();
+    void firstStatementCutRunsOnceMoreOnANewSession();
+    void nothingIsPreparedOnTheServer();
 
 private:
     // The module's connection from now on goes through the proxy.
@@ -605,6 +611,77 @@ void ConnectionLossTest::editorLoadCut()
     QVERIFY2(texts.constFirst().startsWith("The connection to the database was lost, and it could not be made again"),
              qPrintable(texts.constFirst()));
     QVERIFY(own.isLost());
+}
+
+// A write outside a transaction right after the session ended is either
+// done once on a new session or fails as lost and is not done; then the same
+// write once more is done once.
+void ConnectionLossTest::loneWriteOnALostSessionIsDoneOnceOrNotAtAll()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                          "values (1, 1, 'X', 'X', 1)");
+    terminateModuleSession(fixture);
+
+    try {
+        QCOMPARE(connection.execute(insert), 1);
+    } catch (const AppError &error) {
+        QCOMPARE(error.description(), Connection::lostDescription());
+        QVERIFY(connection.isLost());
+        QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
+        QCOMPARE(connection.execute(insert), 1);
+    }
+    QVERIFY(!connection.isLost());
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 1);
+}
+
+// The server has run a transaction's first statement when its session ends
+// (once only, as a restart would): what it did goes with the session, and
+// the statement runs again on a new one. The row is there once, and the
+// transaction goes on and commits.
+void ConnectionLossTest::firstStatementCutRunsOnceMoreOnANewSession()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    const bool mariaDb = onMariaDb(connection);
+    const QString sessionId = mariaDb ? QStringLiteral("select connection_id()") : QStringLiteral("select pg_backend_pid()");
+    fixture.db().exec("drop sequence if exists end_once");
+    fixture.db().exec("create sequence end_once");
+    endSessionOn(fixture, "after insert", "budgetmaster",
+                 mariaDb ? QStringLiteral("nextval(end_once) = 1") : QStringLiteral("nextval('end_once') = 1"));
+    const QString before = Recordset(connection, sessionId).text(0);
+    const QString insert = QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                          "values (?, ?, ?, ?, ?)");
+    {
+        Transaction transaction(connection);
+        Command(connection, insert).execute({1, 1, QStringLiteral("ONE"), QStringLiteral("First"), 1});
+        Command(connection, insert).execute({1, 2, QStringLiteral("TWO"), QStringLiteral("Second"), 1});
+        transaction.commit();
+    }
+    removeTrigger(fixture, "budgetmaster");
+    fixture.db().exec("drop sequence end_once");
+    QVERIFY(!connection.isLost());
+    QVERIFY(Recordset(connection, sessionId).text(0) != before);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster where BudgetCode = 'ONE'"), 1);
+    QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 2);
+}
+
+// psqlODBC sends a statement with its values in one message: the session
+// holds no statement prepared on the server, after a bound write and read alike.
+void ConnectionLossTest::nothingIsPreparedOnTheServer()
+{
+    HeadsFixture fixture;
+    Connection &connection = fixture.session().adoConnection();
+    if (connection.server() != Connection::Server::PostgreSql)
+        QSKIP("Only PostgreSQL lists the statements a session prepared.");
+    Command(connection, QStringLiteral("insert into budgetmaster (CompanyID, BudgetID, BudgetCode, BudgetHead, budcurid) "
+                                       "values (?, ?, ?, ?, ?)"))
+        .execute({1, 1, QStringLiteral("X"), QStringLiteral("X"), 1});
+    QCOMPARE(Recordset(connection, QStringLiteral("select BudgetCode from budgetmaster where BudgetID = ?"), {1}).text(0),
+             QStringLiteral("X"));
+    QCOMPARE(Recordset(connection, QStringLiteral("select count(*) from pg_prepared_statements")).text(0),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(ConnectionLossTest)

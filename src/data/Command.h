@@ -8,7 +8,8 @@ class Connection;
 
 // A statement with '?' placeholders, prepared once and run with positional
 // values; a null QVariant of the column's type writes NULL. It writes, so it
-// is never run a second time after a lost connection.
+// is never run a second time after a lost connection, except as the first
+// statement of a transaction, of which the lost session kept nothing.
 class Command
 {
 public:

@@ -28,6 +28,17 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+// How long the connection may stand idle before a write outside a transaction
+// first makes sure that the server still answers. A server keeps an idle
+// session far longer (PostgreSQL until it is closed, MariaDB's wait_timeout
+// eight hours); what ends one sooner is an administrator's shorter limit or a
+// firewall or VPN gateway that forgets an idle connection, after minutes. Within
+// a user's work the statements follow each other in seconds, and so send no
+// probe. A session lost sooner (a restart of the server) is still found: a read
+// or a transaction's first statement opens the connection again and runs once
+// more, and a lone write fails as lost, nothing of it saved.
+constexpr qint64 idleProbeMs = 60 * 1000;
+
 // The sleeps between SQLite's tries for a lock: short at first, since most
 // locks are a save of a few milliseconds, then steps after which the windows
 // are tended to.
@@ -371,6 +382,8 @@ void Connection::openOdbc(const ConnectionTarget &target)
         raiseConnectionError(describe(db.lastError()));
     }
     m_server = serverNamed(OdbcInfo::dbmsName(db));
+    m_probeDue = false;
+    m_lastStatement.start();
     // Debian's MariaDB driver takes a bound QString one character too long and
     // stores a NUL after the text; its UTF-8 bytes are stored exactly.
     m_textAsUtf8 = OdbcInfo::driverName(db).contains(QLatin1String("maodbc"), Qt::CaseInsensitive);
@@ -447,12 +460,23 @@ QSqlDatabase Connection::database(Use use)
     m_writing = use == Use::Write;
     if (use == Use::Write)
         requireWritable();
-    if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen() && !answers())
+    if (use == Use::Write && !isSqlite() && !m_inTransaction && !m_lost && isOpen()
+        && (m_probeDue || !m_lastStatement.isValid() || m_lastStatement.elapsed() > idleProbeMs) && !answers())
         markLost();
     if (m_lost)
         reconnect();
     requireOpen();
     return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::countStatement(const QString &sql)
+{
+    ++m_statementsRun;
+    if (m_inTransaction)
+        ++m_transactionStatements;
+    m_lastStatement.start();
+    if (m_statementWatcher && !sql.isEmpty())
+        m_statementWatcher(sql);
 }
 
 QString Connection::lostDescription()
@@ -523,18 +547,23 @@ int Connection::execute(const QString &sql)
     }
 }
 
-// On the server the begin sends nothing yet: a connection that died since the
-// last command would only show it inside the transaction, so the begin makes
-// sure of it first and opens it again when it is gone.
+// On the server the begin may send nothing yet: a session that ended since the
+// last command shows at the transaction's first statement, which then runs
+// again on the connection opened anew (reconnectAfter). A driver that does
+// send something (MariaDB's turns autocommit off) finds it here, before
+// anything of the transaction was run.
 void Connection::beginTrans()
 {
     requireWritable();
     if (isSqlite()) {
         beginSqliteTransaction();
     } else if (!database(Use::Write).transaction()) {
-        raiseError(database().lastError());
+        reconnectAfter(database().lastError());
+        if (!database().transaction())
+            raiseError(database().lastError());
     }
     m_inTransaction = true;
+    m_transactionStatements = 0;
 }
 
 // A server that goes away during the commit may have committed already: the
@@ -640,10 +669,15 @@ void Connection::runTransactionStatement(const QString &sql)
 bool Connection::answers()
 {
     QSqlQuery probe(QSqlDatabase::database(m_name, false));
-    countStatement();
-    if (probe.exec(QStringLiteral("select 1")))
+    // Not one of the transaction's own statements.
+    ++m_statementsRun;
+    m_lastStatement.start();
+    if (probe.exec(QStringLiteral("select 1"))
+        || probe.lastError().text().contains(QLatin1String("transaction is aborted"), Qt::CaseInsensitive)) {
+        m_probeDue = false;
         return true;
-    return probe.lastError().text().contains(QLatin1String("transaction is aborted"), Qt::CaseInsensitive);
+    }
+    return false;
 }
 
 // The session is gone and with it any transaction it had open. The
@@ -682,6 +716,7 @@ void Connection::reconnect()
 // in the server's words (MariaDB's ask for the transaction to be run again).
 void Connection::raiseError(const QSqlError &error, const QString &sqlState)
 {
+    m_probeDue = true;
     raiseIfWaitCancelled(error);
     if (!isSqlite() && !m_lost && !answers())
         raiseLost();
@@ -697,13 +732,33 @@ void Connection::raiseAnswered(const QSqlError &error, const QString &sqlState)
 
 void Connection::reconnectAfter(const QSqlError &error, const QString &sqlState)
 {
+    m_probeDue = true;
     raiseIfWaitCancelled(error);
-    if (m_inTransaction)
+    if (m_inTransaction && (m_transactionStatements != 1 || m_heldStatements > 0))
         raiseError(error, sqlState);
     if (isSqlite() || m_lost || answers())
         raiseAnswered(error, sqlState);
     markLost();
-    reconnect();
+    if (!m_inTransaction) {
+        reconnect();
+        return;
+    }
+    // The owner's transaction goes on in the new session; until it has been
+    // begun there, the connection stays lost under a transaction still open.
+    m_inTransaction = false;
+    try {
+        reconnect();
+    } catch (...) {
+        m_inTransaction = true;
+        throw;
+    }
+    if (!database().transaction()) {
+        const QSqlError begin = database().lastError();
+        m_inTransaction = true;
+        raiseError(begin);
+    }
+    m_inTransaction = true;
+    m_transactionStatements = 0;
 }
 
 void Connection::raiseStatementError(const QSqlError &error, const QString &sqlState)

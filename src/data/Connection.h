@@ -106,20 +106,20 @@ public:
     // with the target it was opened with: every holder of this object keeps a
     // valid handle across a restart of the server. A statement that writes
     // outside a transaction ('Write') first makes sure the server still
-    // answers, since it cannot safely be run a second time.
+    // answers, since it cannot safely be run a second time: when a statement on
+    // the connection failed since it last answered, or it has been idle longer
+    // than a server or the network between may keep an idle session. Otherwise
+    // a session lost meanwhile shows at the write itself: it fails as lost,
+    // nothing of it saved, and the next command opens the connection again.
     enum class Use { Read, Write };
     QSqlDatabase database(Use use = Use::Read);
     // How many statements this connection has run (the liveness probe's too). Not
     // round trips: a driver may take several for one statement, or the log-on many;
     // bench/bench_network counts those at a proxy.
     int statementsRun() const { return m_statementsRun; }
-    // Counts a statement about to run; its text goes to the statement watcher, if one is set.
-    void countStatement(const QString &sql = {})
-    {
-        ++m_statementsRun;
-        if (m_statementWatcher && !sql.isEmpty())
-            m_statementWatcher(sql);
-    }
+    // Counts a statement about to run, as it is sent; its text goes to the
+    // statement watcher, if one is set.
+    void countStatement(const QString &sql = {});
     // Told the text of each statement before it runs (not the liveness probe's,
     // nor a transaction's begin and end): where a test makes another user act
     // at that moment, or the server go away.
@@ -131,9 +131,11 @@ public:
     // 'sqlState' is the SQLSTATE of an ODBC statement, where it is known.
     [[noreturn]] void raiseError(const QSqlError &error, const QString &sqlState = {});
     [[noreturn]] static void raiseStatementError(const QSqlError &error, const QString &sqlState = {});
-    // For a read that failed: returns when the failure was a connection lost
-    // outside a transaction and the connection is open again, so that the read
-    // can be run once more; raises the error otherwise.
+    // For a read that failed, or the first statement of a transaction: returns
+    // when the failure was a connection lost and the connection is open again
+    // (the transaction begun anew on it), so that the statement can be run once
+    // more; raises the error otherwise. Nothing of a transaction whose session
+    // was lost before its second statement can have been kept.
     void reconnectAfter(const QSqlError &error, const QString &sqlState = {});
     bool isLost() const { return m_lost; }
     static QString lostDescription();
@@ -215,4 +217,10 @@ private:
     int m_heldStatements = 0;
     int m_statementsRun = 0;
     std::function<void(const QString &)> m_statementWatcher;
+    // Statements sent since the transaction began.
+    int m_transactionStatements = 0;
+    // Since the last statement was sent; invalid before the first.
+    QElapsedTimer m_lastStatement;
+    // A statement failed since the server last answered.
+    bool m_probeDue = false;
 };

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -134,18 +135,23 @@ void frmdeparment::acceptDepartment(const QString &routineName)
     unsetCursor();
 }
 
+// Every screen of the module that needs a prefix, with this department's
+// prefix for it (the first the server gives, as a read of it alone would), in
+// one read: the check stops at the first screen without one.
 bool frmdeparment::fncheckPrefix(const QString &strModulecode)
 {
-    mobjCommonDb->setStrTablename(QStringLiteral("aPrefix"));
+    QSet<QString> seen;
     for (Recordset screens(m_session.adoConnection(),
-                           QStringLiteral("Select interfaceid from ainterface where ModuleCode=? and prefixneeded=1"),
-                           {strModulecode});
+                           QStringLiteral("select i.interfaceid, p.prefix from ainterface i left join aPrefix p "
+                                          "on p.interfaceid = i.interfaceid and p.shopid is null and p.godownid is null "
+                                          "and p.departmentid = ? where i.ModuleCode = ? and i.prefixneeded = 1"),
+                           {int(m_session.gintDepartmentId), strModulecode});
          !screens.eof(); screens.moveNext()) {
-        const QVariant prefix = mobjCommonDb->fnreturnfield(
-            QStringLiteral("prefix"),
-            QStringLiteral("interfaceid = ? and shopid is null and godownid is null and departmentid = ?"),
-            {screens.field(0), int(m_session.gintDepartmentId)});
-        if (!isPrefixSet(prefix))
+        const QString screen = TextConversion::textOf(screens.field(0));
+        if (seen.contains(screen))
+            continue;
+        seen.insert(screen);
+        if (!isPrefixSet(screens.field(1)))
             return false;
     }
     return true;

@@ -398,12 +398,14 @@ void BudgettingMain::readUserName()
         m_session.gstrUserName = QStringLiteral("ADMIN");
         return;
     }
-    const QString condition = QStringLiteral("userid = ? and companyid = ?");
-    const QVariantList values{m_session.glngUserId, int(m_session.gintCompanyId)};
-    const QVariant count = commonDb().fnreturnfield(QStringLiteral("count(*)"), condition, values);
-    if (TextConversion::leadingNumber(TextConversion::textOf(count)) > 0)
-        m_session.gstrUserName =
-            TextConversion::textOf(commonDb().fnreturnfield(QStringLiteral("username"), condition, values));
+    // Fails, as the other reads of the start-up do, when the data component could not be made.
+    commonDb();
+    // One read: a user without a row keeps the name they have.
+    const Recordset user(m_session.adoConnection(),
+                         QStringLiteral("select username from ausers where userid = ? and companyid = ?"),
+                         {m_session.glngUserId, int(m_session.gintCompanyId)});
+    if (!user.eof())
+        m_session.gstrUserName = TextConversion::textOf(user.field(0));
 }
 
 void BudgettingMain::chooseDepartment()

@@ -5,6 +5,7 @@
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/ITintset.h"
+#include "data/Transaction.h"
 #include "data/Trap.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Shell.h"
@@ -83,10 +84,15 @@ QString FrmLogOffSystem::fnExePath(const QString &strExe)
     return folder.left(qMax<qsizetype>(lastSeparator, 0)) + u'/' + strExe;
 }
 
+// In a transaction of its own: a session lost since the last command is found
+// at the update, which then runs again on a new one.
 void FrmLogOffSystem::logOffUser()
 {
-    Command(m_session.adoConnection(), QStringLiteral("Update ausers set logedon=0 where userid = ? and companyid = ?"))
+    Connection &connection = m_session.adoConnection();
+    Transaction transaction(connection);
+    Command(connection, QStringLiteral("Update ausers set logedon=0 where userid = ? and companyid = ?"))
         .execute({m_session.glngUserId, int(m_session.gintCompanyId)});
+    transaction.commit();
 }
 
 void FrmLogOffSystem::cmdOK_Click()

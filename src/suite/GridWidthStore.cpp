@@ -4,6 +4,7 @@
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
+#include "data/Transaction.h"
 #include "data/Trap.h"
 #include "platform/FlexGrid.h"
 
@@ -58,11 +59,16 @@ void GridWidthStore::store(int col)
         return;
     trap(m_grid->window()->objectName(), QStringLiteral("fnGridSettings"), [this, col] {
         const QVariantList column = key() << col;
+        // One transaction: the old width never goes without the new, and a
+        // session lost since the last command is found at the delete, which
+        // then runs again on a new one.
+        Transaction transaction(*m_connection);
         Command(*m_connection, QStringLiteral("delete from agridsettings "
                                               "where companyid = ? and userid = ? and gridname = ? and colindex = ?"))
             .execute(column);
         Command(*m_connection, QStringLiteral("insert into agridsettings (companyid, userid, gridname, colindex, colwidth) "
                                               "values (?, ?, ?, ?, ?)"))
             .execute(QVariantList(column) << m_grid->ColWidth(col));
+        transaction.commit();
     });
 }
