@@ -11,7 +11,7 @@
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
@@ -12,7 +12,7 @@
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 #include "platform/BusyWait.h"
-#include "session/BudgettingMain.h"
+#include "mainwindow/BudgettingMain.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 

@@ -7,7 +7,7 @@
 #include "data/ProgIds.h"
 #include "data/Trap.h"
 #include "masters/ReportPreview.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "session/AppSettings.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"

@@ -1,10 +1,10 @@
 #include "ListReader.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 #include "Recordset.h"
 #include "SqliteHandle.h"
-#include "TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "Recordset.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
-#include "TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

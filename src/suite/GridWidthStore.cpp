@@ -1,6 +1,6 @@
 #include "GridWidthStore.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -66,3 +66,5 @@ void GridWidthStore::store(int col)
             .execute(QVariantList(column) << m_grid->ColWidth(col));
     });
 }
+
+#include "moc_GridWidthStore.cpp"
