@@ -109,7 +109,9 @@ void SecretsTest::notInTheBuiltPrograms_data()
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     QTest::newRow("program") << build + "/suite/budget/budgeting";
     QTest::newRow("launcher") << build + "/suite/Vendral";
-    QTest::newRow("library") << build + "/src/libbudgetcore.a";
+    // Each layer of the module's code is a library of its own.
+    for (const char *layer : {"base", "data", "platform", "session", "suite", "pickers", "editor", "masters", "mainwindow"})
+        QTest::addRow("library %s", layer) << QStringLiteral("%1/src/%2/libbudget%2.a").arg(build, QLatin1StringView(layer));
 }
 
 void SecretsTest::notInTheBuiltPrograms()
