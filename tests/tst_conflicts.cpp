@@ -1,5 +1,6 @@
 #include "HeadsFixture.h"
 #include "ShownTexts.h"
+#include "TestSession.h"
 #include "base/AppError.h"
 #include "data/ConflictRetry.h"
 #include "data/HeadKind.h"
@@ -32,12 +33,6 @@ Q_DECLARE_METATYPE(HeadsFixture::Kind)
 namespace {
 
 using Kind = HeadsFixture::Kind;
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
 
 // The common data component of a save: while a new head's id is read, inside
 // the save's transaction, 'meanwhile' runs first (another user's doing).

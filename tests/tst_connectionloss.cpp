@@ -11,6 +11,7 @@
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "ShownTexts.h"
+#include "TestSession.h"
 #include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -46,12 +47,6 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 using Cut = CuttingProxy::Cut;
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
 
 bool onMariaDb(Connection &connection)
 {

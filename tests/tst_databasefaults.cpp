@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "ShownTexts.h"
+#include "TestSession.h"
 #include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
@@ -41,12 +42,6 @@ void listOneHeadSelected(HeadsFixture &fixture)
     fixture.db().exec("insert into asettings (companyid) values (1)");
     fixture.listHeads();
     fixture.selectHead(1);
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // The fixture's database file made read-only and the module's connection

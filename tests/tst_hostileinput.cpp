@@ -1,5 +1,6 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
+#include "TestSession.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -42,12 +43,6 @@ QList<Hostile> printableTexts()
         {"emoji", "💰 plan 📈", "💰 plan 📈"},
         {"ends trimmed", "\t padded \t", "padded"},
     };
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // The code and head the browser's Edit loads into the editor for the selected row.

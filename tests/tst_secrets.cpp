@@ -49,12 +49,6 @@ void noteConsoleLine(QtMsgType type, const QMessageLogContext &context, const QS
     testLogger(type, context, message);
 }
 
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
 // Every text a window of the program shows: captions, labels, boxes, tool tips.
 QString windowTexts()
 {
