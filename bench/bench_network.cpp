@@ -13,7 +13,7 @@
 #include "ModalScripts.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/Trap.h"
@@ -25,7 +25,7 @@
 #include "pickers/frmdeparment.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
-#include "session/BudgettingMain.h"
+#include "mainwindow/BudgettingMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

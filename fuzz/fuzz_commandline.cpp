@@ -5,7 +5,7 @@
 #include "data/Connection.h"
 #include "data/IErrorDetails.h"
 #include "data/ProgIds.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Prompter.h"
 #include "session/AppSettings.h"

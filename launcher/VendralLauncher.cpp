@@ -1,6 +1,6 @@
 #include "VendralLauncher.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 #include "data/Recordset.h"
 #include "platform/Shell.h"

@@ -31,7 +31,7 @@
 #include "EditorLines.h"
 #include "ScriptedPrompter.h"
 #include "TestSession.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"

@@ -1,6 +1,7 @@
 #include "HeadsFixture.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "TestSession.h"
+#include "base/AppError.h"
 #include "data/ConflictRetry.h"
 #include "data/HeadKind.h"
 #include "data/Connection.h"
@@ -11,7 +12,7 @@
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 #include "editor/frmBudandTarget.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "session/Session.h"
 #include "suite/ErrorDetails.h"
 #include "suite/clscommondb.h"
@@ -33,12 +34,6 @@ Q_DECLARE_METATYPE(HeadsFixture::Kind)
 namespace {
 
 using Kind = HeadsFixture::Kind;
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
 
 // The common data component of a save: while a new head's id is read, inside
 // the save's transaction, 'meanwhile' runs first (another user's doing).

@@ -12,7 +12,8 @@
 #include "ModalScripts.h"
 #include "ScriptedPrompter.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "TestSession.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 #include "data/CommitInDoubt.h"
 #include "data/Connection.h"
@@ -50,12 +51,6 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 using Cut = CuttingProxy::Cut;
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
 
 bool onMariaDb(Connection &connection)
 {

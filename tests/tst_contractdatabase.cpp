@@ -11,8 +11,8 @@
 #include "pickers/frmdeparment.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
-#include "session/BudgettingMain.h"
-#include "session/FrmLogOffSystem.h"
+#include "mainwindow/BudgettingMain.h"
+#include "mainwindow/FrmLogOffSystem.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,7 +2,8 @@
 #include "MainWindowFixture.h"
 #include "ModalScripts.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "TestSession.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
@@ -12,7 +13,7 @@
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
 #include "platform/BusyWait.h"
-#include "session/BudgettingMain.h"
+#include "mainwindow/BudgettingMain.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
 
@@ -41,12 +42,6 @@ void listOneHeadSelected(HeadsFixture &fixture)
     fixture.db().exec("insert into asettings (companyid) values (1)");
     fixture.listHeads();
     fixture.selectHead(1);
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // The fixture's database file made read-only and the module's connection

@@ -1,4 +1,4 @@
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "platform/DesktopShell.h"
 
 #include <QDir>

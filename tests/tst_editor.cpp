@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
 #include "data/HeadKind.h"
-#include "editor/LineColumns.h"
+#include "session/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"

@@ -1,5 +1,5 @@
-#include "data/AppError.h"
-#include "data/TextConversion.h"
+#include "base/AppError.h"
+#include "base/TextConversion.h"
 #include "platform/FlexGrid.h"
 
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/HeadKind.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"

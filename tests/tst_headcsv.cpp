@@ -1,7 +1,7 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "WorkbookReader.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"

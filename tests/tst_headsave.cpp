@@ -1,14 +1,15 @@
 #include "HeadsFixture.h"
 #include "ShownTexts.h"
+#include "TestSession.h"
 #include "data/ConflictRetry.h"
 #include "editor/HeadSave.h"
-#include "editor/LineColumns.h"
+#include "session/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 #include "data/ProgIds.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "session/Session.h"
 #include "suite/ErrorDetails.h"
 #include "suite/clscommondb.h"
@@ -36,12 +37,6 @@ QStringList gridRow(const FlexGrid &grid, int row)
     for (int c = 0; c < grid.Cols(); ++c)
         cells << grid.TextMatrix(row, c);
     return cells;
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // The common data component of a user who is handed, so many times, the id

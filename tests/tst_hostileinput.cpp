@@ -1,6 +1,7 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "TestDatabase.h"
+#include "TestSession.h"
 #include "data/ReportParameterFields.h"
 #include "editor/HeadSave.h"
 #include "editor/frmBudandTarget.h"
@@ -46,12 +47,6 @@ QList<Hostile> printableTexts()
         {"emoji", "💰 plan 📈", "💰 plan 📈"},
         {"ends trimmed", "\t padded \t", "padded"},
     };
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // The code and head the browser's Edit loads into the editor for the selected row.

@@ -3,6 +3,7 @@
 #include "HeadsFixture.h"
 #include "ModalScripts.h"
 #include "ShownTexts.h"
+#include "TestSession.h"
 #include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
@@ -59,12 +60,6 @@ void viewAndClose(ModalScripts &scripts, EditorView &view, const ScriptedPrompte
         view.messagesBefore = int(prompter.prompts().size());
         editor->reject();
     });
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void addKinds()

@@ -1,13 +1,13 @@
 #include "BrowserFixture.h"
 #include "ModalScripts.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/ListReader.h"
 #include "data/Recordset.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
-#include "session/BudgettingMain.h"
+#include "mainwindow/BudgettingMain.h"
 #include "session/Session.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Recordset.h"
 #include "data/ReportParameterFields.h"
 #include "data/ReportWindowOptions.h"

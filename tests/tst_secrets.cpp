@@ -7,7 +7,7 @@
 #include "data/ProgIds.h"
 #include "data/Trap.h"
 #include "masters/ReportPreview.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "session/AppSettings.h"
 #include "session/SessionStart.h"
 #include "suite/ErrorDetails.h"
@@ -47,12 +47,6 @@ void noteConsoleLine(QtMsgType type, const QMessageLogContext &context, const QS
 {
     consoleLines() << message;
     testLogger(type, context, message);
-}
-
-QString errorLog()
-{
-    QFile log(ErrorDetails::logFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 // Every text a window of the program shows: captions, labels, boxes, tool tips.
@@ -109,7 +103,9 @@ void SecretsTest::notInTheBuiltPrograms_data()
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../..");
     QTest::newRow("program") << build + "/suite/budget/budgeting";
     QTest::newRow("launcher") << build + "/suite/Vendral";
-    QTest::newRow("library") << build + "/src/libbudgetcore.a";
+    // Each layer of the module's code is a library of its own.
+    for (const char *layer : {"base", "data", "platform", "session", "suite", "pickers", "editor", "masters", "mainwindow"})
+        QTest::addRow("library %s", layer) << QStringLiteral("%1/src/%2/libbudget%2.a").arg(build, QLatin1StringView(layer));
 }
 
 void SecretsTest::notInTheBuiltPrograms()

@@ -13,7 +13,7 @@
 #include "ScriptedPrompter.h"
 #include "ServerControl.h"
 #include "ShownTexts.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
 #include "data/Recordset.h"

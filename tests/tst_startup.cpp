@@ -4,12 +4,12 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "pickers/frmdeparment.h"
 #include "platform/ListView.h"
 #include "platform/Shell.h"
-#include "session/BudgettingMain.h"
-#include "session/FrmLogOffSystem.h"
+#include "mainwindow/BudgettingMain.h"
+#include "mainwindow/FrmLogOffSystem.h"
 #include "session/SessionStart.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QtTest>
 

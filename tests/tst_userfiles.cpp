@@ -1,7 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "TestSession.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/HeadKind.h"
 #include "masters/HeadExport.h"
 #include "masters/SearchColumnStore.h"

@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
 

@@ -1,6 +1,6 @@
 #include "CommitInDoubt.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 #include "Transaction.h"
 

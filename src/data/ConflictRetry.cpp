@@ -1,6 +1,6 @@
 #include "ConflictRetry.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 
 #include <QAtomicInt>

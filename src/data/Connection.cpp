@@ -1,6 +1,6 @@
 #include "Connection.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Command.h"
 #include "DataSourceNotFound.h"
 #include "OdbcAttribute.h"

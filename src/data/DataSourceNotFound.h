@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppError.h"
+#include "base/AppError.h"
 
 // The log-on named a data source that does not exist: an ODBC data source
 // name the driver manager does not know, or a SQLite file that is not there.

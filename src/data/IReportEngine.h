@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "base/Component.h"
 
 #include <QString>
 

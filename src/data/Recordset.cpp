@@ -1,11 +1,11 @@
 #include "Recordset.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
 #include "SqliteHandle.h"
 #include "SqliteStatement.h"
-#include "TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

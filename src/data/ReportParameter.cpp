@@ -1,6 +1,6 @@
 #include "ReportParameter.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 
 ReportParameter::ReportParameter(int position, QString name, Type type, QString reportName)
     : m_position(position)

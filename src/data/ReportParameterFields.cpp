@@ -1,6 +1,6 @@
 #include "ReportParameterFields.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 
 ReportParameterFields::ReportParameterFields(QString reportName)
     : m_reportName(std::move(reportName))

@@ -1,8 +1,8 @@
 #include "SqliteStatement.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
 #include "Connection.h"
-#include "TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QByteArray>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextView.h"
+#include "base/TextView.h"
 
 #include <QSqlError>
 #include <QString>

@@ -4,8 +4,8 @@
 #include "ICommonDb.h"
 #include "IErrorDetails.h"
 #include "ProgIds.h"
-#include "TextConversion.h"
-#include "platform/ComponentRegistry.h"
+#include "base/TextConversion.h"
+#include "base/ComponentRegistry.h"
 
 qint32 lastFiveDigits(qint32 number)
 {

@@ -98,3 +98,5 @@ std::map<qint32, qint32> ForeignCurrencyMarker::currenciesOf(Session &session, c
     }
     return currencies;
 }
+
+#include "moc_ForeignCurrencyMarker.cpp"

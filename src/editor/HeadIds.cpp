@@ -2,7 +2,7 @@
 
 #include "data/HeadKind.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QRandomGenerator>
 #include <QThread>

@@ -3,11 +3,11 @@
 #include "HeadIds.h"
 #include "HeadLinkWriter.h"
 #include "HeadRules.h"
-#include "LineColumns.h"
+#include "session/LineColumns.h"
 
 #include "frmBudandTarget.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 #include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
@@ -16,7 +16,7 @@
 #include "data/ICommonDb.h"
 #include "data/ITrailmark.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Transaction.h"
 #include "data/Trap.h"
 #include "platform/FlexGrid.h"

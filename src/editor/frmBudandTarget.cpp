@@ -2,17 +2,17 @@
 
 #include "ForeignCurrencyMarker.h"
 #include "HeadSave.h"
-#include "LineColumns.h"
-#include "data/AppError.h"
+#include "session/LineColumns.h"
+#include "base/AppError.h"
 #include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/ITintset.h"
 #include "data/ProgIds.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
 #include "pickers/frmbudgetpopup.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
@@ -559,3 +559,5 @@ void frmBudandTarget::keepALineSelected(ListView *list)
     const int position = current ? list->indexOfTopLevelItem(current) : 0;
     list->selectLine(qBound(0, position, list->count() - 1));
 }
+
+#include "moc_frmBudandTarget.cpp"

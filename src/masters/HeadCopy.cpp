@@ -2,7 +2,7 @@
 
 #include "HeadLoad.h"
 #include "data/HeadKind.h"
-#include "editor/LineColumns.h"
+#include "session/LineColumns.h"
 #include "editor/StoredHead.h"
 #include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"

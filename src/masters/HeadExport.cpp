@@ -2,7 +2,7 @@
 
 #include "HeadFileFormat.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/CsvFormulaGuard.h"
 #include "data/CsvWriter.h"
 #include "data/HeadKind.h"

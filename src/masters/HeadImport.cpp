@@ -4,7 +4,7 @@
 #include "HeadFileFormat.h"
 #include "HeadFileCheck.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/BatchInsert.h"
 #include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
@@ -12,7 +12,7 @@
 #include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"
 #include "data/ITrailmark.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Transaction.h"
 #include "editor/HeadIds.h"
 #include "editor/HeadLinkWriter.h"

@@ -1,6 +1,6 @@
 #include "ReportPreview.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/IReport.h"
@@ -8,8 +8,8 @@
 #include "data/ProgIds.h"
 #include "data/ReportParameterFields.h"
 #include "data/ReportWindowOptions.h"
-#include "data/TextConversion.h"
-#include "platform/ComponentRegistry.h"
+#include "base/TextConversion.h"
+#include "base/ComponentRegistry.h"
 #include "session/AppSettings.h"
 #include "session/Session.h"
 

@@ -11,7 +11,7 @@
 #include "data/ConflictRetry.h"
 #include "data/Transaction.h"
 #include "editor/StoredHead.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
@@ -20,10 +20,10 @@
 #include "data/ListReader.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
 #include "editor/frmBudandTarget.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/FlexGrid.h"
 #include "platform/Modal.h"
 #include "platform/Prompter.h"
@@ -938,3 +938,5 @@ void frmMaster::FlexMaster_HeaderClick(int col)
     if (sort)
         cboColNames_Click();
 }
+
+#include "moc_frmMaster.cpp"

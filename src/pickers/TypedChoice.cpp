@@ -59,3 +59,5 @@ int TypedChoice::chosenEntry() const
     }
     return -1;
 }
+
+#include "moc_TypedChoice.cpp"

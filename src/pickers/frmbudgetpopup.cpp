@@ -2,16 +2,16 @@
 
 #include "TypedChoice.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/HeadKind.h"
 #include "data/ICommonDb.h"
 #include "data/ICommonGen.h"
 #include "data/ITintset.h"
 #include "data/ProgIds.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
-#include "editor/LineColumns.h"
-#include "platform/ComponentRegistry.h"
+#include "session/LineColumns.h"
+#include "base/ComponentRegistry.h"
 #include "platform/DirectedIcon.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
@@ -550,3 +550,5 @@ ICommonGen &frmbudgetpopup::commonGen() const
         throw Errors::objectNotSet();
     return *mobjCommonGen;
 }
+
+#include "moc_frmbudgetpopup.cpp"

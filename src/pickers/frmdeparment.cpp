@@ -5,9 +5,9 @@
 #include "data/ITintset.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/ListView.h"
 #include "platform/Prompter.h"
 #include "session/Session.h"
@@ -156,3 +156,5 @@ bool frmdeparment::fncheckPrefix(const QString &strModulecode)
     }
     return true;
 }
+
+#include "moc_frmdeparment.cpp"

@@ -87,3 +87,5 @@ void BusyWait::end()
     QApplication::restoreOverrideCursor();
     m_waiting = false;
 }
+
+#include "moc_BusyWait.cpp"

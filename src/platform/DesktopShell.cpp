@@ -1,6 +1,6 @@
 #include "DesktopShell.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "FlexGridModel.h"
 #include "Twips.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -555,3 +555,5 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
+#include "moc_FlexGrid.cpp"

@@ -3,7 +3,7 @@
 #include "FlexGridRowOrder.h"
 #include "TextCollation.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QVarLengthArray>
 
@@ -339,3 +339,5 @@ QModelIndex FlexGridModel::cellIndex(int row, int col) const
         return QModelIndex();
     return index(row - m_fixedRows, col - m_fixedCols);
 }
+
+#include "moc_FlexGridModel.cpp"

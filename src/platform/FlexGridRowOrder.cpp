@@ -1,7 +1,7 @@
 #include "FlexGridRowOrder.h"
 
 #include "TextCollation.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QChar>
 

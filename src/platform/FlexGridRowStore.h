@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TextView.h"
+#include "base/TextView.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ListView.h"
 
 #include "Twips.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -207,3 +207,5 @@ QTreeWidgetItem *ListView::lineAt(int position) const
                        QStringLiteral("Object variable or With block variable not set"));
     return item;
 }
+
+#include "moc_ListView.cpp"

@@ -1,6 +1,6 @@
 #include "UserFile.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QDir>
 #include <QFile>

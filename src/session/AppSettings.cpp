@@ -2,7 +2,7 @@
 
 #include "SettingsFile.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/OdbcAttribute.h"
 
 #include <QCoreApplication>

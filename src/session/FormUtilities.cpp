@@ -3,9 +3,9 @@
 #include "platform/Prompter.h"
 
 #include "Session.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "platform/FlexGrid.h"
 #include "platform/ListView.h"
 

@@ -2,15 +2,15 @@
 
 #include "AppSettings.h"
 #include "Session.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/DataSourceNotFound.h"
 #include "data/ITrailmark.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Prompter.h"
 

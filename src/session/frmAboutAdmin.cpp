@@ -168,3 +168,5 @@ std::optional<QString> frmAboutAdmin::keyValueText(const RegistryValue &value)
         return std::nullopt;
     }
 }
+
+#include "moc_frmAboutAdmin.cpp"

@@ -1,6 +1,6 @@
 #include "GridWidthStore.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
@@ -72,3 +72,5 @@ void GridWidthStore::store(int col)
         transaction.commit();
     });
 }
+
+#include "moc_GridWidthStore.cpp"

@@ -78,3 +78,5 @@ QString ModuleComponentWindow::valueText(const QString &name, const QVariant &va
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return value.toString();
 }
+
+#include "moc_ModuleComponentWindow.cpp"

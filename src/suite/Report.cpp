@@ -3,7 +3,7 @@
 #include "ReportPreviewWindow.h"
 #include "ReportRenderer.h"
 #include "ReportValues.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "platform/Modal.h"
 #include "platform/UserFile.h"
 

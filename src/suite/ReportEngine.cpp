@@ -2,7 +2,7 @@
 
 #include "Report.h"
 #include "ReportDefinitionReader.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 #include "session/AppSettings.h"
 

@@ -325,3 +325,5 @@ void ReportPreviewWindow::attempt(const std::function<void()> &command)
     // Moving to a page by a command tells nothing of its own.
     showPageNumber();
 }
+
+#include "moc_ReportPreviewWindow.cpp"

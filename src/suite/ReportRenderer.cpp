@@ -2,7 +2,7 @@
 
 #include "ReportContent.h"
 #include "ReportValues.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

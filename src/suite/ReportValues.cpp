@@ -1,7 +1,7 @@
 #include "ReportValues.h"
 
 #include "data/ReportParameterFields.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 
 namespace {
 

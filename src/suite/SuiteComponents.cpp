@@ -9,7 +9,7 @@
 #include "clsTrailmark.h"
 #include "clscommondb.h"
 #include "data/ProgIds.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 
 namespace {
 

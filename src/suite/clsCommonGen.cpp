@@ -1,6 +1,6 @@
 #include "clsCommonGen.h"
 
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 
 #include <QComboBox>
 

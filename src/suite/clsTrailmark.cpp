@@ -1,6 +1,6 @@
 #include "clsTrailmark.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Command.h"
 
 #include <QLineEdit>

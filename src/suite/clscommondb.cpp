@@ -1,8 +1,8 @@
 #include "clscommondb.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "platform/ListView.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "EditorLines.h"
 
-#include "editor/LineColumns.h"
+#include "session/LineColumns.h"
 #include "platform/ListView.h"
 
 namespace EditorLines {

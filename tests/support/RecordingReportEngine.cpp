@@ -1,7 +1,7 @@
 #include "RecordingReportEngine.h"
 
 #include "data/ProgIds.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 
 RecordingReport::RecordingReport(EngineLog &log, QString path, const RecordedParameters &parameters)
     : m_log(log)

@@ -1,6 +1,6 @@
 #include "RecordingShell.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 RecordingShell::RecordingShell()
 {

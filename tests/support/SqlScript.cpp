@@ -1,6 +1,6 @@
 #include "SqlScript.h"
 
-#include "data/AppError.h"
+#include "base/AppError.h"
 #include "data/Connection.h"
 
 #include <QFile>

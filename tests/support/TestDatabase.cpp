@@ -2,7 +2,7 @@
 
 #include "SqlScript.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "session/AppSettings.h"
 #include "session/SettingsFile.h"
 

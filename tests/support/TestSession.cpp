@@ -1,8 +1,10 @@
 #include "TestSession.h"
 
 #include "platform/ProcessEnd.h"
+#include "suite/ErrorDetails.h"
 #include "suite/SuiteComponents.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,4 +43,10 @@ TestSession::~TestSession()
 int TestSession::processEnds() const
 {
     return endedCount;
+}
+
+QString errorLog()
+{
+    QFile log(ErrorDetails::logFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }

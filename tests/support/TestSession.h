@@ -13,3 +13,7 @@ public:
 
     int processEnds() const;
 };
+
+// The error component's log file as it stands, empty where there is none. Each suite
+// removes the file before a test, so this is what that test logged.
+QString errorLog();

@@ -1,9 +1,9 @@
 #include "BudgettingMain.h"
 
 #include "FrmLogOffSystem.h"
-#include "Session.h"
-#include "SessionStart.h"
-#include "ModuleImages.h"
+#include "session/Session.h"
+#include "session/SessionStart.h"
+#include "session/ModuleImages.h"
 #include "data/Connection.h"
 #include "data/HeadKind.h"
 #include "data/ICommonDb.h"
@@ -11,12 +11,12 @@
 #include "data/ITintset.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
-#include "data/TextConversion.h"
+#include "base/TextConversion.h"
 #include "data/Trap.h"
-#include "frmAboutAdmin.h"
+#include "session/frmAboutAdmin.h"
 #include "masters/frmMaster.h"
 #include "pickers/frmdeparment.h"
-#include "platform/ComponentRegistry.h"
+#include "base/ComponentRegistry.h"
 #include "platform/Modal.h"
 #include "platform/ProcessEnd.h"
 #include "platform/Prompter.h"
@@ -721,3 +721,5 @@ void BudgettingMain::mnuAbtAdmin_Click()
         showModal(about);
     });
 }
+
+#include "moc_BudgettingMain.cpp"

@@ -1,7 +1,7 @@
 #include "FrmLogOffSystem.h"
 
 #include "BudgettingMain.h"
-#include "Session.h"
+#include "session/Session.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/ITintset.h"
@@ -110,3 +110,5 @@ void FrmLogOffSystem::cmdOK_Click()
     endProcess();
     accept();
 }
+
+#include "moc_FrmLogOffSystem.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Component.h"
-#include "data/AppError.h"
+#include "base/AppError.h"
 
 #include <QHash>
 #include <QString>
