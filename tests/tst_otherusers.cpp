@@ -3,6 +3,7 @@
 #include "ShownTexts.h"
 #include "data/HeadKind.h"
 #include "editor/HeadSave.h"
+#include "editor/StoredHead.h"
 #include "editor/frmBudandTarget.h"
 #include "masters/frmMaster.h"
 #include "platform/FlexGrid.h"
@@ -96,6 +97,8 @@ private slots:
     void deletedMeanwhile();
     void anotherHeadUnderTheSameId_data();
     void anotherHeadUnderTheSameId();
+    void storedHeadAsTheCheckReadsIt_data();
+    void storedHeadAsTheCheckReadsIt();
     void anotherProcessChangesOrDeletes_data();
     void anotherProcessChangesOrDeletes();
     void processesSavingTheSameCodes_data();
@@ -528,6 +531,55 @@ void OtherUsersTest::processesSavingTheSameCodes()
     QCOMPARE(db.count("select count(*) from budgetmaster"), codes);
     QCOMPARE(db.count("select count(distinct BudgetCode) from budgetmaster"), codes);
     QCOMPARE(db.count("select count(*) from BudgetAccountsLink"), codes);
+}
+
+void OtherUsersTest::storedHeadAsTheCheckReadsIt_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("headThere");
+    QTest::addColumn<QStringList>("lines");   // head 2's, as HeadsFixture::addLinks takes them
+    QTest::addColumn<bool>("currency");
+    QTest::addColumn<QStringList>("links");   // as StoredHead holds them, in detail order
+
+    QTest::newRow("lines stored out of order") << Kind::Budget << true << QStringList{"7:104", "2:102:11", "5:101"}
+                                               << true << QStringList{"102:11", "101:", "104:"};
+    QTest::newRow("target, department-wise first") << Kind::Target << true << QStringList{"3:101", "1:102:12"} << true
+                                                   << QStringList{"102:12", "101:"};
+    QTest::newRow("no lines") << Kind::Budget << true << QStringList() << true << QStringList();
+    QTest::newRow("no currency") << Kind::Target << true << QStringList{"1:101"} << false << QStringList{"101:"};
+    QTest::newRow("lines without their head") << Kind::Budget << false << QStringList{"1:101"} << true << QStringList();
+}
+
+// What Edit keeps and the save compares under the lock: the head's own row
+// and its links in detail order, none of another company's head of the same
+// id, and no head at all where only lines are left.
+void OtherUsersTest::storedHeadAsTheCheckReadsIt()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, headThere);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, currency);
+    QFETCH(QStringList, links);
+    HeadsFixture fixture(kind);
+    fixture.addHead(2, "ADM", "Administration", 1, 2);
+    fixture.addLinks(2, {"4:103", "6:104:12"}, 2);
+    if (headThere)
+        fixture.addHead(2, "OPS", "Operations", 3);
+    fixture.addLinks(2, lines);
+    if (!currency)
+        fixture.db().exec("update " + fixture.masterTable() + " set " + fixture.currencyColumn() + " = null where "
+                          + fixture.idColumn() + " = 2 and CompanyID = 1");
+
+    const std::optional<StoredHead> read =
+        StoredHead::read(fixture.session().adoConnection(), fixture.headKind(), 1, 2);
+    QCOMPARE(read.has_value(), headThere);
+    if (!read)
+        return;
+    QCOMPARE(read->id, 2);
+    QCOMPARE(read->code, "OPS");
+    QCOMPARE(read->head, "Operations");
+    QCOMPARE(read->currencyId, currency ? "3" : "");
+    QCOMPARE(read->links, links);
 }
 
 QTEST_MAIN(OtherUsersTest)

@@ -73,30 +73,28 @@ void ForeignCurrencyMarker::mark(const Lines &lines)
     }
 }
 
+// The accounts' and the departments' currencies in one read.
 qint32 ForeignCurrencyMarker::lineCurrency(const Lines &lines, int line)
 {
     if (!m_currenciesRead) {
         m_currenciesRead = true;
-        m_accountCurrencies = currenciesOf(
-            m_session, QStringLiteral("select accountid, currencyid from aaccountmaster where CompanyID = ?"));
-        m_departmentCurrencies = currenciesOf(
-            m_session, QStringLiteral("select DepartmentID, depcurrencyid from adepartmentmaster where CompanyID = ?"));
+        const int company = m_session.gintCompanyId;
+        for (Recordset rows(m_session.adoConnection(),
+                            QStringLiteral("select 0, accountid, currencyid from aaccountmaster where CompanyID = ? "
+                                           "union all select 1, DepartmentID, depcurrencyid from adepartmentmaster "
+                                           "where CompanyID = ?"),
+                            {company, company});
+             !rows.eof(); rows.moveNext()) {
+            if (!rows.field(2).isNull())
+                (rows.field(0).toInt() == 0 ? m_accountCurrencies : m_departmentCurrencies)[rows.field(1).toInt()] =
+                    rows.field(2).toInt();
+        }
     }
     const bool byDepartment = lines.departmentColumn >= 0;
     const QString id = lines.list->subItem(line, byDepartment ? lines.departmentColumn : lines.accountColumn);
     const std::map<qint32, qint32> &currencies = byDepartment ? m_departmentCurrencies : m_accountCurrencies;
     const auto found = id.isEmpty() ? currencies.end() : currencies.find(id.toInt());
     return found == currencies.end() ? -1 : found->second;
-}
-
-std::map<qint32, qint32> ForeignCurrencyMarker::currenciesOf(Session &session, const QString &statement)
-{
-    std::map<qint32, qint32> currencies;
-    for (Recordset rows(session.adoConnection(), statement, {int(session.gintCompanyId)}); !rows.eof(); rows.moveNext()) {
-        if (!rows.field(1).isNull())
-            currencies[rows.field(0).toInt()] = rows.field(1).toInt();
-    }
-    return currencies;
 }
 
 #include "moc_ForeignCurrencyMarker.cpp"

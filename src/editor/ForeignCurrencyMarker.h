@@ -38,8 +38,6 @@ private:
     void mark(const Lines &lines);
     // The currency id of the line; -1 when it is not known.
     qint32 lineCurrency(const Lines &lines, int line);
-    // The company's accounts' or departments' currency ids, read once from the statement.
-    static std::map<qint32, qint32> currenciesOf(Session &session, const QString &statement);
 
     Session &m_session;
     QComboBox *m_headCurrency;

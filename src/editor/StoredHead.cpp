@@ -51,29 +51,30 @@ QString StoredHead::idText(double id)
     return QString::number(id, 'g', QLocale::FloatingPointShortest);
 }
 
+// One read: the head's row first, then its links in detail order. The first
+// row of the head counts, as a read of the head alone would take it.
 std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id)
 {
-    const QVariantList key{int(companyId), id};
-    Recordset row(connection,
-                  QStringLiteral("select %1, %2, %3 from %4 where CompanyID = ? and %5 = ?")
-                      .arg(kind.codeColumn, kind.headColumn, kind.currencyColumn, kind.table, kind.idColumn),
-                  key);
-    if (row.eof())
+    Recordset rows(connection,
+                   QStringLiteral("select 0, %1, %2, %3, null, null, null from %4 where CompanyID = ? and %5 = ?")
+                           .arg(kind.codeColumn, kind.headColumn, kind.currencyColumn, kind.table, kind.idColumn)
+                       + QStringLiteral(" union all select 1, null, null, null, %1, %2, %3 from %4 where %5 = ? and %6 = ?")
+                             .arg(kind.linkAccountColumn, kind.linkDepartmentColumn, kind.linkDetailColumn, kind.linkTable,
+                                  kind.linkCompanyColumn, kind.linkHeadColumn)
+                       + QStringLiteral(" order by 1, 7"),
+                   {int(companyId), id, int(companyId), id});
+    if (rows.eof() || TextConversion::leadingNumber(rows.text(0)) != 0)
         return std::nullopt;
-    const std::optional<double> currency = numberOrNone(row.text(2));
+    const std::optional<double> currency = numberOrNone(rows.text(3));
     StoredHead stored{.id = id,
-                      .code = row.text(0),
-                      .head = row.text(1),
+                      .code = rows.text(1),
+                      .head = rows.text(2),
                       .currencyId = currency ? idText(*currency) : QString(),
                       .links = {}};
-    row.close();
-    Recordset links(connection,
-                    QStringLiteral("select %1, %2 from %3 where %4 = ? and %5 = ? order by %6")
-                        .arg(kind.linkAccountColumn, kind.linkDepartmentColumn, kind.linkTable, kind.linkCompanyColumn,
-                             kind.linkHeadColumn, kind.linkDetailColumn),
-                    key);
-    for (; !links.eof(); links.moveNext())
-        stored.links << linkOf(TextConversion::leadingNumber(links.text(0)), numberOrNone(links.text(1)));
+    for (rows.moveNext(); !rows.eof(); rows.moveNext()) {
+        if (TextConversion::leadingNumber(rows.text(0)) != 0)
+            stored.links << linkOf(TextConversion::leadingNumber(rows.text(4)), numberOrNone(rows.text(5)));
+    }
     return stored;
 }
 

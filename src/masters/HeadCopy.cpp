@@ -25,7 +25,7 @@ bool HeadCopy::fill(frmBudandTarget &editor, ICommonDb &commonDb, ICommonGen &co
     if (!copied)
         return false;
     editor.setWindowTitle(frmBudandTarget::copyCaption(m_kind.word, copied->code));
-    HeadLoad(m_session, editor, commonDb, commonGen, m_kind, headId).copy();
+    HeadLoad(m_session, editor, commonDb, commonGen, m_kind, headId).copy(*copied);
     if (const int leftOut = leaveOutUnsoundLines(editor); leftOut > 0)
         inform(m_session, QStringLiteral("%1 of the copied head's lines were left out of the copy: each repeated an account "
                                          "of another line, or named an account or department that can no longer be chosen.")

@@ -5,6 +5,7 @@
 #include "data/ICommonGen.h"
 #include "data/Recordset.h"
 #include "base/TextConversion.h"
+#include "editor/StoredHead.h"
 #include "session/LineColumns.h"
 #include "editor/frmBudandTarget.h"
 #include "platform/ListView.h"
@@ -46,47 +47,36 @@ void HeadLoad::load()
         target();
 }
 
-void HeadLoad::copy()
+void HeadLoad::copy(const StoredHead &head)
 {
-    currency();
+    selectCurrency(head);
     lines();
 }
 
+// The head's code, head and currency are those the editor loaded as stored
+// (StoredHead), read once with its links.
 void HeadLoad::budget()
 {
-    Recordset head(m_session.adoConnection(), QStringLiteral("Select * from  budgetmaster  where companyid = ? and budgetid= ?"),
-                   {m_company, m_id});
-    for (; !head.eof(); head.moveNext()) {
-        m_editor.txtBudgetcode->setText(head.text(QStringLiteral("BudgetCode")));
-        m_editor.txtBudgethead->setText(head.text(QStringLiteral("budgethead")));
-        selectCurrency(head, QStringLiteral("budcurid"));
-        if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ? and badCompanyID = ?"))) {
-            m_editor.cbocurrency->setEnabled(false);
-            inform(m_session, QStringLiteral("This Budget Code Used already "));
-            m_editor.cmdOK->setEnabled(false);
-        }
+    showLoaded();
+    if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ? and badCompanyID = ?"))) {
+        m_editor.cbocurrency->setEnabled(false);
+        inform(m_session, QStringLiteral("This Budget Code Used already "));
+        m_editor.cmdOK->setEnabled(false);
     }
-    head.close();
     lines();
 }
 
-// A fixed target is shown with its lines but cannot be saved.
+// A fixed target is shown with its lines but cannot be saved, nor its currency changed.
 void HeadLoad::target()
 {
-    if (fixed()) {
+    const bool isFixed = fixed();
+    if (isFixed) {
         inform(m_session, QStringLiteral("Target fixation for selected target exist Can't be edited"));
         m_editor.cmdOK->setEnabled(false);
     }
-    Recordset head(m_session.adoConnection(), QStringLiteral("Select * from  targetmaster  where companyid = ? and TargetID= ?"),
-                   {m_company, m_id});
-    for (; !head.eof(); head.moveNext()) {
-        m_editor.txtBudgetcode->setText(head.text(QStringLiteral("TargetCode")));
-        m_editor.txtBudgethead->setText(head.text(QStringLiteral("TargetHead")));
-        selectCurrency(head, QStringLiteral("tarcurid"));
-        if (hasRows(QStringLiteral("TargetFixationDetail"), QStringLiteral("tfdTargetID = ? and tfdCompanyID = ?")))
-            m_editor.cbocurrency->setEnabled(false);
-    }
-    head.close();
+    showLoaded();
+    if (isFixed)
+        m_editor.cbocurrency->setEnabled(false);
     lines();
 }
 
@@ -106,21 +96,18 @@ bool HeadLoad::hasRows(const QString &table, const QString &condition) const
     return TextConversion::leadingNumber(TextConversion::textOf(rows)) > 0;
 }
 
-void HeadLoad::selectCurrency(const Recordset &head, const QString &field) const
+void HeadLoad::showLoaded() const
 {
-    const QVariant currencyId = head.field(field);
-    if (!currencyId.isNull())
-        m_commonGen.selectcomboitembyvalue(m_editor.cbocurrency, currencyId);
+    const StoredHead &head = m_editor.loadedHead();
+    m_editor.txtBudgetcode->setText(head.code);
+    m_editor.txtBudgethead->setText(head.head);
+    selectCurrency(head);
 }
 
-void HeadLoad::currency() const
+void HeadLoad::selectCurrency(const StoredHead &head) const
 {
-    Recordset head(m_session.adoConnection(),
-                   QStringLiteral("select ") + m_kind.currencyColumn + QStringLiteral(" from ") + m_kind.table
-                       + QStringLiteral(" where CompanyID = ? and ") + m_kind.idColumn + QStringLiteral(" = ?"),
-                   {m_company, m_id});
-    if (!head.eof())
-        selectCurrency(head, m_kind.currencyColumn);
+    if (!head.currencyId.isEmpty())
+        m_commonGen.selectcomboitembyvalue(m_editor.cbocurrency, head.currencyId);
 }
 
 // A link without a department is an account-wise line, any other a

@@ -5,14 +5,15 @@
 
 class ICommonDb;
 class ICommonGen;
-class Recordset;
 class Session;
 class frmBudandTarget;
 struct HeadKind;
+struct StoredHead;
 
 // Edit's load of one head of the session's company into the editor: code,
-// head and currency, the in-use checks that lock it, and its account-wise and
-// department-wise lines, each list read by one query.
+// head and currency as the editor loaded them stored (its loadedHead()), the
+// in-use checks that lock it, and its account-wise and department-wise lines,
+// each list read by one query.
 class HeadLoad
 {
 public:
@@ -20,18 +21,18 @@ public:
              const HeadKind &kind, qint32 headId);
 
     void load();
-    // A copy's load: the head's currency and both its lists of lines, without
-    // its code and head and without the in-use checks, which lock the stored
-    // head and not a new one started from it.
-    void copy();
+    // A copy's load: the currency of the head as read ('head') and both its
+    // lists of lines, without its code and head and without the in-use checks,
+    // which lock the stored head and not a new one started from it.
+    void copy(const StoredHead &head);
 
 private:
     void budget();
     void target();
     bool fixed() const;
     bool hasRows(const QString &table, const QString &condition) const;
-    void selectCurrency(const Recordset &head, const QString &field) const;
-    void currency() const;
+    void showLoaded() const;
+    void selectCurrency(const StoredHead &head) const;
     void lines() const;
     void accountwiseLines() const;
     void departmentwiseLines() const;

@@ -682,8 +682,9 @@ void frmMaster::CmdEdit_Click()
             m_session.adoConnection().requireWritable();
             const HeadKind &kind = *m_kind;
             const qint32 id = selectedHeadId();
-            // The head as it is stored first, then its fields and lines: a change
-            // made in between makes the save ask rather than overwrite it.
+            // The head as it is stored first, with its links; the editor shows its
+            // code, head and currency from that read, and its lines as read after
+            // it: a change made in between makes the save ask rather than overwrite it.
             const std::optional<StoredHead> stored =
                 StoredHead::read(m_session.adoConnection(), kind, m_session.gintCompanyId, id);
             if (!stored) {
