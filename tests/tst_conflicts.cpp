@@ -8,6 +8,7 @@
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
 #include "editor/HeadSave.h"
+#include "masters/HeadCatalogue.h"
 #include "masters/HeadFileFormat.h"
 #include "masters/HeadImport.h"
 #include "masters/frmMaster.h"
@@ -80,6 +81,8 @@ private slots:
     void uniqueIndexBacksTheCheck();
     void accentedTwinSavesBesideTheIndex_data();
     void accentedTwinSavesBesideTheIndex();
+    void fileTwinsAsTheServerCompares_data();
+    void fileTwinsAsTheServerCompares();
     void uniqueIndexBacksTheImport_data();
     void uniqueIndexBacksTheImport();
     void serverConflictRunsDeleteAndImportAgain_data();
@@ -426,6 +429,124 @@ void ConflictsTest::accentedTwinSavesBesideTheIndex()
              heads + (message.isEmpty() && !change ? 1 : 0));
     if (change)
         QCOMPARE(fixture.head(2), message.isEmpty() ? code + "|" + head + "|1" : QString("MKT|Marketing|1"));
+}
+
+void ConflictsTest::fileTwinsAsTheServerCompares_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("schema");   // "ours", "general_ci" (MariaDB's, indexes kept) or "plain"
+    QTest::addColumn<QStringList>("rows");   // "code|head" of the file's heads, from line 3
+    QTest::addColumn<QStringList>("problems");   // {word} the kind's word, {codeTaken} its message
+    // Beside 1 "ADM" "Administration". Our schemas and plain columns (binary,
+    // no unique indexes) tell accented letters from plain ones; under
+    // utf8mb4_general_ci "CAFE" and "CAFÉ" are one text.
+    struct Case
+    {
+        const char *name;
+        QStringList rows;
+        QStringList problems;
+        QStringList problemsUnderGeneral;
+    };
+    const QString cafeAccented = QString("CAF\u00c9");
+    // More heads between two twins than the server is asked about at once.
+    QStringList farApart{"CAFE|Coffee"};
+    for (int head = 1; head <= 2 * HeadCatalogue::HeadsPerStatement; ++head)
+        farApart.append(QString("K%1|Head %1").arg(head));
+    farApart.append(cafeAccented + "|Tea");
+    const QList<Case> cases{
+        {"codes one text only to the server", {"CAFE|Coffee", cafeAccented + "|Tea"}, {},
+         {"line 4: {word} code \"" + cafeAccented + "\" is also on line 3"}},
+        {"heads one text only to the server", {"K1|Cafe Costs", QString("K2|Caf\u00e9 Costs")}, {},
+         {QString("line 4: {word} head \"Caf\u00e9 Costs\" is also on line 3")}},
+        {"a stored code and two texts of the file one with it", {QString("\u00c1DM|Other one"), "Adm|Other two"},
+         {"line 4: {codeTaken}: \"Adm\""},
+         {QString("line 3: {codeTaken}: \"\u00c1DM\""), QString("line 4: {word} code \"Adm\" is also on line 3")}},
+        {"codes one text only to the server, far apart", farApart, {},
+         {"line " + QString::number(farApart.size() + 2) + ": {word} code \"" + cafeAccented + "\" is also on line 3"}},
+        {"a code and a head inside another", {"CAF|Cafe", "CAFE|Cafe Costs", "CAFES|Caf"}, {}, {}},
+        {"codes and heads in other letters",
+         {"cafe|Coffee", "K1|Tea", "CAFE|TEA", cafeAccented + "|COFFEE"},
+         {"line 5: {word} code \"CAFE\" is also on line 3", "line 5: {word} head \"TEA\" is also on line 4",
+          "line 6: {word} head \"COFFEE\" is also on line 3"},
+         {"line 5: {word} code \"CAFE\" is also on line 3", "line 5: {word} head \"TEA\" is also on line 4",
+          "line 6: {word} code \"" + cafeAccented + "\" is also on line 5",
+          "line 6: {word} head \"COFFEE\" is also on line 3"}},
+    };
+    for (const QString &schema : {QString("ours"), QString("general_ci"), QString("plain")}) {
+        for (const Case &c : cases) {
+            for (const Kind kind : {Kind::Budget, Kind::Target}) {
+                QStringList problems = schema == "general_ci" ? c.problemsUnderGeneral : c.problems;
+                // Plain columns compare letter case too: only the program's rule finds those.
+                if (schema == "plain" && QString(c.name).startsWith("a stored code"))
+                    problems.clear();
+                QTest::addRow("%s, %s, %s", c.name, kind == Kind::Budget ? "budget" : "target", qPrintable(schema))
+                    << kind << schema << c.rows << problems;
+            }
+        }
+    }
+}
+
+// The file's own codes and heads are twice in it where the program's rule or
+// the server's comparison finds them one text, each line after the first
+// told as such, with the line of the one before: never let through to meet
+// the unique index (which would end in the message of other users' changes,
+// run after run), nor stored twice where there is none; a stored head is
+// reported on each line that has its code. Nothing is stored of a refused file.
+void ConflictsTest::fileTwinsAsTheServerCompares()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, problems);
+    HeadsFixture fixture(kind);
+    const HeadKind &headKind = fixture.headKind();
+    TestDatabase &db = fixture.db();
+    const Connection::Server server = db.connection().server();
+    if (schema == "general_ci") {
+        if (server != Connection::Server::MariaDb)
+            QSKIP("utf8mb4_general_ci is MariaDB's");
+        db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_general_ci not null, "
+                        "modify %3 varchar(100) collate utf8mb4_general_ci not null")
+                    .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+    } else if (schema == "plain") {
+        db.dropHeadIndexes();
+        if (server == Connection::Server::MariaDb) {
+            db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_bin not null, "
+                            "modify %3 varchar(100) collate utf8mb4_bin not null")
+                        .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+        } else if (server == Connection::Server::PostgreSql) {
+            db.exec(QString("alter table %1 alter column %2 type text, alter column %3 type text")
+                        .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+        } else {
+            db.exec(QString("drop table %1").arg(headKind.table));
+            db.exec(QString("create table %1 (CompanyID integer not null, %2 integer not null, %3 varchar(50) not null, "
+                            "%4 varchar(100) not null, %5 integer, primary key (CompanyID, %2))")
+                        .arg(headKind.table, headKind.idColumn, headKind.codeColumn, headKind.headColumn,
+                             headKind.currencyColumn));
+        }
+    }
+    fixture.addHead(1, "ADM", "Administration");
+    db.exec("insert into asettings (companyid) values (1)");
+    QString content = HeadFileFormat::title(headKind) + "\r\nCode,Head,Currency,Line kind,Account,Department\r\n";
+    for (const QString &row : rows)
+        content += row.section('|', 0, 0) + "," + row.section('|', 1) + ",Rupee,Account-wise,Rent,\r\n";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("heads.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content.toUtf8());
+    file.close();
+    problems.replaceInStrings("{codeTaken}", headKind.codeTaken);
+    problems.replaceInStrings("{word}", headKind.word);
+    const int runsAgain = ConflictRetry::runsAgain();
+
+    HeadImport importer(fixture.session(), headKind);
+    const int imported = importer.run(file.fileName());
+
+    QCOMPARE(importer.problems(), problems);
+    QCOMPARE(ConflictRetry::runsAgain(), runsAgain);
+    QCOMPARE(errorLog(), QString());
+    QCOMPARE(imported, problems.isEmpty() ? int(rows.size()) : 0);
+    QCOMPARE(db.count(QString("select count(*) from %1").arg(headKind.table)), 1 + imported);
 }
 
 void ConflictsTest::uniqueIndexBacksTheImport_data()

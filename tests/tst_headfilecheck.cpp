@@ -1,6 +1,7 @@
 #include "HeadsFixture.h"
 #include "TestDatabase.h"
 #include "data/HeadKind.h"
+#include "data/Recordset.h"
 #include "masters/HeadCatalogue.h"
 #include "masters/HeadFileCheck.h"
 
@@ -66,6 +67,7 @@ private slots:
     void kindsWords_data();
     void kindsWords();
     void stopsBeyondTheMostHeads();
+    void twinsAsTheServerCompares();
 };
 
 void HeadFileCheckTest::checks_data()
@@ -235,6 +237,56 @@ void HeadFileCheckTest::stopsBeyondTheMostHeads()
     QCOMPARE(check.heads().size(), HeadFileCheck::MaxHeads);
     QCOMPARE(check.problems(),
              QStringList{"line 100003: the file holds more than 100,000 heads, more than a company ever has"});
+}
+
+// Two of the file's codes, or heads, are one text to the catalogue exactly
+// where the server's own comparison with the column finds them equal, on the
+// engine's schema; each of them stored in a company of its own says what the
+// server finds.
+void HeadFileCheckTest::twinsAsTheServerCompares()
+{
+    HeadsFixture fixture(Kind::Budget);
+    prepareCompany(fixture);
+    const QStringList texts{"cafe", "CAFE", "Cafe", QString("CAF\u00c9"), QString("caf\u00e9"), "caf", "CAFES",
+                            QString("\u00c1DM"), "adm"};
+    QList<CsvReader::Record> records;
+    for (qsizetype index = 0; index < texts.size(); ++index) {
+        fixture.addHead(1, texts.at(index), texts.at(index), 1, int(index) + 10);
+        records.append({int(index) + 3, {texts.at(index), texts.at(index), "Rupee", "Account-wise", "Sales", ""}});
+    }
+    const HeadCatalogue catalogue(fixture.db().connection(), HeadKind::budget(), 1,
+                                  HeadFileCheck::codesAndHeads(records));
+    int twins = 0;
+    for (qsizetype first = 0; first < texts.size(); ++first) {
+        for (qsizetype second = 0; second < texts.size(); ++second) {
+            const auto serverEqual = [&](const QString &column) {
+                return Recordset(fixture.db().connection(),
+                                 "select count(*) from budgetmaster where CompanyID = ? and " + column + " = ?",
+                                 {int(first) + 10, texts.at(second)})
+                           .field(0)
+                           .toInt()
+                    == 1;
+            };
+            const bool equal = serverEqual("BudgetCode");
+            const QString pair = texts.at(first) + " and " + texts.at(second);
+            QVERIFY2((catalogue.codeTwin(texts.at(first)) == catalogue.codeTwin(texts.at(second))) == equal,
+                     qPrintable(pair));
+            QVERIFY2((catalogue.headTwin(texts.at(first)) == catalogue.headTwin(texts.at(second)))
+                         == serverEqual("BudgetHead"),
+                     qPrintable(pair));
+            twins += first != second && equal ? 1 : 0;
+        }
+    }
+    // Each engine's schema takes "cafe", "CAFE" and "Cafe" for one, at least.
+    QVERIFY(twins >= 6);
+    // The company's head ADM is had by the texts that are one with it.
+    QCOMPARE(catalogue.hasCode("adm"), true);
+    QCOMPARE(catalogue.hasCode(QString("\u00c1DM")),
+             Recordset(fixture.db().connection(), "select count(*) from budgetmaster where CompanyID = 1 and BudgetCode = ?",
+                       {QString("\u00c1DM")})
+                     .field(0)
+                     .toInt()
+                 == 1);
 }
 
 QTEST_MAIN(HeadFileCheckTest)

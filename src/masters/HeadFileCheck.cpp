@@ -25,6 +25,15 @@ QString field(const QStringList &fields, HeadFileFormat::Column column)
     return fields.at(column).trimmed();
 }
 
+// The line a code or head of the file stood on before: the same text by the
+// program's rule, else one text with it as the server compares.
+int lineBefore(const QHash<QString, int> &byKey, const QHash<QString, int> &byTwin, const QString &key,
+               const QString &twin)
+{
+    const int line = byKey.value(key);
+    return line > 0 ? line : byTwin.value(twin);
+}
+
 }
 
 HeadFileCheck::HeadFileCheck(const HeadKind &kind, const HeadCatalogue &catalogue)
@@ -102,7 +111,9 @@ bool HeadFileCheck::beginHead(int line, const QStringList &fields)
         problem(line, QStringLiteral("the ") + word + QStringLiteral(" code is empty"));
     else if (!codeProblem.isEmpty())
         problem(line, codeProblem);
-    else if (const int first = m_codeLines.value(HeadCatalogue::key(head.code)); first > 0)
+    else if (const int first = lineBefore(m_codeLines, m_codeTwinLines, HeadCatalogue::key(head.code),
+                                          m_catalogue.codeTwin(head.code));
+             first > 0)
         problem(line, m_kind.word + QStringLiteral(" code ") + quotedText(head.code) + QStringLiteral(" is also on line ")
                           + QString::number(first));
     else if (m_catalogue.hasCode(head.code))
@@ -112,13 +123,17 @@ bool HeadFileCheck::beginHead(int line, const QStringList &fields)
         problem(line, QStringLiteral("the ") + word + QStringLiteral(" head is empty"));
     else if (!headProblem.isEmpty())
         problem(line, headProblem);
-    else if (const int first = m_headLines.value(HeadCatalogue::key(head.head)); first > 0)
+    else if (const int first = lineBefore(m_headLines, m_headTwinLines, HeadCatalogue::key(head.head),
+                                          m_catalogue.headTwin(head.head));
+             first > 0)
         problem(line, m_kind.word + QStringLiteral(" head ") + quotedText(head.head) + QStringLiteral(" is also on line ")
                           + QString::number(first));
     else if (m_catalogue.hasHead(head.head))
         problem(line, m_kind.headTaken + QStringLiteral(": ") + quotedText(head.head));
     m_codeLines.insert(HeadCatalogue::key(head.code), line);
     m_headLines.insert(HeadCatalogue::key(head.head), line);
+    m_codeTwinLines.insert(m_catalogue.codeTwin(head.code), line);
+    m_headTwinLines.insert(m_catalogue.headTwin(head.head), line);
     const QString currency = field(fields, HeadFileFormat::Currency);
     head.currencyId = resolve(line, m_catalogue.currencies(currency), currency, QStringLiteral("currency")).value_or(0);
     m_heads.append(head);

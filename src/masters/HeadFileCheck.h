@@ -17,7 +17,8 @@ struct HeadKind;
 
 // Checks the rows of a file of head definitions against the rules of a save
 // and the company's names: every head's code and head as the editor would
-// take them, not already in the company nor twice in the file; every name
+// take them, not already in the company nor twice in the file (by the
+// program's rule or as the server compares them); every name
 // standing for exactly one of the company's currencies, income or expense
 // accounts and departments; no account twice on a head's lines, and no
 // account and department twice; at least one line, and no more than the
@@ -60,6 +61,9 @@ private:
     // The line each code and head of the file first stands on.
     QHash<QString, int> m_codeLines;
     QHash<QString, int> m_headLines;
+    // ...and as the server compares them (see HeadCatalogue::codeTwin).
+    QHash<QString, int> m_codeTwinLines;
+    QHash<QString, int> m_headTwinLines;
     // The head being read: its first row's fields, and the line of each of its
     // accounts, account-wise accounts and account-and-department pairs.
     QStringList m_headRow;
