@@ -453,6 +453,12 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
     for (int head = 1; head <= 2 * HeadCatalogue::HeadsPerStatement; ++head)
         farApart.append(QString("K%1|Head %1").arg(head));
     farApart.append(cafeAccented + "|Tea");
+    // Under utf8mb4_general_ci "ß" is "s": one text whose letters differ
+    // more than the check looks for at first, found once the index refuses it.
+    QStringList writtenOut{"STRASE|Road"};
+    for (int head = 1; head <= HeadCatalogue::HeadsPerStatement + 100; ++head)
+        writtenOut.append(QString("STRASEA%1|Head %1").arg(head));
+    writtenOut.append(QString("STRA\u00dfE|Street"));
     const QList<Case> cases{
         {"codes one text only to the server", {"CAFE|Coffee", cafeAccented + "|Tea"}, {},
          {"line 4: {word} code \"" + cafeAccented + "\" is also on line 3"}},
@@ -463,6 +469,8 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
          {QString("line 3: {codeTaken}: \"\u00c1DM\""), QString("line 4: {word} code \"Adm\" is also on line 3")}},
         {"codes one text only to the server, far apart", farApart, {},
          {"line " + QString::number(farApart.size() + 2) + ": {word} code \"" + cafeAccented + "\" is also on line 3"}},
+        {"codes one text only to the server, far apart and letters written out", writtenOut, {},
+         {"line " + QString::number(writtenOut.size() + 2) + QString(": {word} code \"STRA\u00dfE\" is also on line 3")}},
         {"a code and a head inside another", {"CAF|Cafe", "CAFE|Cafe Costs", "CAFES|Caf"}, {}, {}},
         {"codes and heads in other letters",
          {"cafe|Coffee", "K1|Tea", "CAFE|TEA", cafeAccented + "|COFFEE"},

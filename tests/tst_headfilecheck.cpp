@@ -248,7 +248,7 @@ void HeadFileCheckTest::twinsAsTheServerCompares()
     HeadsFixture fixture(Kind::Budget);
     prepareCompany(fixture);
     const QStringList texts{"cafe", "CAFE", "Cafe", QString("CAF\u00c9"), QString("caf\u00e9"), "caf", "CAFES",
-                            QString("\u00c1DM"), "adm"};
+                            QString("\u00c1DM"), "adm", "STRASSE", QString("STRA\u00dfE"), "STRASE"};
     QList<CsvReader::Record> records;
     for (qsizetype index = 0; index < texts.size(); ++index) {
         fixture.addHead(1, texts.at(index), texts.at(index), 1, int(index) + 10);

@@ -7,9 +7,10 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <tuple>
 
 HeadCatalogue::HeadCatalogue(Connection &connection, const HeadKind &kind, qint16 companyId,
-                             const QList<CodeAndHead> &fileHeads)
+                             const QList<CodeAndHead> &fileHeads, Twins twins)
     : m_kind(kind)
 {
     const QVariantList company{int(companyId)};
@@ -21,7 +22,7 @@ HeadCatalogue::HeadCatalogue(Connection &connection, const HeadKind &kind, qint1
     readNames(connection, m_departments,
               QStringLiteral("select DepartmentName, DepartmentID from adepartmentmaster where CompanyID=?"), company);
     readNames(connection, m_currencies, QStringLiteral("select Currencyname, currencyid from acurrencymaster"));
-    readHeld(connection, kind, companyId, fileHeads);
+    readHeld(connection, kind, companyId, fileHeads, twins);
 }
 
 void HeadCatalogue::readNames(Connection &connection, QMultiHash<QString, double> &names, const QString &sql,
@@ -48,30 +49,36 @@ QStringList distinctClashValues(const HeadKind &kind, const QList<HeadCatalogue:
     return values;
 }
 
-// A text with its letter case, its accents and the forms of its letters put
-// aside. Texts that a server's collation takes for one mostly share it: they
-// are compared with each other in one statement.
+// A text with its letter case, its accents, the forms of its letters and
+// all but its letters and digits put aside, and a few letters written out as
+// collations compare them. Texts that a server's collation takes for one
+// mostly share it: they are compared with each other in one statement.
 QString twinGroupKey(const QString &text)
 {
     QString key;
     for (const QChar character : text.normalized(QString::NormalizationForm_KD)) {
-        if (!character.isMark())
+        if (character.isLetterOrNumber())
             key.append(character);
     }
-    return key.toCaseFolded();
+    key = key.toCaseFolded();
+    for (const auto &[letter, written] : {std::pair{u'\u00df', "ss"}, std::pair{u'\u00e6', "ae"}, std::pair{u'\u0153', "oe"},
+                                          std::pair{u'\u00f8', "o"}, std::pair{u'\u0111', "d"}, std::pair{u'\u0142', "l"},
+                                          std::pair{u'\u00fe', "th"}, std::pair{u'\u00f0', "d"}})
+        key.replace(QChar(letter), QLatin1String(written));
+    return key;
 }
 
-// The texts in the order of their group keys, cut into lists of about
-// HeadsPerStatement that keep a group whole up to MostTwinsPerStatement.
-QList<QStringList> twinChunks(const QStringList &texts)
+// The texts' indexes in the order of their group keys, cut into lists of
+// about HeadsPerStatement that keep a group whole up to MostTwinsPerStatement.
+QList<QList<qsizetype>> twinChunks(const QStringList &texts)
 {
     QList<QPair<QString, qsizetype>> keyed;
     keyed.reserve(texts.size());
     for (qsizetype index = 0; index < texts.size(); ++index)
         keyed.append({twinGroupKey(texts.at(index)), index});
     std::sort(keyed.begin(), keyed.end());
-    QList<QStringList> chunks;
-    QStringList chunk;
+    QList<QList<qsizetype>> chunks;
+    QList<qsizetype> chunk;
     for (qsizetype index = 0; index < keyed.size(); ++index) {
         const bool groupGoesOn = index > 0 && keyed.at(index).first == keyed.at(index - 1).first;
         if (chunk.size() == HeadCatalogue::MostTwinsPerStatement
@@ -79,12 +86,86 @@ QList<QStringList> twinChunks(const QStringList &texts)
             chunks.append(chunk);
             chunk.clear();
         }
-        chunk.append(texts.at(keyed.at(index).second));
+        chunk.append(keyed.at(index).second);
     }
     if (!chunk.isEmpty())
         chunks.append(chunk);
     return chunks;
 }
+
+// Every two chunks of HeadsPerStatement of the texts' indexes, in the order of the file, as one list.
+QList<QList<qsizetype>> everyTwoChunks(qsizetype texts)
+{
+    QList<QList<qsizetype>> chunks;
+    for (qsizetype first = 0; first < texts; first += HeadCatalogue::HeadsPerStatement) {
+        QList<qsizetype> chunk;
+        for (qsizetype index = first; index < std::min(texts, first + HeadCatalogue::HeadsPerStatement); ++index)
+            chunk.append(index);
+        chunks.append(chunk);
+    }
+    if (chunks.size() < 2)
+        return chunks;
+    QList<QList<qsizetype>> pairs;
+    for (qsizetype one = 0; one < chunks.size(); ++one) {
+        for (qsizetype other = one + 1; other < chunks.size(); ++other)
+            pairs.append(chunks.at(one) + chunks.at(other));
+    }
+    return pairs;
+}
+
+// The texts of the indexes.
+QStringList textsAt(const QStringList &texts, const QList<qsizetype> &indexes)
+{
+    QStringList chunk;
+    for (const qsizetype index : indexes)
+        chunk.append(texts.at(index));
+    return chunk;
+}
+
+// The groups of texts that are one to the server, by their indexes: each
+// text stands for the first of its group.
+class TwinGroups
+{
+public:
+    explicit TwinGroups(qsizetype texts)
+    {
+        for (qsizetype index = 0; index < texts; ++index)
+            m_parent.append(index);
+    }
+
+    qsizetype first(qsizetype index)
+    {
+        while (m_parent.at(index) != index) {
+            m_parent[index] = m_parent.at(m_parent.at(index));
+            index = m_parent.at(index);
+        }
+        return index;
+    }
+
+    void join(qsizetype one, qsizetype other)
+    {
+        const qsizetype a = first(one);
+        const qsizetype b = first(other);
+        if (a != b)
+            m_parent[std::max(a, b)] = std::min(a, b);
+    }
+
+    // Each text of a group of more than one, to the first text of its group.
+    QHash<QString, QString> twins(const QStringList &texts)
+    {
+        QHash<QString, QString> twins;
+        for (qsizetype index = 0; index < texts.size(); ++index) {
+            if (const qsizetype group = first(index); group != index) {
+                twins.insert(texts.at(index), texts.at(group));
+                twins.insert(texts.at(group), texts.at(group));
+            }
+        }
+        return twins;
+    }
+
+private:
+    QList<qsizetype> m_parent;
+};
 
 // One statement's question: its text and the values it binds.
 struct HeldQuestion
@@ -165,35 +246,33 @@ HeldQuestion twinQuestion(const HeadKind &kind, const QStringList &codes, const 
     return {sql + QStringLiteral(") twins"), chainValues + rowValues};
 }
 
-// Each text of a chunk that the server takes for another of it, to the first of them.
-void addTwins(QHash<QString, QString> &twins, const QStringList &chunk, qsizetype index, int first)
-{
-    if (index < chunk.size() && first >= 0 && first < chunk.size() && first != index)
-        twins.insert(chunk.at(index), chunk.at(first));
-}
-
 }
 
 // One statement for each chunk of the file's codes and heads (see
 // heldQuestion), and for each chunk of those that may be one text to the
-// server (see twinQuestion), the two asked together where both are.
+// server (see twinQuestion), the two asked together where both are; taking
+// every text for possibly one with any other, one for every two chunks of
+// them in the order of the file.
 void HeadCatalogue::readHeld(Connection &connection, const HeadKind &kind, qint16 companyId,
-                             const QList<CodeAndHead> &fileHeads)
+                             const QList<CodeAndHead> &fileHeads, Twins twins)
 {
     const QStringList codes = distinctClashValues(kind, fileHeads, true);
     const QStringList heads = distinctClashValues(kind, fileHeads, false);
-    const QList<QStringList> codeTwins = twinChunks(codes);
-    const QList<QStringList> headTwins = twinChunks(heads);
+    const bool everyPair = twins == Twins::AnyTwoTexts && std::max(codes.size(), heads.size()) <= MostTextsComparedInPairs;
+    const QList<QList<qsizetype>> codeChunks = everyPair ? everyTwoChunks(codes.size()) : twinChunks(codes);
+    const QList<QList<qsizetype>> headChunks = everyPair ? everyTwoChunks(heads.size()) : twinChunks(heads);
     QList<HeldQuestion> heldQuestions;
     for (qsizetype first = 0; first < std::max(codes.size(), heads.size()); first += HeadsPerStatement)
         heldQuestions.append(heldQuestion(kind, companyId, codes.mid(first, HeadsPerStatement),
                                           heads.mid(first, HeadsPerStatement)));
     // The chunks with texts to compare.
     QList<qsizetype> twinChunkIndexes;
-    for (qsizetype index = 0; index < std::max(codeTwins.size(), headTwins.size()); ++index) {
-        if (codeTwins.value(index).size() > 1 || headTwins.value(index).size() > 1)
+    for (qsizetype index = 0; index < std::max(codeChunks.size(), headChunks.size()); ++index) {
+        if (codeChunks.value(index).size() > 1 || headChunks.value(index).size() > 1)
             twinChunkIndexes.append(index);
     }
+    TwinGroups codeGroups(codes.size());
+    TwinGroups headGroups(heads.size());
     for (qsizetype statement = 0; statement < std::max(heldQuestions.size(), twinChunkIndexes.size()); ++statement) {
         QStringList parts;
         QVariantList values;
@@ -202,20 +281,24 @@ void HeadCatalogue::readHeld(Connection &connection, const HeadKind &kind, qint1
             values += heldQuestions.at(statement).values;
         }
         const qsizetype twinChunk = twinChunkIndexes.value(statement, -1);
-        const QStringList chunkCodes = twinChunk >= 0 ? codeTwins.value(twinChunk) : QStringList();
-        const QStringList chunkHeads = twinChunk >= 0 ? headTwins.value(twinChunk) : QStringList();
+        const QList<qsizetype> chunkCodes = twinChunk >= 0 ? codeChunks.value(twinChunk) : QList<qsizetype>();
+        const QList<qsizetype> chunkHeads = twinChunk >= 0 ? headChunks.value(twinChunk) : QList<qsizetype>();
         if (twinChunk >= 0) {
-            const HeldQuestion twins = twinQuestion(kind, chunkCodes, chunkHeads);
-            parts.append(twins.sql);
-            values += twins.values;
+            const HeldQuestion question = twinQuestion(kind, textsAt(codes, chunkCodes), textsAt(heads, chunkHeads));
+            parts.append(question.sql);
+            values += question.values;
         }
         const qsizetype first = statement * HeadsPerStatement;
         for (Recordset held(connection, parts.join(QStringLiteral(" union all ")), values); !held.eof();
              held.moveNext()) {
             if (held.field(0).toInt() == 1) {
                 const qsizetype index = held.field(1).toInt();
-                addTwins(m_codeTwins, chunkCodes, index, held.field(2).toInt());
-                addTwins(m_headTwins, chunkHeads, index, held.field(3).toInt());
+                for (const auto &[chunk, groups, column] : {std::tuple{&chunkCodes, &codeGroups, 2},
+                                                            std::tuple{&chunkHeads, &headGroups, 3}}) {
+                    const qsizetype twin = held.field(column).toInt();
+                    if (index >= 0 && index < chunk->size() && twin >= 0 && twin < chunk->size())
+                        groups->join(chunk->at(index), chunk->at(twin));
+                }
                 continue;
             }
             const qsizetype code = first + held.field(1).toInt();
@@ -226,9 +309,11 @@ void HeadCatalogue::readHeld(Connection &connection, const HeadKind &kind, qint1
                 m_heads.insert(heads.at(head));
         }
     }
+    m_codeTwins = codeGroups.twins(codes);
+    m_headTwins = headGroups.twins(heads);
     // A text the company has stands for each of the file's texts that is one with it.
-    for (const auto &[held, twins] : {std::pair{&m_codes, &m_codeTwins}, std::pair{&m_heads, &m_headTwins}}) {
-        for (auto twin = twins->cbegin(); twin != twins->cend(); ++twin) {
+    for (const auto &[held, twinTexts] : {std::pair{&m_codes, &m_codeTwins}, std::pair{&m_heads, &m_headTwins}}) {
+        for (auto twin = twinTexts->cbegin(); twin != twinTexts->cend(); ++twin) {
             if (held->contains(twin.key()))
                 held->insert(twin.value());
         }

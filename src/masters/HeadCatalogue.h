@@ -29,9 +29,18 @@ public:
     // that may be one text to the server goes whole into a statement up to this.
     static constexpr int MostTwinsPerStatement = 400;
 
-    // Read in one query per table, one per HeadsPerStatement of the file's codes and heads,
-    // and one per HeadsPerStatement or so of them that the server is asked to compare.
-    HeadCatalogue(Connection &connection, const HeadKind &kind, qint16 companyId, const QList<CodeAndHead> &fileHeads);
+    // Which of the file's texts the server is asked to compare with each other:
+    // those that may be one text by their letters (differing in letter case,
+    // accents or the forms of letters, or in what is no letter or digit), or
+    // any two of them, in a statement for every two chunks of them.
+    enum class Twins { AlikeTexts, AnyTwoTexts };
+    // Up to how many distinct codes, or heads, AnyTwoTexts compares.
+    static constexpr int MostTextsComparedInPairs = 10000;
+
+    // Read in one query per table, and for each HeadsPerStatement of the file's codes and heads,
+    // or of them that the server is asked to compare, one.
+    HeadCatalogue(Connection &connection, const HeadKind &kind, qint16 companyId, const QList<CodeAndHead> &fileHeads,
+                  Twins twins = Twins::AlikeTexts);
 
     QList<double> accounts(const QString &name) const { return m_accounts.values(key(name)); }
     QList<double> departments(const QString &name) const { return m_departments.values(key(name)); }
@@ -49,7 +58,8 @@ public:
 private:
     void readNames(Connection &connection, QMultiHash<QString, double> &names, const QString &sql,
                    const QVariantList &parameters = {});
-    void readHeld(Connection &connection, const HeadKind &kind, qint16 companyId, const QList<CodeAndHead> &fileHeads);
+    void readHeld(Connection &connection, const HeadKind &kind, qint16 companyId, const QList<CodeAndHead> &fileHeads,
+                  Twins twins);
     QString twin(const QHash<QString, QString> &twins, const QString &text) const;
 
     QMultiHash<QString, double> m_accounts;

@@ -53,16 +53,32 @@ int HeadImport::run(const QString &path)
     return created;
 }
 
+// A unique index that refuses a head the check let through stands for
+// another program's head written past the company's lock, or for two texts of
+// the file that the server's collation takes for one where their letters
+// differ more than the check looks for: the check is done again comparing
+// any two of the file's texts, and finds them. Else the refusal goes on to
+// be run again whole, as a conflict.
 int HeadImport::write()
 {
+    HeadCatalogue::Twins twins = HeadCatalogue::Twins::AlikeTexts;
     for (int retry = 0;; ++retry) {
         Transaction transaction(m_connection);
         m_connection.lockCompany(m_companyId);
-        if (!check())
+        if (!check(twins))
             return 0;
         const qint32 firstId = HeadIds::next(m_connection, m_kind, m_companyId);
-        if (!insertMasters(firstId, transaction, retry))
+        try {
+            if (!insertMasters(firstId, transaction, retry))
+                continue;
+        } catch (const AppError &error) {
+            if (error.cause() != AppError::Cause::Duplicate || m_connection.isLost()
+                || twins == HeadCatalogue::Twins::AnyTwoTexts)
+                throw;
+            qCInfo(lcHeadImport, "a unique index refused a head of the file: checking any two of its texts");
+            twins = HeadCatalogue::Twins::AnyTwoTexts;
             continue;
+        }
         insertLinks(firstId);
         if (m_kind.audited)
             recordAudit();
@@ -236,9 +252,9 @@ QStringList HeadImport::trimmed(const QStringList &fields)
     return texts;
 }
 
-bool HeadImport::check()
+bool HeadImport::check(HeadCatalogue::Twins twins)
 {
-    const HeadCatalogue catalogue(m_connection, m_kind, m_companyId, HeadFileCheck::codesAndHeads(m_rows));
+    const HeadCatalogue catalogue(m_connection, m_kind, m_companyId, HeadFileCheck::codesAndHeads(m_rows), twins);
     HeadFileCheck check(m_kind, catalogue);
     check.check(m_rows);
     m_problems = check.problems();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeadCatalogue.h"
 #include "ImportedHead.h"
 
 #include "data/CsvReader.h"
@@ -57,7 +58,7 @@ private:
     static bool isHeader(const QStringList &fields);
     static QStringList trimmed(const QStringList &fields);
     int write();
-    bool check();
+    bool check(HeadCatalogue::Twins twins);
     bool insertMasters(qint32 firstId, Transaction &transaction, int retry);
     void insertLinks(qint32 firstId);
     void commit(Transaction &transaction, qint32 firstId);
