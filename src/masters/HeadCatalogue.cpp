@@ -176,7 +176,7 @@ struct HeldQuestion
 
 // Which of the company's heads have one of a chunk of the file's codes and
 // heads, and for each which code and which head of the chunk it has: a row
-// (0, code's index, head's index, -1) each. Every value is bound and compared
+// (0, code's index, head's index) each. Every value is bound and compared
 // with the column itself, so that the column's collation decides, as in the
 // save's check (a value of a derived table would carry the connection's
 // collation, which some servers refuse to compare with the column's). A head
@@ -204,46 +204,52 @@ HeldQuestion heldQuestion(const HeadKind &kind, qint16 companyId, const QStringL
             conditionValues.append(value);
         }
     }
-    return {QStringLiteral("select 0, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(", -1 from ") + kind.table
+    return {QStringLiteral("select 0, ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + kind.table
                 + QStringLiteral(" where CompanyID=? and (") + conditions.join(QStringLiteral(" or ")) + u')',
             chainValues + QVariantList{int(companyId)} + conditionValues};
 }
 
 // Which texts of a chunk of the file's codes, and of a chunk of its heads, the
-// server takes for one: a row (1, index, index of the first code equal to that
-// code, the same for the head) for each. The texts are the rows of a union
-// whose first branch is the columns themselves, with no row of the table, so
-// that each server gives the union's columns the columns' type and collation
-// (PostgreSQL types the bound values as the column, MariaDB's collations
-// follow the column's, SQLite's columns of a subquery take the collation of
-// its first branch); each is then compared with the bound texts.
-HeldQuestion twinQuestion(const HeadKind &kind, const QStringList &codes, const QStringList &heads)
+// server takes for one. The texts are the rows of a union whose first branch
+// is the columns themselves, with no row of the table, so that each server
+// gives the union's columns the columns' type and collation (PostgreSQL types
+// the bound values as the column, MariaDB's collations follow the column's,
+// SQLite's columns of a subquery take the collation of its first branch). The
+// union is named by the statement's "with", and its rows are compared with
+// each other: a row (1, index, index of the first code equal to it) for each
+// code equal to one before it, and (2, …) for each head. (Comparing each row
+// with the bound texts instead makes PostgreSQL plan the comparisons once for
+// every row of the union: seconds a statement.)
+struct TwinQuestion
 {
-    const qsizetype rows = std::max(codes.size(), heads.size());
-    QStringList columns;
-    QVariantList chainValues;
-    for (const auto &[name, chunk] : {std::pair{QStringLiteral("twincode"), &codes}, std::pair{QStringLiteral("twinhead"), &heads}}) {
-        if (chunk->size() < 2) {
-            columns.append(QStringLiteral("-1"));
+    QString with;
+    QVariantList values;
+    QStringList parts;
+};
+
+TwinQuestion twinQuestion(const HeadKind &kind, const QStringList &codes, const QStringList &heads)
+{
+    TwinQuestion question;
+    question.with = QStringLiteral("with twins as (select ") + kind.codeColumn + QStringLiteral(" as twincode, ")
+        + kind.headColumn + QStringLiteral(" as twinhead, -1 as twinrow from ") + kind.table + QStringLiteral(" where 1=0");
+    for (qsizetype index = 0; index < std::max(codes.size(), heads.size()); ++index) {
+        question.with += QStringLiteral(" union all select ?, ?, ") + QString::number(index);
+        question.values.append(codes.value(index));
+        question.values.append(heads.value(index));
+    }
+    question.with += QStringLiteral(") ");
+    for (const auto &[part, column, chunk] : {std::tuple{1, QStringLiteral("twincode"), &codes},
+                                              std::tuple{2, QStringLiteral("twinhead"), &heads}}) {
+        if (chunk->size() < 2)
             continue;
-        }
-        QString chain = QStringLiteral("case");
-        for (qsizetype index = 0; index < chunk->size(); ++index) {
-            chain += QStringLiteral(" when twins.") + name + QStringLiteral("=? then ") + QString::number(index);
-            chainValues.append(chunk->at(index));
-        }
-        columns.append(chain + QStringLiteral(" else -1 end"));
+        question.parts.append(QStringLiteral("select ") + QString::number(part)
+                              + QStringLiteral(", later.twinrow, min(earlier.twinrow) from twins later, twins earlier "
+                                               "where later.")
+                              + column + QStringLiteral("=earlier.") + column
+                              + QStringLiteral(" and earlier.twinrow < later.twinrow and later.twinrow < ")
+                              + QString::number(chunk->size()) + QStringLiteral(" group by later.twinrow"));
     }
-    QString sql = QStringLiteral("select 1, twins.twinrow, ") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(" from (select ") + kind.codeColumn + QStringLiteral(" as twincode, ") + kind.headColumn
-        + QStringLiteral(" as twinhead, -1 as twinrow from ") + kind.table + QStringLiteral(" where 1=0");
-    QVariantList rowValues;
-    for (qsizetype index = 0; index < rows; ++index) {
-        sql += QStringLiteral(" union all select ?, ?, ") + QString::number(index);
-        rowValues.append(codes.value(index));
-        rowValues.append(heads.value(index));
-    }
-    return {sql + QStringLiteral(") twins"), chainValues + rowValues};
+    return question;
 }
 
 }
@@ -274,31 +280,31 @@ void HeadCatalogue::readHeld(Connection &connection, const HeadKind &kind, qint1
     TwinGroups codeGroups(codes.size());
     TwinGroups headGroups(heads.size());
     for (qsizetype statement = 0; statement < std::max(heldQuestions.size(), twinChunkIndexes.size()); ++statement) {
+        QString with;
         QStringList parts;
         QVariantList values;
-        if (statement < heldQuestions.size()) {
-            parts.append(heldQuestions.at(statement).sql);
-            values += heldQuestions.at(statement).values;
-        }
         const qsizetype twinChunk = twinChunkIndexes.value(statement, -1);
         const QList<qsizetype> chunkCodes = twinChunk >= 0 ? codeChunks.value(twinChunk) : QList<qsizetype>();
         const QList<qsizetype> chunkHeads = twinChunk >= 0 ? headChunks.value(twinChunk) : QList<qsizetype>();
         if (twinChunk >= 0) {
-            const HeldQuestion question = twinQuestion(kind, textsAt(codes, chunkCodes), textsAt(heads, chunkHeads));
-            parts.append(question.sql);
+            const TwinQuestion question = twinQuestion(kind, textsAt(codes, chunkCodes), textsAt(heads, chunkHeads));
+            with = question.with;
             values += question.values;
+            parts += question.parts;
+        }
+        if (statement < heldQuestions.size()) {
+            parts.prepend(heldQuestions.at(statement).sql);
+            values += heldQuestions.at(statement).values;
         }
         const qsizetype first = statement * HeadsPerStatement;
-        for (Recordset held(connection, parts.join(QStringLiteral(" union all ")), values); !held.eof();
+        for (Recordset held(connection, with + parts.join(QStringLiteral(" union all ")), values); !held.eof();
              held.moveNext()) {
-            if (held.field(0).toInt() == 1) {
-                const qsizetype index = held.field(1).toInt();
-                for (const auto &[chunk, groups, column] : {std::tuple{&chunkCodes, &codeGroups, 2},
-                                                            std::tuple{&chunkHeads, &headGroups, 3}}) {
-                    const qsizetype twin = held.field(column).toInt();
-                    if (index >= 0 && index < chunk->size() && twin >= 0 && twin < chunk->size())
-                        groups->join(chunk->at(index), chunk->at(twin));
-                }
+            if (const int part = held.field(0).toInt(); part > 0) {
+                const QList<qsizetype> &chunk = part == 1 ? chunkCodes : chunkHeads;
+                const qsizetype later = held.field(1).toInt();
+                const qsizetype earlier = held.field(2).toInt();
+                if (later >= 0 && later < chunk.size() && earlier >= 0 && earlier < chunk.size())
+                    (part == 1 ? codeGroups : headGroups).join(chunk.at(later), chunk.at(earlier));
                 continue;
             }
             const qsizetype code = first + held.field(1).toInt();
