@@ -211,15 +211,16 @@ HeldQuestion heldQuestion(const HeadKind &kind, qint16 companyId, const QStringL
 
 // Which texts of a chunk of the file's codes, and of a chunk of its heads, the
 // server takes for one. The texts are the rows of a union whose first branch
-// is the columns themselves, with no row of the table, so that each server
-// gives the union's columns the columns' type and collation (PostgreSQL types
-// the bound values as the column, MariaDB's collations follow the column's,
-// SQLite's columns of a subquery take the collation of its first branch). The
+// is the columns themselves, with no row of the table, and whose second is a
+// list of values whose first row is the columns again (a null each): each
+// server gives the texts the columns' type and collation (SQLite's columns of
+// a subquery take the collation of its first branch, PostgreSQL types a list
+// of values by its typed row, MariaDB's collations follow the column's). The
 // union is named by the statement's "with", and its rows are compared with
 // each other: a row (1, index, index of the first code equal to it) for each
-// code equal to one before it, and (2, …) for each head. (Comparing each row
-// with the bound texts instead makes PostgreSQL plan the comparisons once for
-// every row of the union: seconds a statement.)
+// code equal to one before it, and (2, …) for each head. (A branch of the
+// union for each text costs PostgreSQL a millisecond of planning a branch;
+// comparing each row with the bound texts, planning them for every row.)
 struct TwinQuestion
 {
     QString with;
@@ -230,10 +231,12 @@ struct TwinQuestion
 TwinQuestion twinQuestion(const HeadKind &kind, const QStringList &codes, const QStringList &heads)
 {
     TwinQuestion question;
-    question.with = QStringLiteral("with twins as (select ") + kind.codeColumn + QStringLiteral(" as twincode, ")
-        + kind.headColumn + QStringLiteral(" as twinhead, -1 as twinrow from ") + kind.table + QStringLiteral(" where 1=0");
+    const QString noRow = QStringLiteral(" from ") + kind.table + QStringLiteral(" where 1=0");
+    question.with = QStringLiteral("with twins (twincode, twinhead, twinrow) as (select ") + kind.codeColumn + u','
+        + kind.headColumn + QStringLiteral(", -1") + noRow + QStringLiteral(" union all values ((select ")
+        + kind.codeColumn + noRow + QStringLiteral("), (select ") + kind.headColumn + noRow + QStringLiteral("), -1)");
     for (qsizetype index = 0; index < std::max(codes.size(), heads.size()); ++index) {
-        question.with += QStringLiteral(" union all select ?, ?, ") + QString::number(index);
+        question.with += QStringLiteral(", (?, ?, ") + QString::number(index) + u')';
         question.values.append(codes.value(index));
         question.values.append(heads.value(index));
     }
