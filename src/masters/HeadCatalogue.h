@@ -29,10 +29,11 @@ public:
     // that may be one text to the server goes whole into a statement up to this.
     static constexpr int MostTwinsPerStatement = 400;
 
-    // Which of the file's texts the server is asked to compare with each other:
-    // those that may be one text by their letters (differing in letter case,
-    // accents or the forms of letters, or in what is no letter or digit), or
-    // any two of them, in a statement for every two chunks of them.
+    // How the file's texts are cut into the chunks whose texts the server
+    // compares with each other: AlikeTexts orders them by their letters
+    // (letter case, accents, the forms of letters and what is no letter or
+    // digit put aside), so that texts that may be one text fall into one
+    // chunk; AnyTwoTexts compares the texts of every two chunks.
     enum class Twins { AlikeTexts, AnyTwoTexts };
     // Up to how many distinct codes, or heads, AnyTwoTexts compares.
     static constexpr int MostTextsComparedInPairs = 10000;
