@@ -269,9 +269,9 @@ void frmbudgetpopup::cmdOK_Click()
         m_typedAccount->take();
         m_typedDepartment->take();
         const int page = m_pages.currentIndex();
-        if (page == 0)
+        if (page == LinePage::Accountwise)
             storeAccountwiseLine();
-        else if (page == 1)
+        else if (page == LinePage::Departmentwise)
             storeDepartmentwiseLine();
     });
 }
@@ -471,7 +471,7 @@ void frmbudgetpopup::ShowLine(qint16 n)
     // the previous line's: OK then asks for one instead of storing the wrong one.
     cboAcc->setCurrentIndex(-1);
     Cbodepartment->setCurrentIndex(-1);
-    if (page == 0) {
+    if (page == LinePage::Accountwise) {
         commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, AccountwiseColumn::AccountID));
         return;
     }
@@ -526,8 +526,8 @@ bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 c
 ListView *frmbudgetpopup::currentList() const
 {
     switch (m_pages.currentIndex()) {
-    case 0: return &m_accountwise;
-    case 1: return &m_departmentwise;
+    case LinePage::Accountwise: return &m_accountwise;
+    case LinePage::Departmentwise: return &m_departmentwise;
     default: return nullptr;
     }
 }

@@ -26,8 +26,8 @@ class frmbudgetpopup : public QDialog
     Q_OBJECT
 
 public:
-    // The lists it edits, the editor's pages (page 0 shows the account-wise
-    // list, page 1 the department-wise one) and the editor's add/change flag
+    // The lists it edits, the editor's pages (LinePage: the account-wise list's
+    // page, then the department-wise one's) and the editor's add/change flag
     // ("A" adds); it loads for the flag and page of this moment.
     frmbudgetpopup(Session &session, ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
                    const QString &addEditFlag, QWidget *parent = nullptr);
