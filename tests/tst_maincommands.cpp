@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "mainwindow/BudgettingMain.h"
 #include "mainwindow/FrmLogOffSystem.h"
+#include "session/ModuleImages.h"
 #include "session/frmAboutAdmin.h"
 
 #include <QAction>
@@ -350,6 +351,8 @@ void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 
 void MainCommandsTest::toolbarImages()
 {
+    // As the program starts: the icon theme, Adwaita where the session has no desktop.
+    ModuleImages::useAdwaitaBehindTheDesktopTheme();
     MainWindowFixture fixture;
     auto &[session, prompter, scripts, db] = fixture;
     addCompanyWithOthersRights(db);
