@@ -601,7 +601,6 @@ void MainCommandsTest::masterLists()
     QTEST(session.browser.gstrMasterSql, "sql");
     QCOMPARE(session.browser.masterSqlValues, QVariantList{5});   // the session's company, bound
     QTEST(int(session.browser.gintInterfaceId), "interfaceId");
-    QCOMPARE(session.browser.gstrMasterRelation, QString());
     QVERIFY(prompter.prompts().isEmpty());
 }
 

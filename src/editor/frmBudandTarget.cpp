@@ -404,8 +404,10 @@ void frmBudandTarget::deleteSelectedLine()
 frmbudgetpopup &frmBudandTarget::loadPopup()
 {
     if (!m_popup)
-        m_popup = std::make_unique<frmbudgetpopup>(m_session, *lvwAccountwise, *lvwDepartmentwise, *sstabbudget,
-                                                   strAddEditFlag, this);
+        m_popup = std::make_unique<frmbudgetpopup>(
+            AccountPickerSource{m_session.adoConnection(), m_kind, m_session.gintCompanyId, m_session.gstrMsgTitle,
+                                m_session.gobjTintset.get()},
+            *lvwAccountwise, *lvwDepartmentwise, *sstabbudget, strAddEditFlag, this);
     return *m_popup;
 }
 
