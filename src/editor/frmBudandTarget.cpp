@@ -392,8 +392,9 @@ void frmBudandTarget::deleteSelectedLine()
     if (!list || list->count() == 0)
         return;
     // The line is named by its account on the account-wise list, by its department on the other.
-    const QString name = list->subItem(list->selectedPosition(), tab == LinePage::Accountwise ? int(AccountwiseColumn::AccountDescription)
-                                                                           : int(DepartmentwiseColumn::Department));
+    const int nameColumn = tab == LinePage::Accountwise ? int(AccountwiseColumn::AccountDescription)
+                                                        : int(DepartmentwiseColumn::Department);
+    const QString name = list->subItem(list->selectedPosition(), nameColumn);
     if (msgBox(QStringLiteral("Are you sure you want to delete condition - ") + name, MsgButtons::YesNo,
                MsgIcon::Question, m_session.gstrMsgTitle)
         != MsgResult::Yes)

@@ -43,8 +43,8 @@ public:
     // The lists it edits, the editor's pages (LinePage: the account-wise list's
     // page, then the department-wise one's) and the editor's add/change flag
     // ("A" adds); it loads for the flag and page of this moment.
-    frmbudgetpopup(const AccountPickerSource &source, ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
-                   const QString &addEditFlag, QWidget *parent = nullptr);
+    frmbudgetpopup(const AccountPickerSource &source, ListView &accountwise, ListView &departmentwise,
+                   const QTabWidget &pages, const QString &addEditFlag, QWidget *parent = nullptr);
     ~frmbudgetpopup() override;
 
     QGroupBox *Frame1 = nullptr;
