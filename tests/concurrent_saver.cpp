@@ -30,9 +30,9 @@
 
 #include "EditorLines.h"
 #include "ScriptedPrompter.h"
+#include "ShownTexts.h"
 #include "TestSession.h"
 #include "base/AppError.h"
-#include "data/CommitInDoubt.h"
 #include "data/Connection.h"
 #include "data/Recordset.h"
 #include "data/HeadKind.h"
@@ -87,7 +87,7 @@ void countRetries(QtMsgType type, const QMessageLogContext &context, const QStri
 bool foundAfterRefresh(Session &session, ScriptedPrompter &prompter, const QString &code)
 {
     const QStringList texts = prompter.texts();
-    if (!texts.contains(CommitInDoubt::unknownDescription()) && !texts.contains(CommitInDoubt::changedDescription()))
+    if (!texts.contains(ShownText::commitUnknown) && !texts.contains(ShownText::commitChanged))
         return false;
     for (int look = 0; look < 20; ++look) {
         try {
@@ -216,7 +216,7 @@ int saveNewHeads(Session &session, frmMaster &browser, ScriptedPrompter &prompte
         if (outcome == HeadSave::Outcome::Saved) {
             connectionLost(prompter);
             ++saved;
-        } else if (shared && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
+        } else if (shared && prompter.texts() == QStringList{ShownText::codeTaken("Budget")}) {
             ++refused;
             prompter.clear();
         }
@@ -253,7 +253,7 @@ int changeHead(Session &session, frmMaster &browser, ScriptedPrompter &prompter,
     const bool saved = HeadSave(session, *editor).run() == HeadSave::Outcome::Saved;
     std::printf("%s %d: %s, %d run again after a conflict\n", recode ? "recode" : "change", id,
                 saved ? "saved" : "not saved", runsAgain);
-    if (recode && !saved && prompter.texts() == QStringList{HeadKind::budget().codeTaken}) {
+    if (recode && !saved && prompter.texts() == QStringList{ShownText::codeTaken("Budget")}) {
         prompter.clear();
         return 0;
     }

@@ -400,9 +400,9 @@ void ConflictsTest::accentedTwinSavesBesideTheIndex()
         const int imported = importer.run(file.fileName());
         QStringList problems;
         if (codeTaken)
-            problems << "line 4: " + headKind.codeTaken + ": \"" + code + "\"";
+            problems << "line 4: " + ShownText::codeTaken(headKind.word) + ": \"" + code + "\"";
         if (headTaken)
-            problems << "line 4: " + headKind.headTaken + ": \"" + head + "\"";
+            problems << "line 4: " + ShownText::headTaken(headKind.word) + ": \"" + head + "\"";
         QCOMPARE(importer.problems(), problems);
         QCOMPARE(imported, problems.isEmpty() ? 2 : 0);
         QCOMPARE(db.count(QString("select count(*) from %1").arg(headKind.table)), heads + imported);
@@ -419,8 +419,8 @@ void ConflictsTest::accentedTwinSavesBesideTheIndex()
 
     const HeadSave::Outcome outcome = HeadSave(fixture.session(), *editor).run();
 
-    const QString message = codeTaken ? headKind.codeTaken
-        : headTaken                   ? (change ? headKind.changedHeadTaken : headKind.headTaken)
+    const QString message = codeTaken ? ShownText::codeTaken(headKind.word)
+        : headTaken                   ? (change ? ShownText::changedHeadTaken(headKind.word) : ShownText::headTaken(headKind.word))
                                       : QString();
     QCOMPARE(fixture.prompter().texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(outcome, message.isEmpty() ? HeadSave::Outcome::Saved : HeadSave::Outcome::Stopped);
@@ -564,9 +564,9 @@ void ConflictsTest::uniqueIndexBacksTheImport_data()
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("taken");    // what the refusal names; empty when the import runs again and imports
     // The row that meets the import's is 7 "adm" "Administration".
-    QTest::newRow("code, another user's") << true << "ADM" << "Other" << HeadKind::budget().codeTaken;
+    QTest::newRow("code, another user's") << true << "ADM" << "Other" << ShownText::codeTaken("Budget");
     QTest::newRow("head in other letters, another user's") << true << "X1" << "ADMINISTRATION"
-                                                           << HeadKind::budget().headTaken;
+                                                           << ShownText::headTaken("Budget");
     QTest::newRow("code, gone again") << false << "ADM" << "Other" << "";
 }
 

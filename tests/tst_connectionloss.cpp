@@ -622,7 +622,7 @@ void ConnectionLossTest::loneWriteOnALostSessionIsDoneOnceOrNotAtAll()
     try {
         QCOMPARE(connection.execute(insert), 1);
     } catch (const AppError &error) {
-        QCOMPARE(error.description(), Connection::lostDescription());
+        QCOMPARE(error.description(), ShownText::connectionLost);
         QVERIFY(connection.isLost());
         QCOMPARE(fixture.db().count("select count(*) from budgetmaster"), 0);
         QCOMPARE(connection.execute(insert), 1);

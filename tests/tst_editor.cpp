@@ -227,8 +227,8 @@ void EditorTest::captionGivesTheWord_data()
     QTest::newRow("capitals") << "BUDGET" << "Target";
     QTest::newRow("trailing blank") << "Budget " << "Target";
     QTest::newRow("empty") << "" << "Target";
-    QTest::newRow("copy of a budget head") << frmBudandTarget::copyCaption("Budget", "MKT-2026") << "Budget";
-    QTest::newRow("copy of a target head") << frmBudandTarget::copyCaption("Target", "Budget") << "Target";
+    QTest::newRow("copy of a budget head") << "Budget \u2014 copy of MKT-2026" << "Budget";
+    QTest::newRow("copy of a target head") << "Target \u2014 copy of Budget" << "Target";
 }
 
 void EditorTest::captionGivesTheWord()

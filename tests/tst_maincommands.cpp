@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "mainwindow/BudgettingMain.h"
 #include "mainwindow/FrmLogOffSystem.h"
+#include "session/ModuleImages.h"
 #include "session/frmAboutAdmin.h"
 
 #include <QAction>
@@ -350,6 +351,8 @@ void MainCommandsTest::noMenuOffersTheHiddenToolbars()
 
 void MainCommandsTest::toolbarImages()
 {
+    // As the program starts: the icon theme, Adwaita where the session has no desktop.
+    ModuleImages::useAdwaitaBehindTheDesktopTheme();
     MainWindowFixture fixture;
     auto &[session, prompter, scripts, db] = fixture;
     addCompanyWithOthersRights(db);
@@ -598,7 +601,6 @@ void MainCommandsTest::masterLists()
     QTEST(session.browser.gstrMasterSql, "sql");
     QCOMPARE(session.browser.masterSqlValues, QVariantList{5});   // the session's company, bound
     QTEST(int(session.browser.gintInterfaceId), "interfaceId");
-    QCOMPARE(session.browser.gstrMasterRelation, QString());
     QVERIFY(prompter.prompts().isEmpty());
 }
 

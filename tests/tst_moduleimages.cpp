@@ -9,96 +9,103 @@
 
 namespace {
 
-const QStringList buttons{"BudgetAllocation", "BAlloc", "Reports", "Exit", "Tran"};
+const QString adwaita = "/usr/share/icons/Adwaita/index.theme";
 
 QColor centreOf(const QIcon &icon)
 {
     return icon.pixmap(32, 32).toImage().pixelColor(16, 16);
 }
 
+void addButtons()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("allocation") << "BudgetAllocation" << "x-office-spreadsheet";
+    QTest::newRow("allocation, short key") << "BAlloc" << "x-office-spreadsheet";
+    QTest::newRow("reports") << "Reports" << "x-office-document";
+    QTest::newRow("exit") << "Exit" << "application-exit";
+    QTest::newRow("transactions") << "Tran" << "accessories-calculator";
 }
 
-// The toolbar's icons: the desktop's theme first, Adwaita behind a desktop
-// theme that has nothing behind it, the module's own drawing where no theme
-// has the icon; every button has one, and a disabled one looks otherwise.
+}
+
+// The toolbar's icons: each button the icon of its meaning from the desktop's
+// theme, Adwaita behind it where the desktop has none, as a session without a
+// desktop has; the logo is the module's own.
 class ModuleImagesTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void drawnWithoutATheme();
+    void underNoDesktopTheme_data() { addButtons(); }
+    void underNoDesktopTheme();
+    void theDesktopsThemeFirst_data() { addButtons(); }
     void theDesktopsThemeFirst();
-    void adwaitaBehindTheDesktopsTheme();
+    void logoAndUnknownKeys();
 
 private:
     QTemporaryDir m_themes;
-    QTemporaryDir m_nothing;
 };
 
-// A desktop theme "desk" with a red exit icon and nothing else, and nothing behind it.
+// What the program does first, with the theme and icon folders a session
+// without a desktop gets.
 void ModuleImagesTest::initTestCase()
 {
-    QDir themes(m_themes.path());
-    QVERIFY(themes.mkpath("desk/32x32/actions"));
-    QFile index(themes.filePath("desk/index.theme"));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=desk\nDirectories=32x32/actions\n\n"
-                "[32x32/actions]\nSize=32\nContext=Actions\nType=Fixed\n");
-    index.close();
-    QImage red(32, 32, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    QVERIFY(red.save(themes.filePath("desk/32x32/actions/application-exit.png")));
+    QVERIFY2(QFile::exists(adwaita), "the icons need Debian's adwaita-icon-theme installed");
+    ModuleImages::useAdwaitaBehindTheDesktopTheme();
+    QCOMPARE(QIcon::fallbackThemeName(), QString("Adwaita"));
 }
 
-void ModuleImagesTest::drawnWithoutATheme()
+void ModuleImagesTest::underNoDesktopTheme()
 {
-    QIcon::setThemeSearchPaths({m_nothing.path()});
-    QIcon::setThemeName("desk");
+    QFETCH(QString, key);
+    QFETCH(QString, name);
 
-    for (const QString &key : buttons + QStringList{"Logo"}) {
-        const QIcon icon = ModuleImages::image(key);
-        QVERIFY2(!icon.isNull(), qPrintable(key));
-        QCOMPARE(icon.name(), QString());
-        QVERIFY2(icon.pixmap(24, QIcon::Normal).toImage() != icon.pixmap(24, QIcon::Disabled).toImage(),
-                 qPrintable(key));
-    }
-    QVERIFY(ModuleImages::image("Unknown").isNull());
+    QCOMPARE(ModuleImages::themeName(key), name);
+    const QIcon icon = ModuleImages::image(key);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.name(), name);
+    QVERIFY(!icon.pixmap(24, QIcon::Normal).isNull());
+    QVERIFY(icon.pixmap(24, QIcon::Normal).toImage() != icon.pixmap(24, QIcon::Disabled).toImage());
 }
 
+// A desktop theme "desk" with a red exit icon and nothing else: its icon wins,
+// and what it lacks comes from Adwaita behind it.
 void ModuleImagesTest::theDesktopsThemeFirst()
 {
-    QIcon::setThemeSearchPaths({m_themes.path()});
-    QIcon::setThemeName("desk");
+    QFETCH(QString, key);
+    QFETCH(QString, name);
 
-    const QIcon exit = ModuleImages::image("Exit");
-    QCOMPARE(exit.name(), QString("application-exit"));
-    QCOMPARE(centreOf(exit), QColor(Qt::red));
-    QVERIFY(exit.pixmap(24, QIcon::Normal).toImage() != exit.pixmap(24, QIcon::Disabled).toImage());
-    // What the theme lacks is drawn; the logo is the module's own.
-    for (const QString &key : QStringList{"Tran", "Reports", "Logo"}) {
-        const QIcon icon = ModuleImages::image(key);
-        QVERIFY2(!icon.isNull(), qPrintable(key));
-        QCOMPARE(icon.name(), QString());
+    QDir themes(m_themes.path());
+    if (!themes.exists("desk/index.theme")) {
+        QVERIFY(themes.mkpath("desk/32x32/actions"));
+        QFile index(themes.filePath("desk/index.theme"));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=desk\nDirectories=32x32/actions\n\n"
+                    "[32x32/actions]\nSize=32\nContext=Actions\nType=Fixed\n");
+        index.close();
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(themes.filePath("desk/32x32/actions/application-exit.png")));
+        QIcon::setThemeSearchPaths(QStringList{m_themes.path()} + QIcon::themeSearchPaths());
+        QIcon::setThemeName("desk");
     }
+
+    const QIcon icon = ModuleImages::image(key);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.name(), name);
+    QCOMPARE(centreOf(icon) == QColor(Qt::red), key == "Exit");
 }
 
-void ModuleImagesTest::adwaitaBehindTheDesktopsTheme()
+void ModuleImagesTest::logoAndUnknownKeys()
 {
-    const QString installed = "/usr/share/icons";
-    if (!QFile::exists(installed + "/Adwaita/index.theme"))
-        QSKIP("adwaita-icon-theme is not installed");
-    QIcon::setThemeSearchPaths({m_themes.path(), installed});
-    ModuleImages::useAdwaitaBehindTheDesktopTheme();
-    QIcon::setThemeName("desk");
-
-    QCOMPARE(QIcon::fallbackThemeName(), QString("Adwaita"));
-    QCOMPARE(centreOf(ModuleImages::image("Exit")), QColor(Qt::red));
-    const QStringList names{"x-office-spreadsheet", "x-office-spreadsheet", "x-office-document", "application-exit",
-                            "accessories-calculator"};
-    for (qsizetype i = 0; i < buttons.size(); ++i)
-        QCOMPARE(ModuleImages::image(buttons[i]).name(), names[i]);
-    QCOMPARE(ModuleImages::image("Logo").name(), QString());
+    const QIcon logo = ModuleImages::image("Logo");
+    QVERIFY(!logo.isNull());
+    QCOMPARE(logo.name(), QString());
+    QCOMPARE(ModuleImages::themeName("Logo"), QString());
+    QVERIFY(ModuleImages::image("Unknown").isNull());
+    QVERIFY(ModuleImages::image("").isNull());
 }
 
 QTEST_MAIN(ModuleImagesTest)

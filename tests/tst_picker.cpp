@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "EditorLines.h"
+#include "data/HeadKind.h"
 #include "editor/frmBudandTarget.h"
 #include "pickers/frmbudgetpopup.h"
 #include "platform/ListView.h"
@@ -55,11 +56,19 @@ void choose(frmbudgetpopup &picker, int account, int department = 0)
 }
 
 // What the picker shows: "account" or "account:department".
-// The picker as the editor opens it: over the editor's lists and pages, in its add or change mode.
+// The picker as the editor opens it: for the editor's kind of head and the session's company,
+// over the editor's lists and pages, in its add or change mode.
 frmbudgetpopup pickerFor(EditorFixture &fixture, frmBudandTarget &editor)
 {
-    return frmbudgetpopup(fixture.session(), *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget,
-                          editor.strAddEditFlag);
+    TestSession &session = fixture.session();
+    return frmbudgetpopup({session.adoConnection(), editor.kind(), session.gintCompanyId, session.gstrMsgTitle},
+                          *editor.lvwAccountwise, *editor.lvwDepartmentwise, *editor.sstabbudget, editor.strAddEditFlag);
+}
+
+// The kind of head by its word, "Budget" or "Target".
+const HeadKind &kindOf(const QString &word)
+{
+    return word == "Target" ? HeadKind::target() : HeadKind::budget();
 }
 
 QString shown(const frmbudgetpopup &picker, int page)
@@ -139,21 +148,18 @@ private slots:
 
 void PickerTest::caption_data()
 {
-    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("budgets") << "budgetmaster" << "Budget Accounts";
-    QTest::newRow("targets") << "targetmaster" << "Target Accounts";
-    QTest::newRow("targets with blanks around") << "  targetmaster " << "Target Accounts";
-    QTest::newRow("other letter case") << "TargetMaster" << "Budget Accounts";
+    QTest::newRow("budgets") << "Budget" << "Budget Accounts";
+    QTest::newRow("targets") << "Target" << "Target Accounts";
 }
 
 void PickerTest::caption()
 {
-    QFETCH(QString, table);
+    QFETCH(QString, kind);
     EditorFixture fixture;
-    frmBudandTarget editor = fixture.budgetEditor();
-    fixture.session().browser.gstrMasterTable = table;
+    frmBudandTarget editor(fixture.session(), fixture.grid(), kindOf(kind));
 
     frmbudgetpopup picker = pickerFor(fixture, editor);
 
@@ -304,7 +310,7 @@ void PickerTest::duplicates()
 
 void PickerTest::addModeNumbersAndWrites_data()
 {
-    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QString>("chosen");
@@ -312,23 +318,22 @@ void PickerTest::addModeNumbersAndWrites_data()
 
     // A budget's department-wise line shows its department's currency (Workshop keeps rupees),
     // as it does when the head is opened again; any other line its account's.
-    QTest::newRow("account-wise") << "budgetmaster" << 0 << QStringList{"7", "9"} << "1021"
+    QTest::newRow("account-wise") << "Budget" << 0 << QStringList{"7", "9"} << "1021"
                                   << QStringList{"3", "Export Sales", "1021", "$"};
-    QTest::newRow("department-wise") << "budgetmaster" << 1 << QStringList{"5"} << "1056:3"
+    QTest::newRow("department-wise") << "Budget" << 1 << QStringList{"5"} << "1056:3"
                                      << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "Rs"};
-    QTest::newRow("target, department-wise") << "targetmaster" << 1 << QStringList{"5"} << "1056:3"
+    QTest::newRow("target, department-wise") << "Target" << 1 << QStringList{"5"} << "1056:3"
                                              << QStringList{"2", "Trade Fair Expenses", "Workshop", "1056", "3", "€"};
 }
 
 void PickerTest::addModeNumbersAndWrites()
 {
-    QFETCH(QString, table);
+    QFETCH(QString, kind);
     QFETCH(int, page);
     QFETCH(QStringList, numbers);
     QFETCH(QString, chosen);
     EditorFixture fixture;
-    fixture.session().browser.gstrMasterTable = table;
-    frmBudandTarget editor = fixture.budgetEditor();
+    frmBudandTarget editor(fixture.session(), fixture.grid(), kindOf(kind));
     ListView &list = listOfPage(editor, page);
     for (int i = 0; i < numbers.size(); ++i) {
         if (page == 0)
@@ -622,7 +627,6 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
     editor.sstabbudget->setCurrentIndex(1);
     editor.sstabbudget->setCurrentIndex(0);
     const frmbudgetpopup *loaded = editor.budgetPopup();
-    fixture.session().browser.gstrMasterTable = "targetmaster";
     QStringList seen;
     const auto record = [&](QDialog *dialog) {
         auto *picker = static_cast<frmbudgetpopup *>(dialog);
@@ -637,7 +641,7 @@ void PickerTest::pickerLoadedByAPageChangeKeepsItsState()
     loaded = nullptr;
     editor.mnuEdit->trigger();
 
-    QCOMPARE(seen, (QStringList{"Budget Accounts (loaded before): ", "Target Accounts: 1021"}));
+    QCOMPARE(seen, (QStringList{"Budget Accounts (loaded before): ", "Budget Accounts: 1021"}));
     QVERIFY(fixture.prompter().prompts().isEmpty());
 }
 

@@ -68,8 +68,9 @@ public:
             return editor;
         }
         if (name == "picker")
-            return std::make_unique<frmbudgetpopup>(session, *m_editor.lvwAccountwise, *m_editor.lvwDepartmentwise,
-                                                    *m_editor.sstabbudget, m_addFlag);
+            return std::make_unique<frmbudgetpopup>(
+                AccountPickerSource{session.adoConnection(), m_editor.kind(), session.gintCompanyId, session.gstrMsgTitle},
+                *m_editor.lvwAccountwise, *m_editor.lvwDepartmentwise, *m_editor.sstabbudget, m_addFlag);
         if (name == "department dialog")
             return std::make_unique<frmdeparment>(session);
         if (name == "log off")

@@ -178,13 +178,14 @@ QString inNumberFormat(const QString &text)
 {
     if (!isNumeric(text))
         return text;
-    const double value = leadingNumber(text);
     // English grouping whatever the desktop's language: the suite's screens show numbers so.
-    QString shown = QLocale(QLocale::English).toString(std::fabs(value), 'f', 8);
+    // Adding zero shows a negative zero as zero.
+    QString shown = QLocale(QLocale::English).toString(leadingNumber(text) + 0.0, 'f', 8);
+    // Eight decimals at most, two at least.
     const qsizetype point = shown.indexOf(u'.');
     while (shown.size() - point - 1 > 2 && shown.endsWith(u'0'))
         shown.chop(1);
-    return value < 0 ? u'-' + shown : shown;
+    return shown;
 }
 
 }

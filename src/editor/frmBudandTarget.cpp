@@ -37,12 +37,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace {
 
 const QString editorWindow = QStringLiteral("frmBudandTarget");
 const char *const lineTagProperty = "Tag";
+
+template<std::size_t N>
+void addLineColumns(ListView &list, const std::array<LineColumn, N> &columns)
+{
+    for (const LineColumn &column : columns)
+        list.addColumn(QString::fromLatin1(column.caption), column.widthTwips);
+}
 
 }
 
@@ -152,18 +160,9 @@ void frmBudandTarget::createControls()
 void frmBudandTarget::createLists()
 {
     lvwAccountwise = named(new ListView(sstabbudget), QStringLiteral("lvwAccountwise"));
-    lvwAccountwise->addColumn(QStringLiteral("SINo"), 1000);
-    lvwAccountwise->addColumn(QStringLiteral("Account Description"), 9100);
-    lvwAccountwise->addColumn(QStringLiteral("AccountID"), 0);
-    lvwAccountwise->addColumn(QStringLiteral("Currency"), 3300);
-
+    addLineColumns(*lvwAccountwise, AccountwiseColumn::all);
     lvwDepartmentwise = named(new ListView(sstabbudget), QStringLiteral("lvwDepartmentwise"));
-    lvwDepartmentwise->addColumn(QStringLiteral("SINo"), 1100);
-    lvwDepartmentwise->addColumn(QStringLiteral("Account Description"), 5600);
-    lvwDepartmentwise->addColumn(QStringLiteral("Department"), 4500);
-    lvwDepartmentwise->addColumn(QStringLiteral("AccountID"), 0);
-    lvwDepartmentwise->addColumn(QStringLiteral("DepartmentID"), 0);
-    lvwDepartmentwise->addColumn(QStringLiteral("Currency"), 2250);
+    addLineColumns(*lvwDepartmentwise, DepartmentwiseColumn::all);
 
     // Named as their pages are, and read from the account's name on.
     lvwAccountwise->setAccessibleName(QStringLiteral("Accountwise lines"));
@@ -171,7 +170,7 @@ void frmBudandTarget::createLists()
     lvwAccountwise->setNameColumn(AccountwiseColumn::AccountDescription);
     lvwDepartmentwise->setNameColumn(DepartmentwiseColumn::AccountDescription);
 
-    // Alt+A and Alt+D reach the pages from anywhere in the window.
+    // Alt+A and Alt+D reach the pages from anywhere in the window; added in the order of LinePage.
     sstabbudget->addTab(lvwAccountwise, QStringLiteral("&Accountwise"));
     sstabbudget->addTab(lvwDepartmentwise, QStringLiteral("&Departmentwise"));
 }
@@ -226,7 +225,7 @@ void frmBudandTarget::connectEvents()
     new ForeignCurrencyMarker(m_session, cbocurrency,
                               {{lvwAccountwise, AccountwiseColumn::AccountID, AccountwiseColumn::Currency, -1},
                                {lvwDepartmentwise, DepartmentwiseColumn::AccountID, DepartmentwiseColumn::Currency,
-                                m_kind.departmentCurrencyOnLines ? DepartmentwiseColumn::DepartmentID : -1}},
+                                m_kind.departmentCurrencyOnLines ? int(DepartmentwiseColumn::DepartmentID) : -1}},
                               this);
     watchList(lvwAccountwise);
     watchList(lvwDepartmentwise);
@@ -250,7 +249,7 @@ void frmBudandTarget::Form_Load()
         m_session.gobjTintset->Applytintset(this);
         m_session.gobjTintset->Applytabcolor(sstabbudget);
     }
-    sstabbudget->setCurrentIndex(0);
+    sstabbudget->setCurrentIndex(LinePage::Accountwise);
     blnFirstActivate = true;
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
@@ -393,7 +392,9 @@ void frmBudandTarget::deleteSelectedLine()
     if (!list || list->count() == 0)
         return;
     // The line is named by its account on the account-wise list, by its department on the other.
-    const QString name = list->subItem(list->selectedPosition(), tab == 0 ? AccountwiseColumn::AccountDescription : DepartmentwiseColumn::Department);
+    const int nameColumn = tab == LinePage::Accountwise ? int(AccountwiseColumn::AccountDescription)
+                                                        : int(DepartmentwiseColumn::Department);
+    const QString name = list->subItem(list->selectedPosition(), nameColumn);
     if (msgBox(QStringLiteral("Are you sure you want to delete condition - ") + name, MsgButtons::YesNo,
                MsgIcon::Question, m_session.gstrMsgTitle)
         != MsgResult::Yes)
@@ -404,15 +405,17 @@ void frmBudandTarget::deleteSelectedLine()
 frmbudgetpopup &frmBudandTarget::loadPopup()
 {
     if (!m_popup)
-        m_popup = std::make_unique<frmbudgetpopup>(m_session, *lvwAccountwise, *lvwDepartmentwise, *sstabbudget,
-                                                   strAddEditFlag, this);
+        m_popup = std::make_unique<frmbudgetpopup>(
+            AccountPickerSource{m_session.adoConnection(), m_kind, m_session.gintCompanyId, m_session.gstrMsgTitle,
+                                m_session.gobjTintset.get()},
+            *lvwAccountwise, *lvwDepartmentwise, *sstabbudget, strAddEditFlag, this);
     return *m_popup;
 }
 
 void frmBudandTarget::showDepartmentField(frmbudgetpopup &popup, int tab)
 {
-    popup.lblDepartment->setVisible(tab == 1);
-    popup.Cbodepartment->setVisible(tab == 1);
+    popup.lblDepartment->setVisible(tab == LinePage::Departmentwise);
+    popup.Cbodepartment->setVisible(tab == LinePage::Departmentwise);
 }
 
 void frmBudandTarget::sstabbudget_Click(int tab)
@@ -426,8 +429,8 @@ void frmBudandTarget::sstabbudget_Click(int tab)
 ListView *frmBudandTarget::listOfTab(int tab) const
 {
     switch (tab) {
-    case 0: return lvwAccountwise;
-    case 1: return lvwDepartmentwise;
+    case LinePage::Accountwise: return lvwAccountwise;
+    case LinePage::Departmentwise: return lvwDepartmentwise;
     default: return nullptr;
     }
 }

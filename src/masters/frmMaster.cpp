@@ -275,10 +275,9 @@ void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain,
 }
 
 void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
-                             const QString &strTableRelation)
+                             const QString &/*strTableRelation: the browser keeps no relation*/)
 {
     m_session.browser.gstrMasterTable = strtablemain;
-    m_session.browser.gstrMasterRelation = strTableRelation;
     m_session.browser.gstrMasterSql = strSql;
     m_session.browser.masterSqlValues = values;
     m_kind = HeadKind::forMasterTable(strtablemain);

@@ -17,7 +17,6 @@
 #include "platform/Prompter.h"
 #include "platform/ScreenFit.h"
 #include "session/FormUtilities.h"
-#include "session/Session.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,10 +46,10 @@ int selectedLine(const ListView *list)
 
 }
 
-frmbudgetpopup::frmbudgetpopup(Session &session, ListView &accountwise, ListView &departmentwise,
+frmbudgetpopup::frmbudgetpopup(const AccountPickerSource &source, ListView &accountwise, ListView &departmentwise,
                                const QTabWidget &pages, const QString &addEditFlag, QWidget *parent)
     : QDialog(parent)
-    , m_session(session)
+    , m_source(source)
     , m_accountwise(accountwise)
     , m_departmentwise(departmentwise)
     , m_pages(pages)
@@ -181,13 +180,13 @@ void frmbudgetpopup::placeBesideLines()
 void frmbudgetpopup::Form_Load()
 {
     blnFirstActivate = true;
-    if (m_session.gobjTintset)
-        m_session.gobjTintset->Applytintset(this);
+    if (m_source.tintset)
+        m_source.tintset->Applytintset(this);
     mobjCommonDb = createComponent<ICommonDb>(ProgId::CommonDb);
     mobjCommonGen = createComponent<ICommonGen>(ProgId::CommonGen);
-    mobjCommonDb->setAdocon(&m_session.adoConnection());
-    setWindowTitle(kind().word + QStringLiteral(" Accounts"));
-    const QVariantList company{int(m_session.gintCompanyId)};
+    mobjCommonDb->setAdocon(&m_source.connection);
+    setWindowTitle(m_source.kind.word + QStringLiteral(" Accounts"));
+    const QVariantList company{int(m_source.companyId)};
     mobjCommonDb->setStrTablename(QStringLiteral("aaccountmaster ac,agroupmaster ag, asettings s"));
     mobjCommonDb->populatecomboorlist(
         cboAcc, QStringLiteral("accountid"), QStringLiteral("accountdesc"),
@@ -269,9 +268,9 @@ void frmbudgetpopup::cmdOK_Click()
         m_typedAccount->take();
         m_typedDepartment->take();
         const int page = m_pages.currentIndex();
-        if (page == 0)
+        if (page == LinePage::Accountwise)
             storeAccountwiseLine();
-        else if (page == 1)
+        else if (page == LinePage::Departmentwise)
             storeDepartmentwiseLine();
     });
 }
@@ -282,7 +281,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        inform(m_session, QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -290,7 +289,7 @@ void frmbudgetpopup::storeAccountwiseLine()
     // An account on the department-wise list cannot be added account-wise.
     if (CheckDuplicate(lvw, AccountwiseColumn::AccountID, accountId, changed)
         || CheckDuplicate(&m_departmentwise, DepartmentwiseColumn::AccountID, accountId, -1)) {
-        inform(m_session, QStringLiteral("Account already selected"));
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -315,11 +314,11 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     if (lvw->count() >= 1)
         setNavigation(true, true, true, true);
     if (cboAcc->currentIndex() < 0) {
-        inform(m_session, QStringLiteral("Select Account"));
+        inform(QStringLiteral("Select Account"));
         return;
     }
     if (Cbodepartment->currentIndex() < 0) {
-        inform(m_session, QStringLiteral("Select department"));
+        inform(QStringLiteral("Select department"));
         return;
     }
     const qint32 accountId = cboAcc->currentData().toInt();
@@ -327,7 +326,7 @@ void frmbudgetpopup::storeDepartmentwiseLine()
     const int changed = lineBeingChanged(lvw);
     if (CheckDuplicateDept(&m_accountwise, AccountwiseColumn::AccountID, accountId, lvw,
                            DepartmentwiseColumn::AccountID, DepartmentwiseColumn::DepartmentID, departmentId, changed)) {
-        inform(m_session, QStringLiteral("Account already selected"));
+        inform(QStringLiteral("Account already selected"));
         return;
     }
     if (changed < 0) {
@@ -367,27 +366,25 @@ QString frmbudgetpopup::currencySymbol(qint32 accountId)
     return TextConversion::textOf(
         commonDb().fnreturnfield(QStringLiteral("Symbol"),
                                  QStringLiteral("b.Currencyid=a.currencyid and accountid = ? and a.CompanyID = ?"),
-                                 {accountId, int(m_session.gintCompanyId)}));
+                                 {accountId, int(m_source.companyId)}));
 }
 
 // A department-wise line shows the currency it is kept in: a budget's, its
 // department's, as the line shows once the head is opened again; a target's, its account's.
 QString frmbudgetpopup::departmentwiseSymbol(qint32 accountId, qint32 departmentId)
 {
-    if (!kind().departmentCurrencyOnLines)
+    if (!m_source.kind.departmentCurrencyOnLines)
         return currencySymbol(accountId);
     commonDb().setStrTablename(QStringLiteral("adepartmentmaster a,acurrencymaster b"));
     return TextConversion::textOf(
         commonDb().fnreturnfield(QStringLiteral("Symbol"),
                                  QStringLiteral("b.Currencyid=a.depcurrencyid and departmentid = ? and a.CompanyID = ?"),
-                                 {departmentId, int(m_session.gintCompanyId)}));
+                                 {departmentId, int(m_source.companyId)}));
 }
 
-// The kind of head whose lines are picked: that of the browser's list; a budget's unless it lists targets.
-const HeadKind &frmbudgetpopup::kind() const
+void frmbudgetpopup::inform(const QString &text) const
 {
-    const HeadKind *listed = HeadKind::forMasterTable(m_session.browser.gstrMasterTable);
-    return listed ? *listed : HeadKind::budget();
+    msgBox(text, MsgButtons::OK, MsgIcon::Information, m_source.messageTitle);
 }
 
 void frmbudgetpopup::cmdFirst_Click()
@@ -471,7 +468,7 @@ void frmbudgetpopup::ShowLine(qint16 n)
     // the previous line's: OK then asks for one instead of storing the wrong one.
     cboAcc->setCurrentIndex(-1);
     Cbodepartment->setCurrentIndex(-1);
-    if (page == 0) {
+    if (page == LinePage::Accountwise) {
         commonGen().selectcomboitembyvalue(cboAcc, list->subItem(selected, AccountwiseColumn::AccountID));
         return;
     }
@@ -526,8 +523,8 @@ bool frmbudgetpopup::CheckDuplicateDept(const ListView *lvw, int colno, qint32 c
 ListView *frmbudgetpopup::currentList() const
 {
     switch (m_pages.currentIndex()) {
-    case 0: return &m_accountwise;
-    case 1: return &m_departmentwise;
+    case LinePage::Accountwise: return &m_accountwise;
+    case LinePage::Departmentwise: return &m_departmentwise;
     default: return nullptr;
     }
 }

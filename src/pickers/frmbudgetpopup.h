@@ -5,17 +5,31 @@
 
 #include <memory>
 
+class Connection;
 class ICommonDb;
 class ICommonGen;
+class ITintset;
 class ListView;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class Session;
 class TypedChoice;
 struct HeadKind;
+
+// What the account picker reads besides the editor's lists: the database, the
+// kind of head whose lines it picks, the company whose accounts and
+// departments it offers, the title of its messages and the suite's colours
+// (none where no colour set is loaded).
+struct AccountPickerSource
+{
+    Connection &connection;
+    const HeadKind &kind;
+    qint16 companyId = 0;
+    QString messageTitle;
+    ITintset *tintset = nullptr;
+};
 
 // The account picker of the editor: adds lines to, or changes the selected line
 // of, the list on the editor's current page, refusing an account (or an account
@@ -26,11 +40,11 @@ class frmbudgetpopup : public QDialog
     Q_OBJECT
 
 public:
-    // The lists it edits, the editor's pages (page 0 shows the account-wise
-    // list, page 1 the department-wise one) and the editor's add/change flag
+    // The lists it edits, the editor's pages (LinePage: the account-wise list's
+    // page, then the department-wise one's) and the editor's add/change flag
     // ("A" adds); it loads for the flag and page of this moment.
-    frmbudgetpopup(Session &session, ListView &accountwise, ListView &departmentwise, const QTabWidget &pages,
-                   const QString &addEditFlag, QWidget *parent = nullptr);
+    frmbudgetpopup(const AccountPickerSource &source, ListView &accountwise, ListView &departmentwise,
+                   const QTabWidget &pages, const QString &addEditFlag, QWidget *parent = nullptr);
     ~frmbudgetpopup() override;
 
     QGroupBox *Frame1 = nullptr;
@@ -69,7 +83,7 @@ private:
     void showNextLineOrClose(ListView *list, int changed);
     QString currencySymbol(qint32 accountId);
     QString departmentwiseSymbol(qint32 accountId, qint32 departmentId);
-    const HeadKind &kind() const;
+    void inform(const QString &text) const;
 
     void cmdFirst_Click();
     void cmdLast_Click();
@@ -89,7 +103,7 @@ private:
     ICommonDb &commonDb() const;
     ICommonGen &commonGen() const;
 
-    Session &m_session;
+    AccountPickerSource m_source;
     ListView &m_accountwise;
     ListView &m_departmentwise;
     const QTabWidget &m_pages;

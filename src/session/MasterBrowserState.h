@@ -12,6 +12,5 @@ public:
     QString gstrMasterTable;
     QString gstrMasterSql;
     QVariantList masterSqlValues;       // bound to the '?' of gstrMasterSql, in order
-    QString gstrMasterRelation;
     QString GStrMasterNewEditFlag;       // "N" new head, "E" change
 };

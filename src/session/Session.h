@@ -32,7 +32,6 @@ public:
     Connection *gAdoCon = nullptr;
     QString gstrDsn;
     QString gstrDbUser;
-    QString gstrDbPassword;
     qint16 gintCompanyId = 0;
     qint16 gintSessionField2 = 0;
     qint16 gintSessionField3 = 0;

@@ -68,7 +68,6 @@ void openConnection(Session &session)
     const AppSettings &settings = appSettings();
     session.gstrDsn = settings.dsn;
     session.gstrDbUser = settings.user;
-    session.gstrDbPassword = settings.password;
     Connection &connection = session.adoConnection();
     connection.setConnectionTimeout(connectionTimeoutSeconds);
     connection.setCommandTimeout(commandTimeoutSeconds);

@@ -29,7 +29,7 @@ QStringList linesOf(const ListView &list)
     QStringList lines;
     for (int i = 0; i < list.count(); ++i) {
         QString line = list.lineText(i) + u'|'
-            + list.subItem(i, departmentwise ? DepartmentwiseColumn::AccountID : AccountwiseColumn::AccountID);
+            + list.subItem(i, departmentwise ? int(DepartmentwiseColumn::AccountID) : int(AccountwiseColumn::AccountID));
         if (departmentwise)
             line += u'|' + list.subItem(i, DepartmentwiseColumn::DepartmentID);
         lines << line;

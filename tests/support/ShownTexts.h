@@ -32,6 +32,24 @@ inline const QString stillWaiting = QStringLiteral("The program is still waiting
 inline const QString conflictsUsedUp = QStringLiteral(
     "Other users kept changing the same data at the same moment, and nothing was saved. Try it again.");
 
+// For a head of the kind "Budget" or "Target": what the save and the import say
+// of a code or head that another head of the company has; a changed target's
+// head is spelt with a capital H.
+inline QString codeTaken(const QString &word)
+{
+    return word + QStringLiteral(" code already existed");
+}
+
+inline QString headTaken(const QString &word)
+{
+    return word + QStringLiteral(" head already existed");
+}
+
+inline QString changedHeadTaken(const QString &word)
+{
+    return word == QLatin1String("Target") ? QStringLiteral("Target Head already existed") : headTaken(word);
+}
+
 // For a head of the kind "Budget" or "Target".
 inline QString headDeleted(const QString &word)
 {
