@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -19,6 +21,13 @@ public:
     int execute(const QVariantList &parameters);
 
 private:
+    bool run(const QVariantList &parameters, int &rows, QSqlError &error, QString &sqlState);
+    void prepare();
+
     Connection &m_connection;
+    QString m_sql;
+    bool m_direct = false;
+    // The session the statement was made for: it runs there, as a prepared one would.
+    QSqlDatabase m_database;
     QSqlQuery m_query;
 };

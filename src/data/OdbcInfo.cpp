@@ -15,8 +15,6 @@
 
 namespace OdbcInfo {
 
-namespace {
-
 SQLHDBC connectionHandle(const QSqlDatabase &db)
 {
     // QODBC hands its connection handle over as a SQLHANDLE, which is a void*.
@@ -25,6 +23,8 @@ SQLHDBC connectionHandle(const QSqlDatabase &db)
         return SQL_NULL_HDBC;
     return *static_cast<const SQLHDBC *>(handle.constData());
 }
+
+namespace {
 
 QString infoText(const QSqlDatabase &db, SQLUSMALLINT type)
 {

@@ -10,6 +10,9 @@ class QSqlQuery;
 // source do differently is decided from these names.
 namespace OdbcInfo {
 
+// The connection handle (a SQLHDBC) of an open QODBC connection; null for any other driver.
+void *connectionHandle(const QSqlDatabase &db);
+
 // The server's product name ("PostgreSQL", "MariaDB" ...) of an open QODBC
 // connection; empty when the driver does not say.
 QString dbmsName(const QSqlDatabase &db);

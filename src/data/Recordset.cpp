@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "Connection.h"
 #include "OdbcInfo.h"
+#include "OdbcStatement.h"
 #include "SqliteHandle.h"
 #include "SqliteStatement.h"
 #include "base/TextConversion.h"
@@ -22,8 +23,8 @@ Recordset::Recordset(Connection &connection, const QString &sql, const QVariantL
     QElapsedTimer waited;
     waited.start();
     while (!run(sql, parameters)) {
-        const QSqlError error = m_query.lastError();
-        const QString sqlState = OdbcInfo::sqlState(m_query);
+        const QSqlError error = lastError();
+        const QString sqlState = lastSqlState();
         release();
         if (m_connection->waitedForLock(error, sqlState, waited))
             continue;
@@ -55,6 +56,13 @@ bool Recordset::run(const QString &sql, const QVariantList &parameters)
         m_sqlite = std::make_unique<SqliteStatement>(*m_connection, db, sql, parameters);
         m_fieldCount = int(m_sqlite->fieldNames().size());
         return true;
+    }
+    m_sql = sql;
+    if (void *dbc = OdbcInfo::connectionHandle(database)) {
+        m_connection->countStatement(sql);
+        m_odbc = std::make_unique<OdbcStatement>(*m_connection, dbc, sql, parameters);
+        m_fieldCount = int(m_odbc->fieldNames().size());
+        return m_odbc->ran();
     }
     m_query = QSqlQuery(database);
     m_holding = true;
@@ -88,6 +96,12 @@ bool Recordset::nextRow()
 {
     if (m_sqlite)
         return m_sqlite->step();
+    if (m_odbc) {
+        const bool row = m_odbc->step();
+        if (!row && m_odbc->error().isValid())
+            raiseError();
+        return row;
+    }
     const bool row = m_query.next();
     if (!row && m_query.lastError().isValid())
         raiseError();
@@ -103,6 +117,8 @@ QString Recordset::fieldName(int index) const
 {
     if (m_sqlite)
         return m_sqlite->fieldNames().value(index);
+    if (m_odbc)
+        return m_odbc->fieldNames().value(index);
     return m_query.record().fieldName(index);
 }
 
@@ -111,15 +127,17 @@ QVariant Recordset::field(int index) const
     if (m_eof || index < 0 || index >= fieldCount())
         throw AppError(ErrorNumber::StatementFailed, QStringLiteral("ADODB.Recordset"),
                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    if (m_odbc)
+        return m_odbc->value(index);
     return m_sqlite ? m_sqlite->value(index) : m_query.value(index);
 }
 
 QVariant Recordset::field(const QString &name) const
 {
     // Field names match without regard to case, as the server's identifiers do.
-    if (!m_sqlite)
+    if (!m_sqlite && !m_odbc)
         return field(m_query.record().indexOf(name));
-    const QStringList &names = m_sqlite->fieldNames();
+    const QStringList &names = m_sqlite ? m_sqlite->fieldNames() : m_odbc->fieldNames();
     const auto found = std::find_if(names.cbegin(), names.cend(), [&name](const QString &fieldName) {
         return fieldName.compare(name, Qt::CaseInsensitive) == 0;
     });
@@ -145,11 +163,21 @@ void Recordset::close()
 // The statement goes first: a constructor that raises runs no destructor.
 void Recordset::raiseError()
 {
-    const QSqlError error = m_query.lastError();
-    const QString sqlState = OdbcInfo::sqlState(m_query);
-    const QString statement = m_query.lastQuery();
+    const QSqlError error = lastError();
+    const QString sqlState = lastSqlState();
+    const QString statement = m_odbc ? m_sql : m_query.lastQuery();
     release();
     raiseNamingStatement(statement, [this, &error, &sqlState] { m_connection->raiseError(error, sqlState); });
+}
+
+QSqlError Recordset::lastError() const
+{
+    return m_odbc ? m_odbc->error() : m_query.lastError();
+}
+
+QString Recordset::lastSqlState() const
+{
+    return m_odbc ? m_odbc->sqlState() : OdbcInfo::sqlState(m_query);
 }
 
 // The statement and its rows go: the connection may be opened again under
@@ -157,6 +185,7 @@ void Recordset::raiseError()
 void Recordset::release()
 {
     m_sqlite.reset();
+    m_odbc.reset();
     m_query = QSqlQuery();
     m_fieldCount = 0;
     if (m_holding)
