@@ -226,19 +226,16 @@ HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<Sto
 // through what the index then refuses, run after run.
 HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
-    QString sql = QStringLiteral("select ") + kind.clashColumns + QStringLiteral(" where CompanyID=?")
-        + kind.clashCodeAndHead;
     const QString &code = m_entries.code;
     const QString &head = m_entries.head;
     const QString codeValue = kind.clashValue(code);
     const QString headValue = kind.clashValue(head);
     QVariantList values{codeValue, headValue, int(m_session.gintCompanyId), codeValue, headValue};
-    if (m_change) {
-        sql += kind.clashOtherThan;
+    if (m_change)
         values << m_headId;
-    }
     bool codeClashes = false;
     bool headClashes = false;
+    const QString sql = kind.clashStatement(m_change);
     for (Recordset clash(m_session.adoConnection(), sql, values); !clash.eof(); clash.moveNext()) {
         codeClashes = codeClashes || clash.field(0).toInt() == 1;
         headClashes = headClashes || clash.field(1).toInt() == 1;

@@ -119,19 +119,14 @@ qint32 HeadWriter::nextId() const
         return TextConversion::toInt32(
             m_commonDb->fnGetNextMaxNo(m_kind.idColumn, QStringLiteral("companyid = ?"), {int(m_companyId)}));
     }
-    Recordset largest(m_connection,
-                      QStringLiteral("select max(%1) from %2 where CompanyID=?").arg(m_kind.idColumn, m_kind.table),
-                      {int(m_companyId)});
+    Recordset largest(m_connection, m_kind.largestIdStatement(), {int(m_companyId)});
     return TextConversion::toInt32(TextConversion::leadingNumber(largest.text(0)) + 1);
 }
 
 // Whether the company has a head with an id from 'first' to 'last'.
 bool HeadWriter::taken(qint32 first, qint32 last) const
 {
-    Recordset heads(m_connection,
-                    QStringLiteral("select count(*) from %1 where CompanyID=? and %2 between ? and ?")
-                        .arg(m_kind.table, m_kind.idColumn),
-                    {int(m_companyId), first, last});
+    Recordset heads(m_connection, m_kind.idsTakenStatement(), {int(m_companyId), first, last});
     return TextConversion::leadingNumber(heads.text(0)) > 0;
 }
 
@@ -178,9 +173,7 @@ bool HeadWriter::insertHeads(Transaction &transaction, int retry)
     for (StoredHead &head : m_heads)
         head.id = id++;
     try {
-        BatchInsert rows(m_connection, m_kind.table,
-                         {QStringLiteral("CompanyID"), m_kind.idColumn, m_kind.codeColumn, m_kind.headColumn,
-                          m_kind.currencyColumn});
+        BatchInsert rows(m_connection, m_kind.table, m_kind.headColumns());
         for (const StoredHead &head : std::as_const(m_heads))
             rows.add({int(m_companyId), head.id, head.code, head.head, headWriterCurrency(head)});
         rows.finish();
@@ -210,13 +203,9 @@ bool HeadWriter::insertHeads(Transaction &transaction, int retry)
 void HeadWriter::updateHead()
 {
     const StoredHead &head = m_heads.constFirst();
-    Command update(m_connection,
-                   m_kind.update + QStringLiteral(" where ") + m_kind.idColumn + QStringLiteral("=? and CompanyID=?"));
-    update.execute({head.code, head.head, headWriterCurrency(head), head.id, int(m_companyId)});
-    Command(m_connection, QStringLiteral("delete from  ") + m_kind.linkTable + QStringLiteral(" where  ")
-                              + m_kind.linkCompanyColumn + QStringLiteral("=?  and  ") + m_kind.linkHeadColumn
-                              + QStringLiteral(" = ?"))
-        .execute({int(m_companyId), head.id});
+    Command(m_connection, m_kind.updateStatement())
+        .execute({head.code, head.head, headWriterCurrency(head), head.id, int(m_companyId)});
+    Command(m_connection, m_kind.deleteLinksStatement()).execute({head.id, int(m_companyId)});
 }
 
 // Multi-row inserts, so that the statements sent do not grow with each line.
@@ -224,9 +213,7 @@ void HeadWriter::updateHead()
 // lines, then a+1..a+d for the department-wise ones.
 void HeadWriter::writeLinks()
 {
-    BatchInsert links(m_connection, m_kind.linkTable,
-                      {m_kind.linkCompanyColumn, m_kind.linkHeadColumn, m_kind.linkDetailColumn,
-                       m_kind.linkAccountColumn, m_kind.linkDepartmentColumn});
+    BatchInsert links(m_connection, m_kind.linkTable, m_kind.linkColumns());
     const int company = m_companyId;
     const QVariant noDepartment(QMetaType::fromType<double>());
     for (const StoredHead &head : std::as_const(m_heads)) {

@@ -158,7 +158,7 @@ bool HeadImport::checkTitle()
                           + QStringLiteral("\" the line holds more than the note the program writes there"));
         return false;
     }
-    for (const HeadKind *other : {&HeadKind::budget(), &HeadKind::target()}) {
+    for (const HeadKind *other : HeadKind::kinds()) {
         if (other != &m_kind && fields.constFirst().compare(HeadFileFormat::title(*other), Qt::CaseInsensitive) == 0) {
             m_problems.append(line + QStringLiteral("the file holds ") + other->word.toLower()
                               + QStringLiteral(" heads, not ") + m_kind.word.toLower()
