@@ -66,7 +66,7 @@ QtMessageHandler defaultHandler = nullptr;
 
 void countRetries(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (context.category && qstrcmp(context.category, "budgeting.headsave") == 0)
+    if (context.category && qstrcmp(context.category, "budgeting.headwriter") == 0)
         ++retries;
     if (context.category && qstrcmp(context.category, "budgeting.conflictretry") == 0 && type == QtInfoMsg)
         ++runsAgain;

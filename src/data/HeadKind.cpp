@@ -16,16 +16,15 @@ const HeadKind &HeadKind::budget()
         .linkDetailColumn = QStringLiteral("bacDetailID"),
         .linkAccountColumn = QStringLiteral("bacAccountID"),
         .linkDepartmentColumn = QStringLiteral("bacDepartmentID"),
-        .clashColumns = QStringLiteral("case when budgetcode=? then 1 else 0 end, "
-                                       "case when budgethead=? then 1 else 0 end from budgetmaster"),
-        .clashCodeAndHead = QStringLiteral(" and (budgetcode=? or budgethead=?)"),
-        .clashOtherThan = QStringLiteral(" and BudgetId <> ?"),
+        .usesTable = QStringLiteral("budgetallocationdetail"),
+        .usesHeadColumn = QStringLiteral("badBudgetHeadID"),
+        .usesCompanyColumn = QStringLiteral("badCompanyID"),
+        .usedOnEdit = QStringLiteral("This Budget Code Used already "),
+        .usedOnDelete = QStringLiteral("This Budget Code Used already ,User can't delete "),
         .lowerCaseClashCheck = false,
         .codeTaken = QStringLiteral("Budget code already existed"),
         .headTaken = QStringLiteral("Budget head already existed"),
         .changedHeadTaken = QStringLiteral("Budget head already existed"),
-        .update = QStringLiteral("update budgetmaster set BudgetCode =?, BudgetHead =?,budcurid = ? "),
-        .insert = QStringLiteral("insert into budgetmaster(CompanyID,BudgetID,  BudgetCode,BudgetHead,budcurid)values(?,?,?,?,?)"),
         .audited = false,
         .departmentCurrencyOnLines = true,
         .reportFile = QStringLiteral("rptbudgetaccount.rpt"),
@@ -54,16 +53,15 @@ const HeadKind &HeadKind::target()
         .linkDetailColumn = QStringLiteral("tacDetailID"),
         .linkAccountColumn = QStringLiteral("tacAccountID"),
         .linkDepartmentColumn = QStringLiteral("tacDepartmentID"),
-        .clashColumns = QStringLiteral("case when TargetCode =? then 1 else 0 end, "
-                                       "case when Targethead=? then 1 else 0 end from targetmaster"),
-        .clashCodeAndHead = QStringLiteral(" and (TargetCode =? or Targethead=?)"),
-        .clashOtherThan = QStringLiteral(" and TargetId <> ?"),
+        .usesTable = QStringLiteral("targetfixationdetail"),
+        .usesHeadColumn = QStringLiteral("tfdTargetID"),
+        .usesCompanyColumn = QStringLiteral("tfdCompanyID"),
+        .usedOnEdit = QStringLiteral("Target fixation for selected target exist Can't be edited"),
+        .usedOnDelete = QStringLiteral("This Target Code Used already ,User can't delete "),
         .lowerCaseClashCheck = true,
         .codeTaken = QStringLiteral("Target code already existed"),
         .headTaken = QStringLiteral("Target head already existed"),
         .changedHeadTaken = QStringLiteral("Target Head already existed"),
-        .update = QStringLiteral("update targetmaster set TargetCode =?, TargetHead =? ,tarcurid = ?"),
-        .insert = QStringLiteral("insert into targetmaster(CompanyID,TargetID,  TargetCode,TargetHead,tarcurid)values(?,?,?,?,?)"),
         .audited = true,
         .departmentCurrencyOnLines = false,
         .reportFile = QStringLiteral("rpttargetaccount.rpt"),
@@ -74,15 +72,134 @@ const HeadKind &HeadKind::target()
     return kind;
 }
 
+QList<const HeadKind *> HeadKind::kinds()
+{
+    return {&budget(), &target()};
+}
+
 QString HeadKind::deletedByAnotherUser() const
 {
     return QStringLiteral("This ") + word.toLower()
         + QStringLiteral(" head was deleted by another user. It is no longer in the list.");
 }
 
+// The first row of the head counts, as a read of the head alone would take it.
+QString HeadKind::readStatement() const
+{
+    return QStringLiteral("select 0, %1, %2, %3, null, null, null from %4 where CompanyID = ? and %5 = ?")
+               .arg(codeColumn, headColumn, currencyColumn, table, idColumn)
+        + QStringLiteral(" union all select 1, null, null, null, %1, %2, %3 from %4 where %5 = ? and %6 = ?")
+              .arg(linkAccountColumn, linkDepartmentColumn, linkDetailColumn, linkTable, linkCompanyColumn,
+                   linkHeadColumn)
+        + QStringLiteral(" order by 1, 7");
+}
+
+QString HeadKind::linkCountStatement() const
+{
+    return QStringLiteral("select count(*) from %1 where %2 = ? and %3 = ?")
+        .arg(linkTable, linkCompanyColumn, linkHeadColumn);
+}
+
+namespace {
+
+// A line's account of the company, and its group when that is an income or
+// expense one. Binds the company.
+QString headKindAccountJoins(const HeadKind &kind)
+{
+    return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = ?"
+                          " left join agroupmaster g on g.groupid = a.groupid and ")
+               .arg(kind.linkAccountColumn)
+        + HeadKind::incomeOrExpense(QStringLiteral("g"));
+}
+
+// The links of one head. Binds the company, then the head.
+QString headKindLinksOfHead(const HeadKind &kind)
+{
+    return QStringLiteral(" where l.%1 = ? and l.%2 = ?").arg(kind.linkCompanyColumn, kind.linkHeadColumn);
+}
+
+}
+
+QString HeadKind::accountwiseLinesStatement() const
+{
+    return QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(linkAccountColumn, linkTable)
+        + headKindAccountJoins(*this) + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
+        + headKindLinksOfHead(*this)
+        + QStringLiteral(" and l.%1 is null order by l.%2").arg(linkDepartmentColumn, linkDetailColumn);
+}
+
+QString HeadKind::departmentwiseLinesStatement() const
+{
+    return QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
+               .arg(linkAccountColumn, linkDepartmentColumn, linkTable)
+        + headKindAccountJoins(*this)
+        + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = ?")
+              .arg(linkDepartmentColumn)
+        + QStringLiteral(" left join acurrencymaster c on c.Currencyid = %1")
+              .arg(departmentCurrencyOnLines ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
+        + headKindLinksOfHead(*this)
+        + QStringLiteral(" and l.%1 is not null order by l.%2").arg(linkDepartmentColumn, linkDetailColumn);
+}
+
+QString HeadKind::clashStatement(bool change) const
+{
+    QString sql = QStringLiteral("select case when %1=? then 1 else 0 end, case when %2=? then 1 else 0 end from %3 "
+                                 "where CompanyID=? and (%1=? or %2=?)")
+                      .arg(codeColumn, headColumn, table);
+    if (change)
+        sql += QStringLiteral(" and %1 <> ?").arg(idColumn);
+    return sql;
+}
+
+QString HeadKind::largestIdStatement() const
+{
+    return QStringLiteral("select max(%1) from %2 where CompanyID=?").arg(idColumn, table);
+}
+
+QString HeadKind::idsTakenStatement() const
+{
+    return QStringLiteral("select count(*) from %1 where CompanyID=? and %2 between ? and ?").arg(table, idColumn);
+}
+
+QStringList HeadKind::headColumns() const
+{
+    return {QStringLiteral("CompanyID"), idColumn, codeColumn, headColumn, currencyColumn};
+}
+
+QStringList HeadKind::linkColumns() const
+{
+    return {linkCompanyColumn, linkHeadColumn, linkDetailColumn, linkAccountColumn, linkDepartmentColumn};
+}
+
+QString HeadKind::updateStatement() const
+{
+    return QStringLiteral("update %1 set %2 =?, %3 =?, %4 = ? where %5=? and CompanyID=?")
+        .arg(table, codeColumn, headColumn, currencyColumn, idColumn);
+}
+
+QString HeadKind::deleteStatement() const
+{
+    return QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(table, idColumn);
+}
+
+QString HeadKind::deleteLinksStatement() const
+{
+    return QStringLiteral("Delete from %1 where %2=? and %3=?").arg(linkTable, linkHeadColumn, linkCompanyColumn);
+}
+
+QString HeadKind::usesCondition() const
+{
+    return QStringLiteral("%1 = ? and %2 = ?").arg(usesHeadColumn, usesCompanyColumn);
+}
+
+QString HeadKind::incomeOrExpense(const QString &alias)
+{
+    return QStringLiteral("(%1.accounttype='I' or %1.accounttype='E')").arg(alias);
+}
+
 const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)
 {
-    for (const HeadKind *kind : {&budget(), &target()}) {
+    for (const HeadKind *kind : kinds()) {
         if (kind->interfaceId == interfaceId)
             return kind;
     }
@@ -92,7 +209,7 @@ const HeadKind *HeadKind::forInterfaceId(qint16 interfaceId)
 const HeadKind *HeadKind::forMasterTable(const QString &table)
 {
     const QString name = table.trimmed();
-    for (const HeadKind *kind : {&budget(), &target()}) {
+    for (const HeadKind *kind : kinds()) {
         if (kind->table == name)
             return kind;
     }

@@ -1,22 +1,16 @@
 #include "HeadSave.h"
 #include "HeadChangeText.h"
-#include "HeadIds.h"
-#include "HeadLinkWriter.h"
 #include "HeadRules.h"
+#include "HeadWriter.h"
 #include "session/LineColumns.h"
 
 #include "frmBudandTarget.h"
 
 #include "base/AppError.h"
-#include "data/Command.h"
-#include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
-#include "data/Connection.h"
 #include "data/HeadKind.h"
-#include "data/ICommonDb.h"
-#include "data/ITrailmark.h"
-#include "data/Recordset.h"
 #include "base/TextConversion.h"
+#include "data/Recordset.h"
 #include "data/Transaction.h"
 #include "data/Trap.h"
 #include "platform/FlexGrid.h"
@@ -26,12 +20,8 @@
 #include "session/Session.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
-
-Q_LOGGING_CATEGORY(lcHeadSave, "budgeting.headsave")
 
 namespace {
 
@@ -42,14 +32,6 @@ const QString routineName = QStringLiteral("cmdOK_Click");
 double numberOf(const QString &cell)
 {
     return TextConversion::leadingNumber(cell);
-}
-
-// A currency that another user's change left unset is written as none.
-QVariant currencyValue(const StoredHead &head)
-{
-    if (head.currencyId.isEmpty())
-        return QVariant(QMetaType::fromType<int>());
-    return TextConversion::toInt32(numberOf(head.currencyId));
 }
 
 }
@@ -82,12 +64,7 @@ HeadSave::Outcome HeadSave::save()
     if (!entriesFit())
         return Outcome::Stopped;
     checkDetailCount();
-    // A run that another user's transaction cut is run again whole (ConflictRetry).
-    Outcome outcome = Outcome::Stopped;
-    if (!ConflictRetry::run(m_session.adoConnection(), [&] { outcome = write(*kind); })) {
-        stop(ConflictRetry::usedUpDescription());
-        return Outcome::Stopped;
-    }
+    const Outcome outcome = write(*kind);
     if (outcome != Outcome::Saved)
         return outcome;
     m_editor.cmdOK->setEnabled(false);
@@ -177,41 +154,51 @@ void HeadSave::checkDetailCount() const
         throw Errors::overflow();
 }
 
-// The checks and the writes share one transaction behind the company's lock:
-// what was checked is still true when it is written, so two users saving the
-// same code at the same moment cannot both succeed. The questions about
-// another user's change wait for the user outside it, and the checks are then
-// made again: a further change made while the question was open is asked about too.
+// The checks and the writes share one transaction behind the company's lock
+// (HeadWriter): what was checked is still true when it is written, so two
+// users saving the same code at the same moment cannot both succeed. The
+// questions about another user's change wait for the user outside it, and the
+// checks are then made again: a further change made while the question was
+// open is asked about too.
 HeadSave::Outcome HeadSave::write(const HeadKind &kind)
 {
-    Connection &connection = m_session.adoConnection();
-    for (int retry = 0;; ++retry) {
-        Transaction transaction(connection);
-        connection.lockCompany(m_session.gintCompanyId);
+    HeadWriter writer(m_session, kind);
+    writer.takeIdsFrom(m_editor.commonDb());
+    // The audit trail reads the code from the editor, which shows what is saved.
+    writer.auditAs(m_session.browser.gintInterfaceId, m_session.browser.GStrMasterNewEditFlag, &m_editor);
+    Outcome outcome = Outcome::Stopped;
+    const bool completed = writer.run([&](Transaction &transaction) {
         std::optional<StoredHead> current;
         const Check check = checkUnderLock(kind, current);
         if (check == Check::Changed) {
             transaction.rollback();
-            if (const std::optional<Outcome> answered = answerOtherUsersChange(kind, *current))
-                return *answered;
-            continue;
+            if (const std::optional<Outcome> answered = answerOtherUsersChange(kind, *current)) {
+                outcome = *answered;
+                return HeadWriter::Checked::Stop;
+            }
+            return HeadWriter::Checked::Again;
         }
         if (check != Check::Clear) {
             transaction.rollback();
-            return refuse(check, kind);
+            outcome = refuse(check, kind);
+            return HeadWriter::Checked::Stop;
         }
-        if (kind.audited)
-            recordAudit();
-        if (m_change) {
-            updateMaster(kind);
-            deleteLinks(kind);
-        } else if (!insertMaster(kind, transaction, retry)) {
-            continue;
-        }
-        insertLinks(kind);
-        commit(kind, transaction);
-        return Outcome::Saved;
+        StoredHead written = m_entries;
+        written.id = m_headId;
+        if (m_change)
+            writer.setChange(written, m_stored);
+        else
+            writer.setNewHeads({written});
+        return HeadWriter::Checked::Write;
+    });
+    if (!completed) {
+        stop(ConflictRetry::usedUpDescription());
+        return Outcome::Stopped;
     }
+    if (!writer.wrote())
+        return outcome;
+    m_headId = writer.heads().constFirst().id;
+    return Outcome::Saved;
 }
 
 // A change is written onto the head as it is stored now: as the editor loaded
@@ -239,19 +226,16 @@ HeadSave::Check HeadSave::checkUnderLock(const HeadKind &kind, std::optional<Sto
 // through what the index then refuses, run after run.
 HeadSave::Check HeadSave::clash(const HeadKind &kind) const
 {
-    QString sql = QStringLiteral("select ") + kind.clashColumns + QStringLiteral(" where CompanyID=?")
-        + kind.clashCodeAndHead;
     const QString &code = m_entries.code;
     const QString &head = m_entries.head;
     const QString codeValue = kind.clashValue(code);
     const QString headValue = kind.clashValue(head);
     QVariantList values{codeValue, headValue, int(m_session.gintCompanyId), codeValue, headValue};
-    if (m_change) {
-        sql += kind.clashOtherThan;
+    if (m_change)
         values << m_headId;
-    }
     bool codeClashes = false;
     bool headClashes = false;
+    const QString sql = kind.clashStatement(m_change);
     for (Recordset clash(m_session.adoConnection(), sql, values); !clash.eof(); clash.moveNext()) {
         codeClashes = codeClashes || clash.field(0).toInt() == 1;
         headClashes = headClashes || clash.field(1).toInt() == 1;
@@ -332,92 +316,4 @@ HeadSave::Outcome HeadSave::gone(const HeadKind &kind) const
 {
     inform(m_session, kind.deletedByAnotherUser());
     return Outcome::Gone;
-}
-
-void HeadSave::recordAudit() const
-{
-    if (!m_session.gobjTrailmark)
-        throw Errors::objectNotSet();
-    m_session.gobjTrailmark->OpenObject(m_session.gAdoCon, m_session.gintCompanyId, m_session.glngUserId,
-                                        m_session.gintAuxId, 0, QDateTime::currentDateTime());
-    // The kind's word, as the import records it: a copy's window says more than the audit keeps.
-    m_session.gobjTrailmark->SaveTrailmarkInfo(m_session.browser.gintInterfaceId, m_editor.kind().word, true,
-                                               m_session.browser.GStrMasterNewEditFlag, &m_editor);
-}
-
-// Ids are per company: without the company the update would rewrite the
-// same-numbered head of every company.
-void HeadSave::updateMaster(const HeadKind &kind) const
-{
-    Command update(m_session.adoConnection(),
-                   kind.update + QStringLiteral(" where ") + kind.idColumn + QStringLiteral("=? and CompanyID=?"));
-    update.execute({m_entries.code, m_entries.head, currencyValue(m_entries), m_headId, int(m_session.gintCompanyId)});
-}
-
-void HeadSave::deleteLinks(const HeadKind &kind) const
-{
-    Command(m_session.adoConnection(), QStringLiteral("delete from  ") + kind.linkTable + QStringLiteral(" where  ")
-                                 + kind.linkCompanyColumn + QStringLiteral("=?  and  ") + kind.linkHeadColumn
-                                 + QStringLiteral(" = ?"))
-        .execute({int(m_session.gintCompanyId), m_headId});
-}
-
-// Another program of the suite may take the id first (see HeadIds): the whole
-// save is then done again with a fresh id. The server's error code is not
-// used: it does not reach us through every driver.
-bool HeadSave::insertMaster(const HeadKind &kind, Transaction &transaction, int retry)
-{
-    Connection &connection = m_session.adoConnection();
-    ICommonDb &commonDb = m_editor.commonDb();
-    commonDb.setStrTablename(kind.table);
-    m_headId = TextConversion::toInt32(
-        commonDb.fnGetNextMaxNo(kind.idColumn, QStringLiteral("companyid = ?"), {int(m_session.gintCompanyId)}));
-    try {
-        Command insert(connection, kind.insert);
-        insert.execute({int(m_session.gintCompanyId), m_headId, m_entries.code, m_entries.head, currencyValue(m_entries)});
-        return true;
-    } catch (const AppError &error) {
-        // Some drivers undo only the failed statement: the transaction must go as a whole.
-        transaction.rollback();
-        // A lost connection is no taken id: nothing to read back, nothing to retry.
-        // A conflict is run again whole by the caller.
-        if (connection.isLost() || error.cause() == AppError::Cause::Conflict || retry == MaxIdRetries
-            || !HeadIds::taken(connection, kind, m_session.gintCompanyId, m_headId, m_headId))
-            throw;
-        qCInfo(lcHeadSave, "%s %d of company %d was taken by another user; saving again with a fresh id",
-               qPrintable(kind.idColumn), m_headId, int(m_session.gintCompanyId));
-        HeadIds::backOff();
-        return false;
-    }
-}
-
-void HeadSave::insertLinks(const HeadKind &kind) const
-{
-    HeadLinkWriter links(m_session.adoConnection(), kind, m_session.gintCompanyId);
-    links.add(m_headId, m_entries.lines());
-    links.finish();
-}
-
-// A commit whose answer the lost connection took: the head is read again, and
-// the save counts as done when it is stored exactly as written (its audit
-// record went in the same transaction). The head as it was before the save
-// (none, for a new one) means nothing was stored; anything else, that another
-// user has changed it since, or that it was stored in part.
-void HeadSave::commit(const HeadKind &kind, Transaction &transaction) const
-{
-    Connection &connection = m_session.adoConnection();
-    CommitInDoubt::commit(connection, transaction, [&] {
-        const qint16 company = m_session.gintCompanyId;
-        const StoredHead written{.id = m_headId,
-                                 .code = m_entries.code,
-                                 .head = m_entries.head,
-                                 .currencyId = m_entries.currencyId,
-                                 .links = StoredHead::linksOf(m_entries.lines())};
-        const std::optional<StoredHead> now = StoredHead::read(connection, kind, company, m_headId);
-        if (now == written)
-            return CommitInDoubt::Found::Written;
-        if (m_change ? now == m_stored : !now && StoredHead::linkCount(connection, kind, company, m_headId) == 0)
-            return CommitInDoubt::Found::Before;
-        return CommitInDoubt::Found::Neither;
-    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HeadIds.h"
 #include "HeadMerge.h"
+#include "HeadWriter.h"
 #include "StoredHead.h"
 
 #include <QString>
@@ -11,7 +11,6 @@
 
 class QWidget;
 class Session;
-class Transaction;
 class frmBudandTarget;
 struct HeadKind;
 
@@ -34,7 +33,7 @@ public:
 
     // How often a new head is written again with a fresh id when another
     // program took the one it was given, before the failure is reported.
-    static constexpr int MaxIdRetries = HeadIds::MaxRetries;
+    static constexpr int MaxIdRetries = HeadWriter::MaxIdRetries;
 
     HeadSave(Session &session, frmBudandTarget &editor);
 
@@ -60,12 +59,6 @@ private:
     std::optional<Outcome> answerOtherUsersChange(const HeadKind &kind, const StoredHead &current);
     Outcome reload(const HeadKind &kind) const;
     Outcome gone(const HeadKind &kind) const;
-    void recordAudit() const;
-    void updateMaster(const HeadKind &kind) const;
-    void deleteLinks(const HeadKind &kind) const;
-    bool insertMaster(const HeadKind &kind, Transaction &transaction, int retry);
-    void insertLinks(const HeadKind &kind) const;
-    void commit(const HeadKind &kind, Transaction &transaction) const;
 
     Session &m_session;
     frmBudandTarget &m_editor;

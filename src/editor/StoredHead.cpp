@@ -55,14 +55,7 @@ QString StoredHead::idText(double id)
 // row of the head counts, as a read of the head alone would take it.
 std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id)
 {
-    Recordset rows(connection,
-                   QStringLiteral("select 0, %1, %2, %3, null, null, null from %4 where CompanyID = ? and %5 = ?")
-                           .arg(kind.codeColumn, kind.headColumn, kind.currencyColumn, kind.table, kind.idColumn)
-                       + QStringLiteral(" union all select 1, null, null, null, %1, %2, %3 from %4 where %5 = ? and %6 = ?")
-                             .arg(kind.linkAccountColumn, kind.linkDepartmentColumn, kind.linkDetailColumn, kind.linkTable,
-                                  kind.linkCompanyColumn, kind.linkHeadColumn)
-                       + QStringLiteral(" order by 1, 7"),
-                   {int(companyId), id, int(companyId), id});
+    Recordset rows(connection, kind.readStatement(), {int(companyId), id, int(companyId), id});
     if (rows.eof() || TextConversion::leadingNumber(rows.text(0)) != 0)
         return std::nullopt;
     const std::optional<double> currency = numberOrNone(rows.text(3));
@@ -80,9 +73,6 @@ std::optional<StoredHead> StoredHead::read(Connection &connection, const HeadKin
 
 int StoredHead::linkCount(Connection &connection, const HeadKind &kind, qint16 companyId, qint32 id)
 {
-    Recordset count(connection,
-                    QStringLiteral("select count(*) from %1 where %2 = ? and %3 = ?")
-                        .arg(kind.linkTable, kind.linkCompanyColumn, kind.linkHeadColumn),
-                    {int(companyId), id});
+    Recordset count(connection, kind.linkCountStatement(), {int(companyId), id});
     return int(TextConversion::leadingNumber(count.text(0)));
 }

@@ -271,9 +271,7 @@ void frmBudandTarget::Form_Activate()
 {
     trap(editorWindow, QStringLiteral("Form_Activate"), [this] {
         // A copy's caption names the kind before it says what it copies.
-        strbudgettarget = windowTitle().section(copyCaptionSeparator(), 0, 0) == QLatin1String("Budget")
-            ? QStringLiteral("Budget")
-            : QStringLiteral("Target");
+        strbudgettarget = HeadKind::forCaption(windowTitle().section(copyCaptionSeparator(), 0, 0)).word;
         // A currency the opener locked becomes selectable again; the locked OK still stops the save.
         cbocurrency->setEnabled(true);
         if (!blnFirstActivate)

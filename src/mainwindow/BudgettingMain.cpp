@@ -483,9 +483,12 @@ void BudgettingMain::enableForInterface(int interfaceId)
     case 8003: mnubudgetUtilization->setEnabled(true); break;
     case 8004: mnuTargetAchievement->setEnabled(true); break;
     case 8010: mnuledgerentry->setEnabled(true); break;
-    case 2201: mnuBudget->setEnabled(true); break;
-    case 2202: mnutarget->setEnabled(true); break;
-    default: break;
+    default:
+        if (interfaceId == HeadKind::budget().interfaceId)
+            mnuBudget->setEnabled(true);
+        else if (interfaceId == HeadKind::target().interfaceId)
+            mnutarget->setEnabled(true);
+        break;
     }
 }
 

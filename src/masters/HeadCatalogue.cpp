@@ -16,8 +16,9 @@ HeadCatalogue::HeadCatalogue(Connection &connection, const HeadKind &kind, qint1
     const QVariantList company{int(companyId)};
     readNames(connection, m_accounts,
               QStringLiteral("select ac.accountdesc, ac.AccountID from aaccountmaster ac, agroupmaster ag, asettings s "
-                             "where ac.groupid=ag.groupid and (ag.accounttype='I' or ag.accounttype='E') "
-                             "and ac.companyid=s.companyid and ac.CompanyID=?"),
+                             "where ac.groupid=ag.groupid and ")
+                  + HeadKind::incomeOrExpense(QStringLiteral("ag"))
+                  + QStringLiteral(" and ac.companyid=s.companyid and ac.CompanyID=?"),
               company);
     readNames(connection, m_departments,
               QStringLiteral("select DepartmentName, DepartmentID from adepartmentmaster where CompanyID=?"), company);

@@ -4,28 +4,16 @@
 #include "HeadFileFormat.h"
 #include "HeadFileCheck.h"
 
-#include "base/AppError.h"
-#include "data/BatchInsert.h"
-#include "data/CommitInDoubt.h"
 #include "data/ConflictRetry.h"
-#include "data/Connection.h"
 #include "data/CsvFormulaGuard.h"
 #include "data/HeadKind.h"
-#include "data/ITrailmark.h"
+#include "base/AppError.h"
 #include "base/TextConversion.h"
-#include "data/Transaction.h"
-#include "editor/HeadIds.h"
-#include "editor/HeadLinkWriter.h"
+#include "editor/HeadWriter.h"
 #include "editor/StoredHead.h"
 #include "session/Session.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QLineEdit>
-#include <QLoggingCategory>
-#include <QWidget>
-
-Q_LOGGING_CATEGORY(lcHeadImport, "budgeting.headimport")
 
 HeadImport::HeadImport(Session &session, const HeadKind &kind)
     : m_session(session)
@@ -35,56 +23,42 @@ HeadImport::HeadImport(Session &session, const HeadKind &kind)
 {
 }
 
-// What is checked and what is written share the transaction: no other save
-// of the company can take a code or head of the file in between.
+// What is checked and what is written share the transaction (HeadWriter): no
+// other save of the company can take a code or head of the file in between.
 int HeadImport::run(const QString &path)
 {
     m_problems.clear();
     m_usedUp = false;
     if (!readFile(path) || !checkTitle() || !checkHeader())
         return 0;
-    int created = 0;
-    // A run that another user's transaction cut is run again whole (ConflictRetry).
-    if (!ConflictRetry::run(m_connection, [&] { created = write(); })) {
+    HeadWriter writer(m_session, m_kind);
+    // A unique index that refused a head the check let through stands for
+    // another program's head written past the company's lock, or for two texts
+    // of the file that the server's collation takes for one where their letters
+    // differ more than the check looks for: the next run's check compares any
+    // two of the file's texts, and finds them. Else the refusal is run again
+    // whole, as a conflict.
+    const bool completed = writer.run([&](Transaction &) {
+        const HeadCatalogue::Twins twins = writer.refusedByUniqueIndex() ? HeadCatalogue::Twins::AnyTwoTexts
+                                                                         : HeadCatalogue::Twins::AlikeTexts;
+        if (!check(twins))
+            return HeadWriter::Checked::Stop;
+        QList<StoredHead> heads;
+        for (const ImportedHead &head : std::as_const(m_heads)) {
+            heads.append(StoredHead{.code = head.code,
+                                    .head = head.head,
+                                    .currencyId = StoredHead::idText(TextConversion::toInt32(head.currencyId)),
+                                    .links = StoredHead::linksOf(head.lines)});
+        }
+        writer.setNewHeads(heads);
+        return HeadWriter::Checked::Write;
+    });
+    if (!completed) {
         m_usedUp = true;
         m_problems = QStringList{ConflictRetry::usedUpDescription()};
         return 0;
     }
-    return created;
-}
-
-// A unique index that refuses a head the check let through stands for
-// another program's head written past the company's lock, or for two texts of
-// the file that the server's collation takes for one where their letters
-// differ more than the check looks for: the check is done again comparing
-// any two of the file's texts, and finds them. Else the refusal goes on to
-// be run again whole, as a conflict.
-int HeadImport::write()
-{
-    HeadCatalogue::Twins twins = HeadCatalogue::Twins::AlikeTexts;
-    for (int retry = 0;; ++retry) {
-        Transaction transaction(m_connection);
-        m_connection.lockCompany(m_companyId);
-        if (!check(twins))
-            return 0;
-        const qint32 firstId = HeadIds::next(m_connection, m_kind, m_companyId);
-        try {
-            if (!insertMasters(firstId, transaction, retry))
-                continue;
-        } catch (const AppError &error) {
-            if (error.cause() != AppError::Cause::Duplicate || m_connection.isLost()
-                || twins == HeadCatalogue::Twins::AnyTwoTexts)
-                throw;
-            qCInfo(lcHeadImport, "a unique index refused a head of the file: checking any two of its texts");
-            twins = HeadCatalogue::Twins::AnyTwoTexts;
-            continue;
-        }
-        insertLinks(firstId);
-        if (m_kind.audited)
-            recordAudit();
-        commit(transaction, firstId);
-        return int(m_heads.size());
-    }
+    return writer.wrote() ? int(m_heads.size()) : 0;
 }
 
 QString HeadImport::refusal() const
@@ -192,7 +166,7 @@ bool HeadImport::checkTitle()
                           + QStringLiteral("\" the line holds more than the note the program writes there"));
         return false;
     }
-    for (const HeadKind *other : {&HeadKind::budget(), &HeadKind::target()}) {
+    for (const HeadKind *other : HeadKind::kinds()) {
         if (other != &m_kind && fields.constFirst().compare(HeadFileFormat::title(*other), Qt::CaseInsensitive) == 0) {
             m_problems.append(line + QStringLiteral("the file holds ") + other->word.toLower()
                               + QStringLiteral(" heads, not ") + m_kind.word.toLower()
@@ -260,91 +234,4 @@ bool HeadImport::check(HeadCatalogue::Twins twins)
     m_problems = check.problems();
     m_heads = check.heads();
     return m_problems.isEmpty();
-}
-
-// The heads take the ids that follow the company's largest. Should another
-// program of the suite take one of them first, the whole import is done again
-// with fresh ids (see HeadIds).
-bool HeadImport::insertMasters(qint32 firstId, Transaction &transaction, int retry)
-{
-    const qint32 lastId = TextConversion::toInt32(double(firstId) + double(m_heads.size()) - 1);
-    try {
-        BatchInsert masters(m_connection, m_kind.table,
-                            {QStringLiteral("CompanyID"), m_kind.idColumn, m_kind.codeColumn, m_kind.headColumn,
-                             m_kind.currencyColumn});
-        qint32 id = firstId;
-        for (const ImportedHead &head : std::as_const(m_heads))
-            masters.add({int(m_companyId), id++, head.code, head.head, TextConversion::toInt32(head.currencyId)});
-        masters.finish();
-        return true;
-    } catch (const AppError &error) {
-        // Some drivers undo only the failed statement: the transaction must go as a whole.
-        transaction.rollback();
-        // A conflict is run again whole by the caller.
-        if (m_connection.isLost() || error.cause() == AppError::Cause::Conflict || retry == HeadIds::MaxRetries
-            || !HeadIds::taken(m_connection, m_kind, m_companyId, firstId, lastId))
-            throw;
-        qCInfo(lcHeadImport, "%s %d to %d of company %d were taken by another user; importing again with fresh ids",
-               qPrintable(m_kind.idColumn), firstId, lastId, int(m_companyId));
-        HeadIds::backOff();
-        return false;
-    }
-}
-
-// A commit whose answer the lost connection took: the heads are read again.
-// The import is done when each of them is stored as written (the audit
-// records went in the same transaction), and was not stored when none of
-// them is there; anything between is told as such.
-void HeadImport::commit(Transaction &transaction, qint32 firstId)
-{
-    CommitInDoubt::commit(m_connection, transaction, [&] {
-        int written = 0;
-        int absent = 0;
-        qint32 id = firstId;
-        for (const ImportedHead &head : std::as_const(m_heads)) {
-            const std::optional<StoredHead> now = StoredHead::read(m_connection, m_kind, m_companyId, id);
-            const StoredHead mine{.id = id,
-                                  .code = head.code,
-                                  .head = head.head,
-                                  .currencyId = StoredHead::idText(TextConversion::toInt32(head.currencyId)),
-                                  .links = StoredHead::linksOf(head.lines)};
-            if (now == mine)
-                ++written;
-            else if (!now && StoredHead::linkCount(m_connection, m_kind, m_companyId, id) == 0)
-                ++absent;
-            ++id;
-        }
-        if (written == m_heads.size())
-            return CommitInDoubt::Found::Written;
-        return absent == m_heads.size() ? CommitInDoubt::Found::Before : CommitInDoubt::Found::Neither;
-    });
-}
-
-void HeadImport::insertLinks(qint32 firstId)
-{
-    HeadLinkWriter links(m_connection, m_kind, m_companyId);
-    qint32 id = firstId;
-    for (const ImportedHead &head : std::as_const(m_heads))
-        links.add(id++, head.lines);
-    links.finish();
-}
-
-// The audit trail reads the head's code from the window it is given, as it
-// does from the editor; here a window that holds each code in turn.
-void HeadImport::recordAudit()
-{
-    ITrailmark *trailmark = m_session.gobjTrailmark.get();
-    if (!trailmark)
-        throw Errors::objectNotSet();
-    qint16 interfaceId = m_kind.interfaceId;
-    QString newFlag = QStringLiteral("N");
-    trailmark->OpenObject(m_session.gAdoCon, m_session.gintCompanyId, m_session.glngUserId, m_session.gintAuxId, 0,
-                          QDateTime::currentDateTime());
-    QWidget window;
-    auto *code = new QLineEdit(&window);
-    code->setObjectName(QStringLiteral("txtBudgetcode"));
-    for (const ImportedHead &head : std::as_const(m_heads)) {
-        code->setText(head.code);
-        trailmark->SaveTrailmarkInfo(interfaceId, m_kind.word, true, newFlag, &window);
-    }
 }

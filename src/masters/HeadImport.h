@@ -14,7 +14,6 @@
 
 class Connection;
 class Session;
-class Transaction;
 struct HeadKind;
 
 // Reads a file of head definitions (HeadFileFormat), possibly written in
@@ -57,12 +56,7 @@ private:
     bool checkHeader();
     static bool isHeader(const QStringList &fields);
     static QStringList trimmed(const QStringList &fields);
-    int write();
     bool check(HeadCatalogue::Twins twins);
-    bool insertMasters(qint32 firstId, Transaction &transaction, int retry);
-    void insertLinks(qint32 firstId);
-    void commit(Transaction &transaction, qint32 firstId);
-    void recordAudit();
 
     Session &m_session;
     Connection &m_connection;

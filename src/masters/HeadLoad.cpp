@@ -39,12 +39,19 @@ HeadLoad::HeadLoad(Session &session, frmBudandTarget &editor, ICommonDb &commonD
 {
 }
 
+// The head's code, head and currency are those the editor loaded as stored
+// (StoredHead), read once with its links. A head that another part of the
+// suite uses (a budget's allocations, a target's fixation) is shown with its
+// lines but cannot be saved, nor its currency changed.
 void HeadLoad::load()
 {
-    if (&m_kind == &HeadKind::budget())
-        budget();
-    else
-        target();
+    showLoaded();
+    if (inUse()) {
+        m_editor.cbocurrency->setEnabled(false);
+        inform(m_session, m_kind.usedOnEdit);
+        m_editor.cmdOK->setEnabled(false);
+    }
+    lines();
 }
 
 void HeadLoad::copy(const StoredHead &head)
@@ -53,46 +60,10 @@ void HeadLoad::copy(const StoredHead &head)
     lines();
 }
 
-// The head's code, head and currency are those the editor loaded as stored
-// (StoredHead), read once with its links.
-void HeadLoad::budget()
+bool HeadLoad::inUse() const
 {
-    showLoaded();
-    if (hasRows(QStringLiteral("budgetallocationdetail"), QStringLiteral("badBudgetHeadID = ? and badCompanyID = ?"))) {
-        m_editor.cbocurrency->setEnabled(false);
-        inform(m_session, QStringLiteral("This Budget Code Used already "));
-        m_editor.cmdOK->setEnabled(false);
-    }
-    lines();
-}
-
-// A fixed target is shown with its lines but cannot be saved, nor its currency changed.
-void HeadLoad::target()
-{
-    const bool isFixed = fixed();
-    if (isFixed) {
-        inform(m_session, QStringLiteral("Target fixation for selected target exist Can't be edited"));
-        m_editor.cmdOK->setEnabled(false);
-    }
-    showLoaded();
-    if (isFixed)
-        m_editor.cbocurrency->setEnabled(false);
-    lines();
-}
-
-bool HeadLoad::fixed() const
-{
-    Recordset fixation(m_session.adoConnection(),
-                       QStringLiteral("select tfdTargetID from TargetFixationdetail  where tfdCompanyID = ? and tfdTargetID= ?"),
-                       {m_company, m_id});
-    return !fixation.eof();
-}
-
-// 'condition' names the head first, then the company.
-bool HeadLoad::hasRows(const QString &table, const QString &condition) const
-{
-    m_commonDb.setStrTablename(table);
-    const QVariant rows = m_commonDb.fnreturnfield(QStringLiteral("count(*)"), condition, {m_id, m_company});
+    m_commonDb.setStrTablename(m_kind.usesTable);
+    const QVariant rows = m_commonDb.fnreturnfield(QStringLiteral("count(*)"), m_kind.usesCondition(), {m_id, m_company});
     return TextConversion::leadingNumber(TextConversion::textOf(rows)) > 0;
 }
 
@@ -122,12 +93,7 @@ void HeadLoad::lines() const
 
 void HeadLoad::accountwiseLines() const
 {
-    Recordset rows(m_session.adoConnection(),
-                   QStringLiteral("select l.%1, a.accountdesc, g.groupid, c.Symbol from %2 l").arg(m_kind.linkAccountColumn, m_kind.linkTable)
-                       + accountJoins() + QStringLiteral(" left join acurrencymaster c on c.Currencyid = a.currencyid")
-                       + linksOfHead()
-                       + QStringLiteral(" and l.%1 is null order by l.%2").arg(m_kind.linkDepartmentColumn, m_kind.linkDetailColumn),
-                   {m_company, m_company, m_id});
+    Recordset rows(m_session.adoConnection(), m_kind.accountwiseLinesStatement(), {m_company, m_company, m_id});
     ListView &list = *m_editor.lvwAccountwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
         const int line = list.addLine(QString::number(serial));
@@ -140,17 +106,7 @@ void HeadLoad::accountwiseLines() const
 // A budget's department-wise line shows the department's currency, a target's the account's.
 void HeadLoad::departmentwiseLines() const
 {
-    const QString &department = m_kind.linkDepartmentColumn;
-    Recordset rows(m_session.adoConnection(),
-                   QStringLiteral("select l.%1, l.%2, a.accountdesc, g.groupid, m.DepartmentName, c.Symbol from %3 l")
-                           .arg(m_kind.linkAccountColumn, department, m_kind.linkTable)
-                       + accountJoins()
-                       + QStringLiteral(" left join adepartmentmaster m on m.DepartmentID = l.%1 and m.CompanyID = ?")
-                             .arg(department)
-                       + QStringLiteral(" left join acurrencymaster c on c.Currencyid = %1")
-                             .arg(m_kind.departmentCurrencyOnLines ? QStringLiteral("m.depcurrencyid") : QStringLiteral("a.currencyid"))
-                       + linksOfHead()
-                       + QStringLiteral(" and l.%1 is not null order by l.%2").arg(department, m_kind.linkDetailColumn),
+    Recordset rows(m_session.adoConnection(), m_kind.departmentwiseLinesStatement(),
                    {m_company, m_company, m_company, m_id});
     ListView &list = *m_editor.lvwDepartmentwise;
     for (int serial = 1; !rows.eof(); rows.moveNext(), ++serial) {
@@ -161,18 +117,4 @@ void HeadLoad::departmentwiseLines() const
         list.setSubItem(line, DepartmentwiseColumn::DepartmentID, rows.text(1));
         list.setSubItem(line, DepartmentwiseColumn::Currency, rows.text(5));
     }
-}
-
-// The line's account of the company, and its group when that is an income or expense one. Binds the company.
-QString HeadLoad::accountJoins() const
-{
-    return QStringLiteral(" left join aaccountmaster a on a.AccountID = l.%1 and a.CompanyID = ?"
-                          " left join agroupmaster g on g.groupid = a.groupid and (g.accounttype='I' or g.accounttype='E')")
-        .arg(m_kind.linkAccountColumn);
-}
-
-// Binds the company, then the head.
-QString HeadLoad::linksOfHead() const
-{
-    return QStringLiteral(" where l.%1 = ? and l.%2 = ?").arg(m_kind.linkCompanyColumn, m_kind.linkHeadColumn);
 }

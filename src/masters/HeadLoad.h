@@ -27,17 +27,12 @@ public:
     void copy(const StoredHead &head);
 
 private:
-    void budget();
-    void target();
-    bool fixed() const;
-    bool hasRows(const QString &table, const QString &condition) const;
+    bool inUse() const;
     void showLoaded() const;
     void selectCurrency(const StoredHead &head) const;
     void lines() const;
     void accountwiseLines() const;
     void departmentwiseLines() const;
-    QString accountJoins() const;
-    QString linksOfHead() const;
 
     Session &m_session;
     frmBudandTarget &m_editor;

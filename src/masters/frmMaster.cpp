@@ -770,11 +770,8 @@ void frmMaster::deleteSelectedHead()
         Transaction transaction(connection);
         // A save of the same head under way finishes first: its links go with it.
         connection.lockCompany(m_session.gintCompanyId);
-        const int links = Command(connection, QStringLiteral("Delete from %1 where %2=? and %3=?")
-                                                  .arg(kind->linkTable, kind->linkHeadColumn, kind->linkCompanyColumn))
-                              .execute(head);
-        Command(connection, QStringLiteral("Delete from %1 where %2=? and companyid=?").arg(kind->table, kind->idColumn))
-            .execute(head);
+        const int links = Command(connection, kind->deleteLinksStatement()).execute(head);
+        Command(connection, kind->deleteStatement()).execute(head);
         commitDelete(transaction, *kind, head.at(0).toInt(), links);
     });
     if (!done) {
@@ -805,18 +802,13 @@ void frmMaster::commitDelete(Transaction &transaction, const HeadKind &kind, qin
 // A budget head with allocations, or a target head with a fixation, stays.
 bool frmMaster::selectedHeadInUse()
 {
-    const bool budget = m_kind == &HeadKind::budget();
-    mobjCommonDb->setStrTablename(budget ? QStringLiteral("budgetallocationdetail") : QStringLiteral("targetfixationdetail"));
+    mobjCommonDb->setStrTablename(m_kind->usesTable);
     // Head ids are numbered per company: only this company's allocations and fixations use this head.
-    const QVariant uses = mobjCommonDb->fnreturnfield(
-        QStringLiteral("count(*)"),
-        budget ? QStringLiteral(" badBudgetHeadID = ? and badCompanyID = ?")
-               : QStringLiteral(" tfdTargetID = ? and tfdCompanyID = ?"),
-        {selectedHeadId(), int(m_session.gintCompanyId)});
+    const QVariant uses = mobjCommonDb->fnreturnfield(QStringLiteral("count(*)"), m_kind->usesCondition(),
+                                                      {selectedHeadId(), int(m_session.gintCompanyId)});
     if (TextConversion::leadingNumber(TextConversion::textOf(uses)) <= 0)
         return false;
-    inform(m_session, budget ? QStringLiteral("This Budget Code Used already ,User can't delete ")
-                  : QStringLiteral("This Target Code Used already ,User can't delete "));
+    inform(m_session, m_kind->usedOnDelete);
     return true;
 }
 

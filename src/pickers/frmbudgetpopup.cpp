@@ -191,7 +191,8 @@ void frmbudgetpopup::Form_Load()
     mobjCommonDb->populatecomboorlist(
         cboAcc, QStringLiteral("accountid"), QStringLiteral("accountdesc"),
         QStringLiteral("ac.groupid=ag.groupid and ")
-            + QStringLiteral("(ag.accounttype='I' or ag.accounttype='E') and ac.companyid=s.companyid and ac.CompanyID=?")
+            + HeadKind::incomeOrExpense(QStringLiteral("ag"))
+            + QStringLiteral(" and ac.companyid=s.companyid and ac.CompanyID=?")
             + QStringLiteral(" order by accountdesc"),
         company);
     mobjCommonDb->setStrTablename(QStringLiteral("adepartmentmaster"));

@@ -5,6 +5,7 @@
 #include "base/AppError.h"
 #include "data/Connection.h"
 #include "data/DataSourceNotFound.h"
+#include "data/HeadKind.h"
 #include "data/ITrailmark.h"
 #include "data/ProgIds.h"
 #include "data/Recordset.h"
@@ -52,8 +53,10 @@ void storeField(Session &session, int index, const QString &field)
 // program) is no log-on: the program would open with nothing to show.
 void requireSuiteTables(Connection &connection, const QString &dataSource)
 {
-    const QString noRow = QStringLiteral("select 1 from ausers, budgetmaster, BudgetAccountsLink, targetmaster, "
-                                         "targetaccountslink where 1 = 0");
+    QString noRow = QStringLiteral("select 1 from ausers");
+    for (const HeadKind *kind : HeadKind::kinds())
+        noRow += QStringLiteral(", ") + kind->table + QStringLiteral(", ") + kind->linkTable;
+    noRow += QStringLiteral(" where 1 = 0");
     try {
         const Recordset tables(connection, noRow);
     } catch (const AppError &error) {
