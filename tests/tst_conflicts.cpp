@@ -437,6 +437,9 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
     QTest::addColumn<QString>("schema");   // "ours", "general_ci" (MariaDB's, indexes kept) or "plain"
     QTest::addColumn<QStringList>("rows");   // "code|head" of the file's heads, from line 3
     QTest::addColumn<QStringList>("problems");   // {word} the kind's word, {codeTaken} its message
+    // Whether the unique index refuses the file once, so that the import runs
+    // again with every two texts compared.
+    QTest::addColumn<bool>("refusedOnce");
     // Beside 1 "ADM" "Administration". Our schemas and plain columns (binary,
     // no unique indexes) tell accented letters from plain ones; under
     // utf8mb4_general_ci "CAFE" and "CAFÉ" are one text.
@@ -446,6 +449,7 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
         QStringList rows;
         QStringList problems;
         QStringList problemsUnderGeneral;
+        bool refusedUnderGeneral = false;
     };
     const QString cafeAccented = QString("CAF\u00c9");
     // More heads between two twins than the server is asked about at once.
@@ -470,7 +474,8 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
         {"codes one text only to the server, far apart", farApart, {},
          {"line " + QString::number(farApart.size() + 2) + ": {word} code \"" + cafeAccented + "\" is also on line 3"}},
         {"codes one text only to the server, far apart and letters written out", writtenOut, {},
-         {"line " + QString::number(writtenOut.size() + 2) + QString(": {word} code \"STRA\u00dfE\" is also on line 3")}},
+         {"line " + QString::number(writtenOut.size() + 2) + QString(": {word} code \"STRA\u00dfE\" is also on line 3")},
+         true},
         {"a code and a head inside another", {"CAF|Cafe", "CAFE|Cafe Costs", "CAFES|Caf"}, {}, {}},
         {"codes and heads in other letters",
          {"cafe|Coffee", "K1|Tea", "CAFE|TEA", cafeAccented + "|COFFEE"},
@@ -488,7 +493,7 @@ void ConflictsTest::fileTwinsAsTheServerCompares_data()
                 if (schema == "plain" && QString(c.name).startsWith("a stored code"))
                     problems.clear();
                 QTest::addRow("%s, %s, %s", c.name, kind == Kind::Budget ? "budget" : "target", qPrintable(schema))
-                    << kind << schema << c.rows << problems;
+                    << kind << schema << c.rows << problems << (schema == "general_ci" && c.refusedUnderGeneral);
             }
         }
     }
@@ -506,6 +511,7 @@ void ConflictsTest::fileTwinsAsTheServerCompares()
     QFETCH(QString, schema);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, problems);
+    QFETCH(bool, refusedOnce);
     HeadsFixture fixture(kind);
     const HeadKind &headKind = fixture.headKind();
     TestDatabase &db = fixture.db();
@@ -543,15 +549,16 @@ void ConflictsTest::fileTwinsAsTheServerCompares()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content.toUtf8());
     file.close();
-    problems.replaceInStrings("{codeTaken}", headKind.codeTaken);
-    problems.replaceInStrings("{word}", headKind.word);
+    const QString word = kind == Kind::Budget ? QString("Budget") : QString("Target");
+    problems.replaceInStrings("{codeTaken}", ShownText::codeTaken(word));
+    problems.replaceInStrings("{word}", word);
     const int runsAgain = ConflictRetry::runsAgain();
 
     HeadImport importer(fixture.session(), headKind);
     const int imported = importer.run(file.fileName());
 
     QCOMPARE(importer.problems(), problems);
-    QCOMPARE(ConflictRetry::runsAgain(), runsAgain);
+    QCOMPARE(ConflictRetry::runsAgain(), runsAgain + (refusedOnce ? 1 : 0));
     QCOMPARE(errorLog(), QString());
     QCOMPARE(imported, problems.isEmpty() ? int(rows.size()) : 0);
     QCOMPARE(db.count(QString("select count(*) from %1").arg(headKind.table)), 1 + imported);
