@@ -126,6 +126,163 @@ QByteArray odbcBytesOf(const T &value)
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
 
+// How a value is bound: its C and SQL types, and the length the driver reads
+// (0 for a value of fixed size).
+struct OdbcBinding
+{
+    SQLSMALLINT cType;
+    SQLSMALLINT sqlType;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLLEN length = 0;
+};
+
+OdbcBinding holdOdbcDateOrTime(const QVariant &value, QByteArray &bytes)
+{
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        bytes = odbcBytesOf(DATE_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day())});
+        return {SQL_C_DATE, SQL_DATE};
+    }
+    if (value.typeId() == QMetaType::QTime) {
+        const QTime time = value.toTime();
+        bytes = odbcBytesOf(TIME_STRUCT{SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()), SQLUSMALLINT(time.second())});
+        return {SQL_C_TIME, SQL_TIME};
+    }
+    const QDateTime stamp = value.toDateTime();
+    const QDate date = stamp.date();
+    const QTime time = stamp.time();
+    bytes = odbcBytesOf(TIMESTAMP_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day()),
+                                         SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
+                                         SQLUSMALLINT(time.second()), SQLUINTEGER(time.msec()) * 1000000});
+    return {SQL_C_TIMESTAMP, SQL_TIMESTAMP, 23, 3};
+}
+
+// Wide text, ended by a NUL, as a driver may look for one.
+OdbcBinding holdOdbcText(const QString &text, QByteArray &bytes)
+{
+    bytes = QByteArray(reinterpret_cast<const char *>(text.utf16()), (text.size() + 1) * qsizetype(sizeof(char16_t)));
+    return {SQL_C_WCHAR, SQLSMALLINT(text.size() > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR), SQLULEN(std::max<qsizetype>(text.size(), 1)),
+            0, SQLLEN(text.size() * qsizetype(sizeof(char16_t)))};
+}
+
+// Bytes (MariaDB's text as UTF-8 among them), and whatever else as its bytes.
+OdbcBinding holdOdbcBytes(const QVariant &value, QByteArray &bytes)
+{
+    bytes = value.toByteArray();
+    return {SQL_C_BINARY, SQLSMALLINT(value.typeId() == QMetaType::QByteArray ? SQL_LONGVARBINARY : SQL_VARBINARY),
+            SQLULEN(std::max<qsizetype>(bytes.size(), 1)), 0, SQLLEN(bytes.size())};
+}
+
+// Puts the value in 'bytes' as QtSql's ODBC driver binds its type.
+OdbcBinding holdOdbcValue(const QVariant &value, QByteArray &bytes)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        bytes = odbcBytesOf(SQLCHAR(value.toBool() ? 1 : 0));
+        return {SQL_C_BIT, SQL_BIT};
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+        bytes = odbcBytesOf(SQLINTEGER(value.toInt()));
+        return {SQL_C_SLONG, SQL_INTEGER};
+    case QMetaType::UInt:
+        bytes = odbcBytesOf(SQLUINTEGER(value.toUInt()));
+        return {SQL_C_ULONG, SQL_NUMERIC, 15};
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        bytes = odbcBytesOf(SQLBIGINT(value.toLongLong()));
+        return {SQL_C_SBIGINT, SQL_BIGINT};
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        bytes = odbcBytesOf(SQLUBIGINT(value.toULongLong()));
+        return {SQL_C_UBIGINT, SQL_BIGINT};
+    case QMetaType::Float:
+    case QMetaType::Double:
+        bytes = odbcBytesOf(SQLDOUBLE(value.toDouble()));
+        return {SQL_C_DOUBLE, SQL_DOUBLE};
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return holdOdbcDateOrTime(value, bytes);
+    case QMetaType::QString:
+        return holdOdbcText(value.toString(), bytes);
+    default:
+        return holdOdbcBytes(value, bytes);
+    }
+}
+
+// A cell of fixed size; a null one is a null value of the column's type.
+template<typename T, typename Convert>
+bool readOdbcFixedCell(SQLHSTMT handle, SQLUSMALLINT column, SQLSMALLINT cType, QMetaType::Type type, QVariant &cell,
+                       Convert convert)
+{
+    T value{};
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(handle, column, cType, &value, SQLLEN(sizeof value), &indicator)))
+        return false;
+    cell = indicator == SQL_NULL_DATA ? QVariant(QMetaType(type)) : convert(value);
+    return true;
+}
+
+// Text in pieces: a long one comes in as many as it needs. A null text is no
+// value at all, as QtSql's driver reads it.
+bool readOdbcTextCell(SQLHSTMT handle, SQLUSMALLINT column, QVariant &cell)
+{
+    QString text;
+    SQLWCHAR piece[2048];
+    SQLLEN indicator = 0;
+    for (;;) {
+        const SQLRETURN r = SQLGetData(handle, column, SQL_C_WCHAR, piece, SQLLEN(sizeof piece), &indicator);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            cell = QVariant();
+            return true;
+        }
+        const qsizetype room = qsizetype(std::size(piece)) - 1;
+        const qsizetype chars = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > room
+                                    ? room
+                                    : indicator / qsizetype(sizeof(SQLWCHAR));
+        text.append(QStringView(reinterpret_cast<const char16_t *>(piece), chars));
+        if (r == SQL_SUCCESS)
+            break;
+    }
+    cell = text;
+    return true;
+}
+
+bool readOdbcBytesCell(SQLHSTMT handle, SQLUSMALLINT column, QMetaType::Type type, QVariant &cell)
+{
+    QByteArray bytes;
+    char piece[8192];
+    SQLLEN indicator = 0;
+    for (;;) {
+        const SQLRETURN r = SQLGetData(handle, column, SQL_C_BINARY, piece, SQLLEN(sizeof piece), &indicator);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r))
+            return false;
+        if (indicator == SQL_NULL_DATA) {
+            cell = QVariant(QMetaType(type));
+            return true;
+        }
+        const qsizetype size = indicator == SQL_NO_TOTAL || indicator > qsizetype(sizeof piece)
+                                   ? qsizetype(sizeof piece)
+                                   : qsizetype(indicator);
+        bytes.append(piece, size);
+        if (r == SQL_SUCCESS)
+            break;
+    }
+    cell = bytes;
+    return true;
+}
+
 }
 
 OdbcStatement::OdbcStatement(Connection &connection, void *dbc, const QString &sql, const QVariantList &parameters)
@@ -171,111 +328,13 @@ OdbcStatement::~OdbcStatement()
 bool OdbcStatement::bind(int index, const QVariant &value)
 {
     Bound &bound = m_bound[std::size_t(index)];
-    const bool null = value.isNull();
-    SQLSMALLINT cType = SQL_C_WCHAR;
-    SQLSMALLINT sqlType = SQL_WVARCHAR;
-    SQLULEN columnSize = 0;
-    SQLSMALLINT digits = 0;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        cType = SQL_C_BIT;
-        sqlType = SQL_BIT;
-        bound.bytes = odbcBytesOf(SQLCHAR(value.toBool() ? 1 : 0));
-        break;
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-        cType = SQL_C_SLONG;
-        sqlType = SQL_INTEGER;
-        bound.bytes = odbcBytesOf(SQLINTEGER(value.toInt()));
-        break;
-    case QMetaType::UInt:
-        cType = SQL_C_ULONG;
-        sqlType = SQL_NUMERIC;
-        columnSize = 15;
-        bound.bytes = odbcBytesOf(SQLUINTEGER(value.toUInt()));
-        break;
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        cType = SQL_C_SBIGINT;
-        sqlType = SQL_BIGINT;
-        bound.bytes = odbcBytesOf(SQLBIGINT(value.toLongLong()));
-        break;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        cType = SQL_C_UBIGINT;
-        sqlType = SQL_BIGINT;
-        bound.bytes = odbcBytesOf(SQLUBIGINT(value.toULongLong()));
-        break;
-    case QMetaType::Float:
-    case QMetaType::Double:
-        cType = SQL_C_DOUBLE;
-        sqlType = SQL_DOUBLE;
-        bound.bytes = odbcBytesOf(SQLDOUBLE(value.toDouble()));
-        break;
-    case QMetaType::QDate: {
-        const QDate date = value.toDate();
-        cType = SQL_C_DATE;
-        sqlType = SQL_DATE;
-        bound.bytes = odbcBytesOf(DATE_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()),
-                                              SQLUSMALLINT(date.day())});
-        break;
-    }
-    case QMetaType::QTime: {
-        const QTime time = value.toTime();
-        cType = SQL_C_TIME;
-        sqlType = SQL_TIME;
-        bound.bytes = odbcBytesOf(TIME_STRUCT{SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
-                                              SQLUSMALLINT(time.second())});
-        break;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        const QDate date = stamp.date();
-        const QTime time = stamp.time();
-        cType = SQL_C_TIMESTAMP;
-        sqlType = SQL_TIMESTAMP;
-        columnSize = 23;
-        digits = 3;
-        bound.bytes = odbcBytesOf(TIMESTAMP_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()),
-                                                   SQLUSMALLINT(date.day()), SQLUSMALLINT(time.hour()),
-                                                   SQLUSMALLINT(time.minute()), SQLUSMALLINT(time.second()),
-                                                   SQLUINTEGER(time.msec()) * 1000000});
-        break;
-    }
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        cType = SQL_C_WCHAR;
-        sqlType = text.size() > 254 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-        columnSize = SQLULEN(std::max<qsizetype>(text.size(), 1));
-        // Ended by a NUL, as a driver may look for one.
-        bound.bytes = QByteArray(reinterpret_cast<const char *>(text.utf16()),
-                                 (text.size() + 1) * qsizetype(sizeof(char16_t)));
-        bound.indicator = text.size() * qsizetype(sizeof(char16_t));
-        break;
-    }
-    default: {
-        // Bytes (MariaDB's text as UTF-8 among them), and whatever else as its bytes.
-        bound.bytes = value.toByteArray();
-        cType = SQL_C_BINARY;
-        sqlType = value.typeId() == QMetaType::QByteArray ? SQL_LONGVARBINARY : SQL_VARBINARY;
-        columnSize = SQLULEN(std::max<qsizetype>(bound.bytes.size(), 1));
-        bound.indicator = bound.bytes.size();
-        break;
-    }
-    }
-    if (cType != SQL_C_WCHAR && cType != SQL_C_BINARY)
-        bound.indicator = 0;
-    if (null)
-        bound.indicator = SQL_NULL_DATA;
+    const OdbcBinding binding = holdOdbcValue(value, bound.bytes);
+    bound.indicator = value.isNull() ? SQL_NULL_DATA : binding.length;
     if (bound.bytes.isEmpty())
         bound.bytes = QByteArray(sizeof(SQLWCHAR), '\0');
-    const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(index + 1), SQL_PARAM_INPUT, cType, sqlType,
-                                         columnSize, digits, bound.bytes.data(), SQLLEN(bound.bytes.size()),
-                                         &bound.indicator);
+    const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(index + 1), SQL_PARAM_INPUT, binding.cType,
+                                         binding.sqlType, binding.columnSize, binding.digits, bound.bytes.data(),
+                                         SQLLEN(bound.bytes.size()), &bound.indicator);
     return SQL_SUCCEEDED(r);
 }
 
@@ -338,120 +397,34 @@ bool OdbcStatement::readCell(int index, QVariant &cell)
 {
     const QMetaType::Type type = m_columns[std::size_t(index)].type;
     const SQLUSMALLINT column = SQLUSMALLINT(index + 1);
-    const QVariant null{QMetaType(type)};
-    SQLLEN indicator = 0;
-    auto fixed = [&](SQLSMALLINT cType, void *buffer, SQLLEN size) {
-        return SQL_SUCCEEDED(SQLGetData(m_handle, column, cType, buffer, size, &indicator));
-    };
     switch (type) {
-    case QMetaType::Int: {
-        SQLINTEGER v = 0;
-        if (!fixed(SQL_C_SLONG, &v, 0))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(int(v));
-        return true;
-    }
-    case QMetaType::UInt: {
-        SQLUINTEGER v = 0;
-        if (!fixed(SQL_C_ULONG, &v, 0))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(uint(v));
-        return true;
-    }
-    case QMetaType::LongLong: {
-        SQLBIGINT v = 0;
-        if (!fixed(SQL_C_SBIGINT, &v, 0))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(qint64(v));
-        return true;
-    }
-    case QMetaType::ULongLong: {
-        SQLUBIGINT v = 0;
-        if (!fixed(SQL_C_UBIGINT, &v, 0))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(quint64(v));
-        return true;
-    }
-    case QMetaType::Double: {
-        SQLDOUBLE v = 0;
-        if (!fixed(SQL_C_DOUBLE, &v, 0))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(double(v));
-        return true;
-    }
-    case QMetaType::QDate: {
-        DATE_STRUCT v{};
-        if (!fixed(SQL_C_DATE, &v, sizeof v))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(QDate(v.year, v.month, v.day));
-        return true;
-    }
-    case QMetaType::QTime: {
-        TIME_STRUCT v{};
-        if (!fixed(SQL_C_TIME, &v, sizeof v))
-            return false;
-        cell = indicator == SQL_NULL_DATA ? null : QVariant(QTime(v.hour, v.minute, v.second));
-        return true;
-    }
-    case QMetaType::QDateTime: {
-        TIMESTAMP_STRUCT v{};
-        if (!fixed(SQL_C_TIMESTAMP, &v, sizeof v))
-            return false;
-        cell = indicator == SQL_NULL_DATA
-                   ? null
-                   : QVariant(QDateTime(QDate(v.year, v.month, v.day),
-                                        QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
-        return true;
-    }
-    case QMetaType::QString: {
-        // In pieces: a long text comes in as many as it needs.
-        QString text;
-        SQLWCHAR piece[2048];
-        for (;;) {
-            const SQLRETURN r = SQLGetData(m_handle, column, SQL_C_WCHAR, piece, SQLLEN(sizeof piece), &indicator);
-            if (r == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(r))
-                return false;
-            // A null text is no value at all, as QtSql's driver reads it.
-            if (indicator == SQL_NULL_DATA) {
-                cell = QVariant();
-                return true;
-            }
-            const qsizetype room = qsizetype(std::size(piece)) - 1;
-            const qsizetype chars = indicator == SQL_NO_TOTAL || indicator / qsizetype(sizeof(SQLWCHAR)) > room
-                                        ? room
-                                        : indicator / qsizetype(sizeof(SQLWCHAR));
-            text.append(QStringView(reinterpret_cast<const char16_t *>(piece), chars));
-            if (r == SQL_SUCCESS)
-                break;
-        }
-        cell = text;
-        return true;
-    }
-    default: {
-        QByteArray bytes;
-        char piece[8192];
-        for (;;) {
-            const SQLRETURN r = SQLGetData(m_handle, column, SQL_C_BINARY, piece, SQLLEN(sizeof piece), &indicator);
-            if (r == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(r))
-                return false;
-            if (indicator == SQL_NULL_DATA) {
-                cell = null;
-                return true;
-            }
-            const qsizetype size = indicator == SQL_NO_TOTAL || indicator > qsizetype(sizeof piece)
-                                       ? qsizetype(sizeof piece)
-                                       : qsizetype(indicator);
-            bytes.append(piece, size);
-            if (r == SQL_SUCCESS)
-                break;
-        }
-        cell = bytes;
-        return true;
-    }
+    case QMetaType::Int:
+        return readOdbcFixedCell<SQLINTEGER>(m_handle, column, SQL_C_SLONG, type, cell, [](SQLINTEGER v) { return QVariant(int(v)); });
+    case QMetaType::UInt:
+        return readOdbcFixedCell<SQLUINTEGER>(m_handle, column, SQL_C_ULONG, type, cell, [](SQLUINTEGER v) { return QVariant(uint(v)); });
+    case QMetaType::LongLong:
+        return readOdbcFixedCell<SQLBIGINT>(m_handle, column, SQL_C_SBIGINT, type, cell, [](SQLBIGINT v) { return QVariant(qint64(v)); });
+    case QMetaType::ULongLong:
+        return readOdbcFixedCell<SQLUBIGINT>(m_handle, column, SQL_C_UBIGINT, type, cell, [](SQLUBIGINT v) { return QVariant(quint64(v)); });
+    case QMetaType::Double:
+        return readOdbcFixedCell<SQLDOUBLE>(m_handle, column, SQL_C_DOUBLE, type, cell, [](SQLDOUBLE v) { return QVariant(double(v)); });
+    case QMetaType::QDate:
+        return readOdbcFixedCell<DATE_STRUCT>(m_handle, column, SQL_C_DATE, type, cell, [](const DATE_STRUCT &v) {
+            return QVariant(QDate(v.year, v.month, v.day));
+        });
+    case QMetaType::QTime:
+        return readOdbcFixedCell<TIME_STRUCT>(m_handle, column, SQL_C_TIME, type, cell, [](const TIME_STRUCT &v) {
+            return QVariant(QTime(v.hour, v.minute, v.second));
+        });
+    case QMetaType::QDateTime:
+        return readOdbcFixedCell<TIMESTAMP_STRUCT>(m_handle, column, SQL_C_TIMESTAMP, type, cell, [](const TIMESTAMP_STRUCT &v) {
+            return QVariant(QDateTime(QDate(v.year, v.month, v.day),
+                                      QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+        });
+    case QMetaType::QString:
+        return readOdbcTextCell(m_handle, column, cell);
+    default:
+        return readOdbcBytesCell(m_handle, column, type, cell);
     }
 }
 
