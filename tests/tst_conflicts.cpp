@@ -36,6 +36,15 @@ namespace {
 
 using Kind = HeadsFixture::Kind;
 
+// MariaDB: the kind's code and head columns in another collation, as a suite's
+// own database may have them, their unique indexes kept.
+void collateHeadColumns(TestDatabase &db, const HeadKind &kind, const QString &collation)
+{
+    db.exec(QString("alter table %1 modify %2 varchar(50) collate %4 not null, "
+                    "modify %3 varchar(100) collate %4 not null")
+                .arg(kind.table, kind.codeColumn, kind.headColumn, collation));
+}
+
 // The common data component of a save: while a new head's id is read, inside
 // the save's transaction, 'meanwhile' runs first (another user's doing).
 class Meanwhile : public clscommondb
@@ -358,9 +367,7 @@ void ConflictsTest::accentedTwinSavesBesideTheIndex()
         if (db.connection().server() != Connection::Server::MariaDb)
             QSKIP("utf8mb4_general_ci is MariaDB's");
         // As a suite's own database may have it, the unique indexes kept.
-        db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_general_ci not null, "
-                        "modify %3 varchar(100) collate utf8mb4_general_ci not null")
-                    .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+        collateHeadColumns(db, headKind, "utf8mb4_general_ci");
         QCOMPARE(db.count(QString("select count(*) from information_schema.statistics where table_schema = database() "
                                   "and table_name = '%1' and non_unique = 0 and column_name in ('%2', '%3')")
                               .arg(headKind.table, headKind.codeColumn, headKind.headColumn)),
@@ -519,15 +526,11 @@ void ConflictsTest::fileTwinsAsTheServerCompares()
     if (schema == "general_ci") {
         if (server != Connection::Server::MariaDb)
             QSKIP("utf8mb4_general_ci is MariaDB's");
-        db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_general_ci not null, "
-                        "modify %3 varchar(100) collate utf8mb4_general_ci not null")
-                    .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+        collateHeadColumns(db, headKind, "utf8mb4_general_ci");
     } else if (schema == "plain") {
         db.dropHeadIndexes();
         if (server == Connection::Server::MariaDb) {
-            db.exec(QString("alter table %1 modify %2 varchar(50) collate utf8mb4_bin not null, "
-                            "modify %3 varchar(100) collate utf8mb4_bin not null")
-                        .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
+            collateHeadColumns(db, headKind, "utf8mb4_bin");
         } else if (server == Connection::Server::PostgreSql) {
             db.exec(QString("alter table %1 alter column %2 type text, alter column %3 type text")
                         .arg(headKind.table, headKind.codeColumn, headKind.headColumn));
