@@ -274,8 +274,9 @@ void frmMaster::GridPopulate(const QString &strSql, const QString &strtablemain,
     GridPopulate(strSql, {}, strtablemain, strTableRelation);
 }
 
+// The relation is the suite's to name; the browser keeps none.
 void frmMaster::GridPopulate(const QString &strSql, const QVariantList &values, const QString &strtablemain,
-                             const QString &/*strTableRelation: the browser keeps no relation*/)
+                             const QString &)
 {
     m_session.browser.gstrMasterTable = strtablemain;
     m_session.browser.gstrMasterSql = strSql;
